@@ -1,0 +1,23 @@
+# term_add_tests(DIR <dir> LIBS <libs...>)
+# Every <dir>/*_test.cpp becomes one GoogleTest program. Each test case runs as its
+# own ctest entry inside sim/sandbox --net, so parallel tests never share queues,
+# shared memory, ports or pids.
+include(GoogleTest)
+function(term_add_tests)
+  if(NOT TERM_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  find_package(GTest REQUIRED)
+  file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
+  foreach(src ${srcs})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} term_testsupport GTest::gtest GTest::gtest_main Threads::Threads)
+    set_target_properties(${name} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/sim/sandbox;--net")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 120 ENVIRONMENT "TERM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TERM_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  endforeach()
+endfunction()

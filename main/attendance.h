@@ -1,0 +1,4 @@
+// Attendance, meal and work states.
+#pragma once
+
+void SetAttendance(int force);

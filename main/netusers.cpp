@@ -1,0 +1,4 @@
+// Placeholder until the network user queue lands.
+#include "netusers.h"
+
+void userNetDeQueue(void) {}
