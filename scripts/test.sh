@@ -1,0 +1,11 @@
+#!/bin/sh
+# scripts/test.sh: installs what is missing, builds with ASan and UBSan, runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+./scripts/build.sh --sanitize
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 180
