@@ -5,6 +5,7 @@ PKGS="cmake ninja-build g++ pkg-config git util-linux iproute2 \
  libgtest-dev libgmock-dev \
  libsqlite3-dev sqlite3 libasound2-dev alsa-utils libnfc-dev \
  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev \
+ libopencv-objdetect-dev opencv-data \
  libzmq3-dev libjsoncpp-dev libpistache-dev rapidjson-dev \
  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev fonts-noto-cjk xauth"
 missing=""
