@@ -18,6 +18,6 @@ function(term_add_tests)
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/sim/sandbox;--net")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 120 ENVIRONMENT "TERM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TERM_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+      PROPERTIES TIMEOUT 120)
   endforeach()
 endfunction()

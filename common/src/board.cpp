@@ -17,10 +17,15 @@
 
 namespace {
 
-std::once_flag g_rootOnce;
-std::string g_root;
+// Function-local statics: the constructor below may run before this file's
+// namespace-scope objects would be initialised.
+std::string &rootStr() {
+    static std::string s;
+    return s;
+}
 
 void loadRoot() {
+    std::string &g_root = rootStr();
     const char *r = getenv("TERM_ROOT");
     if (!r || !*r)
         return;
@@ -38,8 +43,9 @@ void loadRoot() {
 }
 
 const std::string &root() {
-    std::call_once(g_rootOnce, loadRoot);
-    return g_root;
+    static std::once_flag once;
+    std::call_once(once, loadRoot);
+    return rootStr();
 }
 
 // PATH is fixed before main() runs, so no thread ever sees it change.

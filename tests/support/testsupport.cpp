@@ -21,12 +21,12 @@ namespace tt {
 
 std::string sourceDir() {
     const char *s = getenv("TERM_SOURCE_DIR");
-    return s ? s : ".";
+    return s && *s ? s : TERM_SOURCE_DIR_DEFAULT;
 }
 
 std::string binDir() {
     const char *s = getenv("TERM_BIN_DIR");
-    return s ? s : "build/bin";
+    return s && *s ? s : TERM_BIN_DIR_DEFAULT;
 }
 
 std::string readFile(const std::string &path) {
@@ -221,7 +221,8 @@ MsgQPacket makePacket(int mtype, int cmd, uint8_t p1, uint8_t p2, const std::vec
     p.p1 = p1;
     p.p2 = p2;
     p.len = (uint16_t)(data.size() > MSGQ_DATA_MAX ? MSGQ_DATA_MAX : data.size());
-    memcpy(p.data, data.data(), p.len);
+    if (p.len)
+        memcpy(p.data, data.data(), p.len);
     return p;
 }
 
