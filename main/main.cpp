@@ -265,7 +265,11 @@ int main(int argc, char **argv) {
         }
     }
     if (started) {
-        kill(getppid(), SIGUSR1);
+        // Started without a parent in view (pid 1 of a namespace) there is
+        // nobody to tell; kill(0) would signal our own process group.
+        pid_t parent = getppid();
+        if (parent > 0)
+            kill(parent, SIGUSR1);
         while (g_running) {
             waitSelect(500000);
             if (g_stopRequested) {
