@@ -1,11 +1,229 @@
-// Placeholder until the settings store lands: no file is read, the core sees
-// the factory values it needs.
+// Settings store: loading with CRC check and backup fallback, saving with the
+// previous file kept as backup, factory reset and the version migration.
 #include "settings.h"
 
-int loadEnvSystemVariable(void) { return -1; }
-void resetEnvSystemVariable(void) {}
-int env_language(void) { return 0; }
-int env_siren(void) { return 0; }
-int env_ipMode(void) { return 0; }
-int env_brightness(void) { return 7; }
-int env_volume(void) { return 80; }
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+
+#include "system.h"
+#include "term/board.h"
+#include "term/crypto.h"
+
+TmSetEnv g_tmSetEnv;
+int g_envSaveValid = 0;
+
+namespace {
+
+// Loads and saves never overlap (the rename and the copy work on the same
+// two files).
+std::mutex g_fileMutex;
+
+std::mutex g_hostMutex;
+std::string g_timeServerHost;
+
+std::string realPath(const char *boardPath) { return board_pathS(boardPath); }
+
+bool exists(const char *boardPath) { return access(realPath(boardPath).c_str(), F_OK) == 0; }
+
+// Reads a whole settings file into env when its size, magic and record CRC
+// are right; env is left alone otherwise.
+bool readValid(const char *boardPath, TmSetEnv *env) {
+    int fd = open(realPath(boardPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    uint8_t bytes[SETENV_FILE_SIZE + 1];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = read(fd, bytes + got, sizeof bytes - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += (size_t)n;
+    }
+    close(fd);
+    if (got != SETENV_FILE_SIZE) {
+        printf("[INFO]\t%4d:settings file %s has %zu bytes %s\n", __LINE__, boardPath, got, __func__);
+        return false;
+    }
+    SetEnvFileHeader h;
+    memcpy(&h, bytes, sizeof h);
+    if (memcmp(h.magic, SETENV_MAGIC, sizeof h.magic) != 0) {
+        printf("[INFO]\t%4d:settings file %s has no magic %s\n", __LINE__, boardPath, __func__);
+        return false;
+    }
+    const uint8_t *record = bytes + SETENV_HEADER_SIZE;
+    if (crc32(record, SETENV_RECORD_SIZE) != h.crc) {
+        printf("[INFO]\t%4d:settings file %s CRC mismatch %s\n", __LINE__, boardPath, __func__);
+        return false;
+    }
+    memcpy(env, record, SETENV_RECORD_SIZE);
+    return true;
+}
+
+// Copies the backup over the settings file byte for byte.
+bool copyFile(const char *fromBoard, const char *toBoard) {
+    int in = open(realPath(fromBoard).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    int out = open(realPath(toBoard).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, buf + done, (size_t)(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok)
+            break;
+    }
+    close(in);
+    if (close(out) != 0)
+        ok = false;
+    return ok;
+}
+
+int saveLocked(int flag) {
+    // 1. The previous file becomes the backup. A failed rename does not stop
+    // the save: the change in memory is what must reach the disk.
+    if (exists(ENV_FILE_DAT) &&
+        rename(realPath(ENV_FILE_DAT).c_str(), realPath(ENV_FILE_BAK).c_str()) != 0)
+        printf("[INFO]\t%4d:settings backup not made: %s %s\n", __LINE__, strerror(errno), __func__);
+    if (flag)
+        g_tmSetEnv.configured = 1;
+    // The CRC covers exactly the bytes written, even while another thread
+    // changes the live record.
+    TmSetEnv copy;
+    memcpy(&copy, &g_tmSetEnv, sizeof copy);
+    int r = envdef_writeFile(ENV_FILE_DAT, &copy, 1);
+    if (r == 0)
+        g_tmSystem.flagControl |= FLAGCTRL_SYNC_PENDING;
+    return r;
+}
+
+void *saveThreadBody(void *) {
+    saveEnvSystemVariable(g_envSaveValid != 0);
+    return nullptr;
+}
+
+bool versionIs(const char *field, size_t size, const char *want) {
+    size_t n = strlen(want);
+    return n < size && memcmp(field, want, n) == 0 && field[n] == '\0';
+}
+
+} // namespace
+
+int loadEnvSystemVariable(void) {
+    int r = -1;
+    {
+        std::lock_guard<std::mutex> lock(g_fileMutex);
+        memset(&g_tmSetEnv, 0, sizeof g_tmSetEnv);
+        TmSetEnv env;
+        if (readValid(ENV_FILE_DAT, &env)) {
+            r = 0;
+        } else if (exists(ENV_FILE_BAK)) {
+            printf("[INFO]\t%4d:settings restored from the backup %s\n", __LINE__, __func__);
+            if (copyFile(ENV_FILE_BAK, ENV_FILE_DAT) && readValid(ENV_FILE_DAT, &env))
+                r = 0;
+        }
+        if (r == 0)
+            memcpy(&g_tmSetEnv, &env, sizeof env);
+    }
+    if (r != 0) {
+        printf("[INFO]\t%4d:no valid settings file %s\n", __LINE__, __func__);
+        return -1;
+    }
+    CheckSystemVersion();
+    return 0;
+}
+
+int saveEnvSystemVariable(int flag) {
+    std::lock_guard<std::mutex> lock(g_fileMutex);
+    return saveLocked(flag);
+}
+
+void resetEnvSystemVariable(void) {
+    {
+        std::lock_guard<std::mutex> lock(g_fileMutex);
+        unlink(realPath(ENV_FILE_BAK).c_str());
+        unlink(realPath(ENV_FILE_DAT).c_str());
+        envdef_fill(&g_tmSetEnv, envdef_deviceId());
+    }
+    if (envdef_applyThumbMode(g_tmSetEnv.thumb_mode) != 0)
+        printf("[INFO]\t%4d:no shared block for the photo mode %s\n", __LINE__, __func__);
+}
+
+void defaultMealSet(void) { envdef_mealDefaults(&g_tmSetEnv); }
+
+int CheckSystemVersion(void) {
+    TmSetEnv &e = g_tmSetEnv;
+    uint32_t firstMeal;
+    memcpy(&firstMeal, e.meal_win[0], sizeof firstMeal);
+    if (firstMeal == 0)
+        defaultMealSet();
+    if (versionIs(e.sw_version, sizeof e.sw_version, ENV_SW_VERSION))
+        return 0;
+    printf("[INFO]\t%4d:settings of version %.*s migrated to %s %s\n", __LINE__, (int)sizeof e.sw_version,
+           e.sw_version, ENV_SW_VERSION, __func__);
+    envdef_versionDefaults(&e);
+    e.face_cam_param = 0;
+    e.face_cam_p1 = 1;
+    if (e.time_source == 0)
+        e.time_source = 2;
+    return saveEnvSystemVariable(0);
+}
+
+int thread_saveFile(void) {
+    pthread_t t;
+    if (pthread_create(&t, nullptr, saveThreadBody, nullptr) != 0)
+        return -1;
+    return pthread_join(t, nullptr);
+}
+
+int UpdateFirmwareDate(void) { return saveEnvSystemVariable(1); }
+
+int env_language(void) { return g_tmSetEnv.voice_language; }
+int env_siren(void) { return g_tmSetEnv.siren; }
+int env_ipMode(void) { return g_tmSetEnv.ip_mode; }
+int env_brightness(void) { return g_tmSetEnv.lcd_brightness; }
+int env_volume(void) { return g_tmSetEnv.volume; }
+
+const char *env_timeServer(void) {
+    std::lock_guard<std::mutex> lock(g_hostMutex);
+    if (g_timeServerHost.empty())
+        g_timeServerHost = envdef_timeServerHost();
+    return g_timeServerHost.c_str();
+}
+
+int env_setTimeServer(const char *host) {
+    if (!host || !*host || strlen(host) > 253)
+        return -1;
+    std::lock_guard<std::mutex> lock(g_hostMutex);
+    g_timeServerHost = host;
+    return 0;
+}

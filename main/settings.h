@@ -1,14 +1,42 @@
-// Settings store of term_main.
+// Settings store of term_main: g_tmSetEnv and the settings file
+// /mnt/data/db_setenv.dat with its backup db_setenv.bak.
 #pragma once
+#include "term/envdefaults.h"
+#include "term/records.h"
 
-// Loads the settings file into g_tmSetEnv; 0, or -1 when no usable file exists.
+// The settings of the terminal. Read by every thread; written by the thread
+// that handles a settings command.
+extern TmSetEnv g_tmSetEnv;
+
+// Loads the settings file (falling back to the backup) into g_tmSetEnv, then
+// migrates it; 0, or -1 when no usable file exists.
 int loadEnvSystemVariable(void);
-// Puts the factory defaults into g_tmSetEnv (the file is not written).
+// Writes g_tmSetEnv to the file, the previous file becoming the backup; flag
+// non-zero first marks the device configured. 0, or -1 when not written.
+int saveEnvSystemVariable(int flag);
+// Deletes both files and puts the factory defaults into g_tmSetEnv (not saved);
+// the photo mode also goes to the face block.
 void resetEnvSystemVariable(void);
+// Cafeteria defaults in g_tmSetEnv.
+void defaultMealSet(void);
+// Brings a record of older software to this version (saved when changed).
+// 0, or the save result.
+int CheckSystemVersion(void);
+// The save run on a thread of its own and joined; 0 or the join result.
+// The configured flag is set when g_envSaveValid is non-zero.
+extern int g_envSaveValid;
+int thread_saveFile(void);
+// saveEnvSystemVariable(1).
+int UpdateFirmwareDate(void);
 
 // Values of the settings that the core reads.
-int env_language(void);      // 0 first prompt set, 1 second (English)
+int env_language(void);      // 0 first prompt set, 1 second
 int env_siren(void);         // 0..3
 int env_ipMode(void);        // 0 static, 1 DHCP
 int env_brightness(void);    // LCD brightness level
 int env_volume(void);        // speaker volume in percent
+// Host of the network time server (a setting without a place in the record).
+// The text stays valid until the next env_setTimeServer.
+const char *env_timeServer(void);
+// 0, or -1 for an empty or too long name.
+int env_setTimeServer(const char *host);
