@@ -1,0 +1,512 @@
+// The engine's API: one open engine, its gallery file and the last pass.
+#include "RecognitionAPI.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "backend.h"
+#include "term/board.h"
+
+using namespace fr;
+
+namespace {
+
+const char GALLERY_MAGIC[4] = {'T', 'F', 'G', 'L'};
+const char BLOCK_MAGIC[4] = {'T', 'F', 'T', 'B'};
+const uint32_t FORMAT_VERSION = 1;
+const uint32_t MAX_TEMPLATES = 64;      // per person
+const uint32_t MAX_TEMPLATE_BYTES = 1u << 20;
+const uint32_t MAX_PERSONS = 100000;
+
+struct Person {
+    std::vector<Bytes> templates;
+};
+
+struct Shot {
+    Bytes tpl;
+};
+
+struct Engine {
+    bool open = false;
+    std::string gallery;
+    int width = 0, height = 0;
+    std::unique_ptr<Backend> backend;
+    std::map<std::string, Person> persons;
+    std::vector<Shot> shots;
+    std::vector<_FaceRecognitionInfo> last;
+    std::map<int, int> options;
+    Bytes exported;
+};
+
+std::mutex g_mutex;
+Engine g_engine;
+
+// "[INFO]\t%4d:" lines as every program of the terminal prints them.
+#define logLine(fn, fmt, arg) \
+    (printf("[INFO]\t%4d:[FR] " fmt " %s\n", __LINE__, arg, fn), fflush(stdout))
+
+// Host trace of openings and closings, so that a test can count them.
+void trace(const char *what, const std::string &arg) {
+    if (!board_hostMode())
+        return;
+    std::string path = board_pathS("/tmp/face-engine.log");
+    FILE *f = fopen(path.c_str(), "a");
+    if (!f)
+        return;
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    fprintf(f, "%ld.%03ld %s %s\n", (long)ts.tv_sec, ts.tv_nsec / 1000000, what, arg.c_str());
+    fclose(f);
+}
+
+bool validName(const char *name) {
+    if (!name || !*name)
+        return false;
+    size_t n = strnlen(name, FR_NAME_MAX + 1);
+    if (n > FR_NAME_MAX)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if ((unsigned char)name[i] < 0x20 || name[i] == 0x7f)
+            return false;
+    return true;
+}
+
+bool readWhole(const std::string &path, Bytes &out) {
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    out.clear();
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok;
+}
+
+Bytes encodeGallery(const Engine &e) {
+    Bytes b(GALLERY_MAGIC, GALLERY_MAGIC + 4);
+    putU32(b, FORMAT_VERSION);
+    b.push_back(e.backend->kind());
+    b.push_back(0), b.push_back(0), b.push_back(0);
+    putU32(b, (uint32_t)e.persons.size());
+    for (auto &p : e.persons) {
+        putU16(b, (uint16_t)p.first.size());
+        b.insert(b.end(), p.first.begin(), p.first.end());
+        putU32(b, (uint32_t)p.second.templates.size());
+        for (auto &t : p.second.templates) {
+            putU32(b, (uint32_t)t.size());
+            b.insert(b.end(), t.begin(), t.end());
+        }
+    }
+    putU32(b, crc32(b.data(), b.size()));
+    return b;
+}
+
+// 0, or FR_ERR_GALLERY for a file that is not a gallery of this back end.
+int decodeGallery(const Bytes &b, Kind kind, std::map<std::string, Person> &out) {
+    if (b.size() < 20 || memcmp(b.data(), GALLERY_MAGIC, 4) != 0)
+        return FR_ERR_GALLERY;
+    uint32_t stored = (uint32_t)b[b.size() - 4] | (uint32_t)b[b.size() - 3] << 8 |
+                      (uint32_t)b[b.size() - 2] << 16 | (uint32_t)b[b.size() - 1] << 24;
+    if (crc32(b.data(), b.size() - 4) != stored)
+        return FR_ERR_GALLERY;
+    Reader r(b.data() + 4, b.size() - 8);
+    if (r.u32() != FORMAT_VERSION || r.u8() != kind)
+        return FR_ERR_GALLERY;
+    r.u8(), r.u8(), r.u8();
+    uint32_t count = r.u32();
+    if (!r.ok || count > MAX_PERSONS)
+        return FR_ERR_GALLERY;
+    out.clear();
+    for (uint32_t i = 0; i < count && r.ok; i++) {
+        std::string name;
+        uint16_t nlen = r.u16();
+        if (!r.bytes(nlen, name))
+            break;
+        uint32_t nt = r.u32();
+        if (nt > MAX_TEMPLATES) {
+            r.ok = false;
+            break;
+        }
+        Person p;
+        for (uint32_t k = 0; k < nt && r.ok; k++) {
+            Bytes t;
+            uint32_t len = r.u32();
+            if (len > MAX_TEMPLATE_BYTES || !r.bytes(len, t))
+                r.ok = false;
+            else
+                p.templates.push_back(std::move(t));
+        }
+        out[name] = std::move(p);
+    }
+    return r.ok && r.pos == r.n ? 0 : FR_ERR_GALLERY;
+}
+
+// Written through a temporary file, so a crash never leaves half a gallery.
+int saveGallery(const Engine &e) {
+    Bytes b = encodeGallery(e);
+    std::string tmp = e.gallery + ".tmp";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logLine(__func__, "cannot write gallery %s", e.gallery.c_str());
+        return FR_ERR_GALLERY;
+    }
+    size_t off = 0;
+    while (off < b.size()) {
+        ssize_t w = write(fd, b.data() + off, b.size() - off);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        off += (size_t)w;
+    }
+    bool ok = off == b.size() && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(tmp.c_str(), e.gallery.c_str()) != 0) {
+        unlink(tmp.c_str());
+        logLine(__func__, "cannot write gallery %s", e.gallery.c_str());
+        return FR_ERR_GALLERY;
+    }
+    return 0;
+}
+
+bool hasTemplate(const Person &p, const Bytes &t) {
+    return std::find(p.templates.begin(), p.templates.end(), t) != p.templates.end();
+}
+
+// Adds templates the person does not hold yet, oldest dropped past the limit.
+void addTemplates(Person &p, const std::vector<Bytes> &ts) {
+    for (auto &t : ts) {
+        if (hasTemplate(p, t))
+            continue;
+        p.templates.push_back(t);
+        if (p.templates.size() > MAX_TEMPLATES)
+            p.templates.erase(p.templates.begin());
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int RecognitionAPI_initialize(int width, int height, int flags, const char *galleryPath,
+                              int maxFaces) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (e.open) {
+        logLine(__func__, "an engine is already open on %s", e.gallery.c_str());
+        return FR_ERR_STATE;
+    }
+    if (width <= 0 || height <= 0 || width % 2 || height % 2 || !galleryPath || !*galleryPath)
+        return FR_ERR_ARG;
+    std::string scenario = board_hostMode() ? board_pathS("/etc/face-scenario") : "";
+    std::unique_ptr<Backend> be;
+    if (!scenario.empty() && access(scenario.c_str(), R_OK) == 0)
+        be = makeScripted(scenario);
+    else
+        be = makePicture();
+    if (!be) {
+        logLine(__func__, "no face detector (%s)", "cascade missing");
+        return FR_ERR_STATE;
+    }
+    std::map<std::string, Person> persons;
+    Bytes file;
+    if (readWhole(galleryPath, file)) {
+        if (decodeGallery(file, be->kind(), persons) != 0) {
+            logLine(__func__, "gallery %s is damaged or not ours", galleryPath);
+            return FR_ERR_GALLERY;
+        }
+    } else if (errno != ENOENT) {
+        logLine(__func__, "cannot read gallery %s", galleryPath);
+        return FR_ERR_GALLERY;
+    }
+    e.backend = std::move(be);
+    e.gallery = galleryPath;
+    e.width = width;
+    e.height = height;
+    e.persons = std::move(persons);
+    e.shots.clear();
+    e.last.clear();
+    e.options.clear();
+    if (file.empty() && saveGallery(e) != 0) {
+        e.backend.reset();
+        return FR_ERR_GALLERY;
+    }
+    e.open = true;
+    (void)flags;
+    (void)maxFaces;
+    trace("open", e.gallery);
+    return FR_OK;
+}
+
+int RecognitionAPI_release(void) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_OK;
+    trace("close", e.gallery);
+    e.open = false;
+    e.backend.reset();
+    e.persons.clear();
+    e.shots.clear();
+    e.last.clear();
+    e.exported.clear();
+    return FR_OK;
+}
+
+int RecognitionAPI_setOptions(int option, int value) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_ERR_STATE;
+    e.options[option] = value;
+    if (option == 3 && value >= 1 && value <= 100)
+        e.backend->setMinFace(e.width * value / 200);
+    return FR_OK;
+}
+
+int RecognitionAPI_getOptions(int option) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_engine.options.find(option);
+    return it == g_engine.options.end() ? FR_ERR_ARG : it->second;
+}
+
+int RecognitionAPI_recognize(const uint8_t *frame, int mode, int flags) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_ERR_STATE;
+    if (!frame)
+        return FR_ERR_ARG;
+    (void)flags;
+    std::vector<Face> faces;
+    e.backend->detect(frame, e.width, e.height, faces);
+    e.last.clear();
+    for (auto &f : faces) {
+        _FaceRecognitionInfo info;
+        memset(&info, 0, sizeof info);
+        info.x = f.x, info.y = f.y, info.width = f.w, info.height = f.h;
+        info.eyeDistance = f.w * 2 / 5;
+        info.quality = f.quality;
+        Bytes probe;
+        if ((mode & FR_MODE_IDENTIFY) && !e.persons.empty() &&
+            e.backend->makeTemplate(frame, e.width, e.height, f, probe)) {
+            int best = -1;
+            const std::string *who = nullptr;
+            for (auto &p : e.persons) {
+                for (auto &t : p.second.templates) {
+                    int s = e.backend->similarity(f, probe, t);
+                    if (s > best) {
+                        best = s;
+                        who = &p.first;
+                    }
+                }
+            }
+            if (who) {
+                snprintf(info.name, sizeof info.name, "%s", who->c_str());
+                info.similarity = best;
+            }
+        }
+        e.last.push_back(info);
+    }
+    return (int)e.last.size();
+}
+
+int RecognitionAPI_getFaceRecognitionInfo(_FaceRecognitionInfo *info, int index) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!info || index < 0 || (size_t)index >= e.last.size())
+        return FR_ERR_ARG;
+    *info = e.last[(size_t)index];
+    return FR_OK;
+}
+
+int RecognitionAPI_enroll(const uint8_t *frame) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_ERR_STATE;
+    if (!frame)
+        return FR_ERR_ARG;
+    std::vector<Face> faces;
+    if (e.backend->detect(frame, e.width, e.height, faces) < 1 || faces.empty())
+        return FR_ERR_NOFACE;
+    Shot s;
+    if (!e.backend->makeTemplate(frame, e.width, e.height, faces[0], s.tpl))
+        return FR_ERR_NOFACE;
+    if (e.shots.size() >= MAX_TEMPLATES)
+        e.shots.erase(e.shots.begin());
+    e.shots.push_back(std::move(s));
+    return FR_OK;
+}
+
+int RecognitionAPI_finalizeEnroll(const char *name) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_ERR_STATE;
+    if (!validName(name))
+        return FR_ERR_ARG;
+    if (e.shots.empty()) {
+        // A repeated finalize: the shots are already stored.
+        return e.persons.count(name) ? FR_OK : FR_ERR_NOFACE;
+    }
+    std::vector<Bytes> ts;
+    for (auto &s : e.shots)
+        ts.push_back(s.tpl);
+    auto before = e.persons;
+    addTemplates(e.persons[name], ts);
+    if (saveGallery(e) != 0) {
+        e.persons = std::move(before);
+        return FR_ERR_GALLERY;
+    }
+    e.shots.clear();
+    return FR_OK;
+}
+
+int RecognitionAPI_getNbrOfPersons(void) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_engine.open ? (int)g_engine.persons.size() : FR_ERR_STATE;
+}
+
+int RecognitionAPI_getNumberOfTrainedFaces(const char *name) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_ERR_STATE;
+    if (!validName(name))
+        return 0;
+    auto it = e.persons.find(name);
+    return it == e.persons.end() ? 0 : (int)it->second.templates.size();
+}
+
+int RecognitionAPI_deletePersonWithName(const char *name) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_ERR_STATE;
+    if (!validName(name))
+        return FR_ERR_ARG;
+    auto it = e.persons.find(name);
+    if (it == e.persons.end())
+        return FR_ERR_UNKNOWN;
+    Person keep = it->second;
+    e.persons.erase(it);
+    if (saveGallery(e) != 0) {
+        e.persons[name] = keep;
+        return FR_ERR_GALLERY;
+    }
+    return FR_OK;
+}
+
+int RecognitionAPI_changePersonName(const char *oldName, const char *newName) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_ERR_STATE;
+    if (!validName(oldName) || !validName(newName))
+        return FR_ERR_ARG;
+    auto it = e.persons.find(oldName);
+    if (it == e.persons.end())
+        return FR_ERR_UNKNOWN;
+    if (strcmp(oldName, newName) == 0)
+        return FR_OK;
+    auto before = e.persons;
+    Person moved = std::move(it->second);
+    e.persons.erase(it);
+    addTemplates(e.persons[newName], moved.templates);
+    if (saveGallery(e) != 0) {
+        e.persons = std::move(before);
+        return FR_ERR_GALLERY;
+    }
+    return FR_OK;
+}
+
+int RecognitionAPI_getFaceTemplatesOfPerson(const char *name, int *length, uint8_t **data) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_ERR_STATE;
+    if (!validName(name) || !length || !data)
+        return FR_ERR_ARG;
+    auto it = e.persons.find(name);
+    if (it == e.persons.end() || it->second.templates.empty())
+        return FR_ERR_UNKNOWN;
+    Bytes b(BLOCK_MAGIC, BLOCK_MAGIC + 4);
+    putU32(b, FORMAT_VERSION);
+    b.push_back(e.backend->kind());
+    b.push_back(0), b.push_back(0), b.push_back(0);
+    putU32(b, (uint32_t)it->second.templates.size());
+    for (auto &t : it->second.templates) {
+        putU32(b, (uint32_t)t.size());
+        b.insert(b.end(), t.begin(), t.end());
+    }
+    putU32(b, crc32(b.data(), b.size()));
+    e.exported = std::move(b);
+    *length = (int)e.exported.size();
+    *data = e.exported.data();
+    return FR_OK;
+}
+
+int RecognitionAPI_addFaceTemplatesOfPerson(const char *name, int length, const uint8_t *data) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Engine &e = g_engine;
+    if (!e.open)
+        return FR_ERR_STATE;
+    if (!validName(name) || length < 20 || !data)
+        return FR_ERR_ARG;
+    size_t n = (size_t)length;
+    if (memcmp(data, BLOCK_MAGIC, 4) != 0) {
+        logLine(__func__, "template block for %s is not ours", name);
+        return FR_ERR_DATA;
+    }
+    uint32_t stored = (uint32_t)data[n - 4] | (uint32_t)data[n - 3] << 8 |
+                      (uint32_t)data[n - 2] << 16 | (uint32_t)data[n - 1] << 24;
+    if (crc32(data, n - 4) != stored) {
+        logLine(__func__, "template block for %s is damaged or truncated", name);
+        return FR_ERR_DATA;
+    }
+    Reader r(data + 4, n - 8);
+    if (r.u32() != FORMAT_VERSION || r.u8() != e.backend->kind()) {
+        logLine(__func__, "template block for %s is of another version or engine", name);
+        return FR_ERR_DATA;
+    }
+    r.u8(), r.u8(), r.u8();
+    uint32_t count = r.u32();
+    if (!r.ok || count == 0 || count > MAX_TEMPLATES)
+        return FR_ERR_DATA;
+    std::vector<Bytes> ts;
+    for (uint32_t i = 0; i < count && r.ok; i++) {
+        Bytes t;
+        uint32_t len = r.u32();
+        if (len > MAX_TEMPLATE_BYTES || !r.bytes(len, t) || !e.backend->validTemplate(t))
+            r.ok = false;
+        else
+            ts.push_back(std::move(t));
+    }
+    if (!r.ok || r.pos != r.n) {
+        logLine(__func__, "template block for %s does not hold valid templates", name);
+        return FR_ERR_DATA;
+    }
+    auto before = e.persons;
+    addTemplates(e.persons[name], ts);
+    if (saveGallery(e) != 0) {
+        e.persons = std::move(before);
+        return FR_ERR_GALLERY;
+    }
+    return FR_OK;
+}
+
+} // extern "C"

@@ -1,0 +1,61 @@
+// Inside the face engine: what a back end offers the gallery and API layer.
+#pragma once
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fr {
+
+typedef std::vector<uint8_t> Bytes;
+
+enum Kind : uint8_t { KIND_SCRIPTED = 1, KIND_PICTURE = 2 };
+
+struct Face {
+    int x = 0, y = 0, w = 0, h = 0;
+    int quality = 0;
+    // Scripted back end: the face token and the scene's two similarities.
+    std::string token;
+    int match = 0, stranger = 0;
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    virtual Kind kind() const = 0;
+    // Faces of the frame, largest first.
+    virtual int detect(const uint8_t *frame, int width, int height, std::vector<Face> &faces) = 0;
+    // The template of one detected face; false when none can be made.
+    virtual bool makeTemplate(const uint8_t *frame, int width, int height, const Face &face,
+                              Bytes &tpl) = 0;
+    // Similarity 0 to 100 of a probe (the face and its template) to a stored template.
+    virtual int similarity(const Face &face, const Bytes &probe, const Bytes &stored) = 0;
+    // Whether stored bytes are a template of this back end.
+    virtual bool validTemplate(const Bytes &tpl) const = 0;
+    // Smallest face width in engine pixels (option 3).
+    virtual void setMinFace(int pixels) { (void)pixels; }
+};
+
+std::unique_ptr<Backend> makeScripted(const std::string &scenarioPath);
+std::unique_ptr<Backend> makePicture();
+
+uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0);
+
+// Little-endian byte writing and bounded reading.
+void putU32(Bytes &b, uint32_t v);
+void putU16(Bytes &b, uint16_t v);
+struct Reader {
+    const uint8_t *p;
+    size_t n, pos = 0;
+    bool ok = true;
+    Reader(const uint8_t *d, size_t len) : p(d), n(len) {}
+    uint32_t u32();
+    uint16_t u16();
+    uint8_t u8();
+    bool bytes(size_t len, Bytes &out);
+    bool bytes(size_t len, std::string &out);
+};
+
+
+} // namespace fr

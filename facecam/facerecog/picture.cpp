@@ -1,0 +1,171 @@
+// Picture back end: a cascade face detector on the luminance plane, a quality
+// score of size, sharpness and contrast, and a texture matcher: uniform local
+// binary pattern histograms on a grid over the equalised grey face, compared
+// with the Bhattacharyya coefficient.
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include "backend.h"
+
+#ifndef TERM_FACE_CASCADE
+#define TERM_FACE_CASCADE "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml"
+#endif
+
+namespace fr {
+namespace {
+
+const int CROP = 98;      // grey face crop; LBP on its 96 x 96 interior
+const int GRID = 6;       // 6 x 6 cells of 16 x 16 codes
+const int BINS = 59;      // uniform patterns + one bin for the rest
+const int DIM = GRID * GRID * BINS;
+const char TPL_MAGIC[4] = {'L', 'B', 'P', '1'};
+const int TPL_SIZE = 4 + DIM;
+const int SHRINK = 2;     // detection runs on the frame scaled down by this
+
+// Similarity = 100 (bc - BC_LOW) / (BC_HIGH - BC_LOW), clipped; bc is the mean
+// Bhattacharyya coefficient of the cell histograms (1 for identical ones).
+const double BC_LOW = 0.80;
+const double BC_HIGH = 0.975;
+
+struct UniformTable {
+    uint8_t map[256];
+    UniformTable() {
+        int next = 0;
+        for (int i = 0; i < 256; i++) {
+            int transitions = 0;
+            for (int b = 0; b < 8; b++)
+                transitions += ((i >> b) & 1) != ((i >> ((b + 1) % 8)) & 1);
+            map[i] = transitions <= 2 ? (uint8_t)next++ : (uint8_t)(BINS - 1);
+        }
+    }
+};
+const UniformTable g_uniform;
+
+class Picture : public Backend {
+  public:
+    bool load() { return cascade_.load(TERM_FACE_CASCADE) && !cascade_.empty(); }
+    Kind kind() const override { return KIND_PICTURE; }
+    void setMinFace(int pixels) override { minFace_ = std::max(24, pixels); }
+
+    int detect(const uint8_t *frame, int width, int height, std::vector<Face> &faces) override {
+        faces.clear();
+        cv::Mat y(height, width, CV_8UC1, const_cast<uint8_t *>(frame));
+        cv::Mat small;
+        cv::resize(y, small, cv::Size(width / SHRINK, height / SHRINK), 0, 0, cv::INTER_AREA);
+        std::vector<cv::Rect> found;
+        int minSide = std::max(20, minFace_ / SHRINK);
+        cascade_.detectMultiScale(small, found, 1.1, 5, 0, cv::Size(minSide, minSide));
+        for (auto &r : found) {
+            Face f;
+            f.x = r.x * SHRINK;
+            f.y = r.y * SHRINK;
+            f.w = r.width * SHRINK;
+            f.h = r.height * SHRINK;
+            cv::Rect box = cv::Rect(f.x, f.y, f.w, f.h) & cv::Rect(0, 0, width, height);
+            if (box.width < 8 || box.height < 8)
+                continue;
+            f.quality = quality(y(box), f.w);
+            faces.push_back(f);
+        }
+        std::stable_sort(faces.begin(), faces.end(), [](const Face &a, const Face &b) {
+            return (long)a.w * a.h > (long)b.w * b.h;
+        });
+        return (int)faces.size();
+    }
+
+    bool makeTemplate(const uint8_t *frame, int width, int height, const Face &f,
+                      Bytes &tpl) override {
+        cv::Mat y(height, width, CV_8UC1, const_cast<uint8_t *>(frame));
+        cv::Rect box = cv::Rect(f.x, f.y, f.w, f.h) & cv::Rect(0, 0, width, height);
+        if (box.width < 16 || box.height < 16)
+            return false;
+        cv::Mat crop, eq;
+        cv::resize(y(box), crop, cv::Size(CROP, CROP), 0, 0, cv::INTER_AREA);
+        cv::equalizeHist(crop, eq);
+        cv::GaussianBlur(eq, crop, cv::Size(3, 3), 0);
+        tpl.assign(TPL_MAGIC, TPL_MAGIC + 4);
+        tpl.resize(TPL_SIZE, 0);
+        uint8_t *out = tpl.data() + 4;
+        const int cell = (CROP - 2) / GRID;
+        for (int gy = 0; gy < GRID; gy++) {
+            for (int gx = 0; gx < GRID; gx++) {
+                int hist[BINS] = {0};
+                for (int yy = 1 + gy * cell; yy < 1 + (gy + 1) * cell; yy++) {
+                    const uint8_t *up = crop.ptr<uint8_t>(yy - 1), *mid = crop.ptr<uint8_t>(yy),
+                                  *dn = crop.ptr<uint8_t>(yy + 1);
+                    for (int xx = 1 + gx * cell; xx < 1 + (gx + 1) * cell; xx++) {
+                        uint8_t c = mid[xx];
+                        int code = (up[xx - 1] >= c) | (up[xx] >= c) << 1 |
+                                   (up[xx + 1] >= c) << 2 | (mid[xx + 1] >= c) << 3 |
+                                   (dn[xx + 1] >= c) << 4 | (dn[xx] >= c) << 5 |
+                                   (dn[xx - 1] >= c) << 6 | (mid[xx - 1] >= c) << 7;
+                        hist[g_uniform.map[code]]++;
+                    }
+                }
+                // sqrt of the normalised histogram, so that a dot product of two
+                // cells is their Bhattacharyya coefficient (scaled by 255^2).
+                double total = cell * cell;
+                uint8_t *o = out + (gy * GRID + gx) * BINS;
+                for (int b = 0; b < BINS; b++)
+                    o[b] = (uint8_t)std::lround(255.0 * std::sqrt(hist[b] / total));
+            }
+        }
+        return true;
+    }
+
+    int similarity(const Face &, const Bytes &probe, const Bytes &stored) override {
+        if (probe.size() != (size_t)TPL_SIZE || stored.size() != (size_t)TPL_SIZE)
+            return 0;
+        const uint8_t *a = probe.data() + 4, *b = stored.data() + 4;
+        uint32_t dot = 0;
+        for (int i = 0; i < DIM; i++)
+            dot += (uint32_t)a[i] * b[i];
+        double bc = dot / (255.0 * 255.0 * GRID * GRID);
+        double s = 100.0 * (bc - BC_LOW) / (BC_HIGH - BC_LOW);
+        return (int)std::lround(std::min(100.0, std::max(0.0, s)));
+    }
+
+    bool validTemplate(const Bytes &t) const override {
+        return t.size() == (size_t)TPL_SIZE && memcmp(t.data(), TPL_MAGIC, 4) == 0;
+    }
+
+  private:
+    // 0 to 100: a face of 200 engine pixels or more, sharp edges and a good
+    // spread of grey values each count fully.
+    static int quality(const cv::Mat &face, int width) {
+        double size = std::min(1.0, std::max(0.0, (width - 40) / 160.0));
+        cv::Mat grey, lap;
+        cv::resize(face, grey, cv::Size(CROP, CROP), 0, 0, cv::INTER_AREA);
+        cv::Laplacian(grey, lap, CV_16S);
+        cv::Scalar lm, ls, gm, gs;
+        cv::meanStdDev(lap, lm, ls);
+        cv::meanStdDev(grey, gm, gs);
+        double sharp = std::min(1.0, ls[0] / 20.0);
+        double contrast = std::min(1.0, gs[0] / 40.0);
+        return (int)std::lround(100.0 * (0.4 * size + 0.3 * sharp + 0.3 * contrast));
+    }
+
+    cv::CascadeClassifier cascade_;
+    int minFace_ = 60;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> makePicture() {
+    std::unique_ptr<Picture> p(new Picture());
+    if (!p->load()) {
+        printf("[INFO]\t%4d:[FR] cannot load the face cascade %s makePicture\n", __LINE__,
+               TERM_FACE_CASCADE);
+        return nullptr;
+    }
+    return std::unique_ptr<Backend>(p.release());
+}
+
+} // namespace fr
