@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +67,8 @@ inline bool run(const std::string &test, std::string *out = nullptr,
         *out = text;
     bool ok = WIFEXITED(st) && WEXITSTATUS(st) == 0 &&
               text.find("[  PASSED  ] 1 test.") != std::string::npos;
+    if (getenv("TERM_INBOARD_VERBOSE"))
+        fprintf(stderr, "%s", text.c_str());
     if (!ok)
         ADD_FAILURE() << "child " << test << ":\n" << text;
     return ok;
