@@ -499,12 +499,13 @@ int get_arm_siren(void) { return 205; }
 
 int lftp_put(const char *user, const char *password, const char *host, int port, const char *file,
              const char *remoteFolder) {
-    return transfer(user, password, host, port, remoteFolder, file, "put " + q(file));
+    return transfer(user, password, host, port, remoteFolder, file, "put " + q(real(file).c_str()));
 }
 
 int lftp_mput(const char *user, const char *password, const char *host, int port,
               const char *pattern) {
-    return transfer(user, password, host, port, nullptr, pattern, "mput " + q(pattern));
+    return transfer(user, password, host, port, nullptr, pattern,
+                    "mput " + q(real(pattern).c_str()));
 }
 
 int lftp_get(const char *user, const char *password, const char *host, int port, const char *file,
@@ -513,7 +514,7 @@ int lftp_get(const char *user, const char *password, const char *host, int port,
         return 0;
     std::string cmd = "get " + q(file);
     if (localName && *localName)
-        cmd += " -o " + q(localName);
+        cmd += " -o " + q(real(localName).c_str());
     return transfer(user, password, host, port, remoteFolder, file, cmd);
 }
 
