@@ -109,7 +109,7 @@ static void initialVariable(void) {
         resetEnvSystemVariable();
     initialSystemVariable();
     initialUserDatabase();
-    SetNetworkIP(env_ipMode());
+    SetNetworkIP(env_ipMode(), 1);
     sql_ctrl_log_init();
     sql_init_log();
     sm_getSharedMemory();

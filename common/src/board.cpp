@@ -17,38 +17,53 @@
 
 namespace {
 
-// Function-local statics: the constructor below may run before this file's
-// namespace-scope objects would be initialised.
+// The root follows TERM_ROOT: a program sets it before it starts, a test may
+// set it after (every test makes its own board). Function-local statics: the
+// constructor below may run before this file's namespace-scope objects exist.
+std::mutex &rootMutex() {
+    static std::mutex m;
+    return m;
+}
+
 std::string &rootStr() {
     static std::string s;
     return s;
 }
 
-void loadRoot() {
-    std::string &g_root = rootStr();
-    const char *r = getenv("TERM_ROOT");
-    if (!r || !*r)
+std::string &rootSeen() {
+    static std::string s("\x01");  // never a real value: the first call loads
+    return s;
+}
+
+void loadRoot(const char *r) {
+    std::string &root = rootStr();
+    std::string old = root;
+    root = r ? r : "";
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    if (root.empty() || root == old)
         return;
-    g_root = r;
-    while (g_root.size() > 1 && g_root.back() == '/')
-        g_root.pop_back();
     // Board tools resolve to the simulator's stand-ins first.
-    std::string path = g_root + "/bin";
-    const char *old = getenv("PATH");
-    if (old && *old)
-        path += std::string(":") + old;
+    std::string path = root + "/bin";
+    const char *cur = getenv("PATH");
+    if (cur && *cur)
+        path += std::string(":") + cur;
     else
         path += ":/usr/bin:/bin";
     setenv("PATH", path.c_str(), 1);
 }
 
 const std::string &root() {
-    static std::once_flag once;
-    std::call_once(once, loadRoot);
+    const char *r = getenv("TERM_ROOT");
+    std::lock_guard<std::mutex> lock(rootMutex());
+    if (rootSeen() != (r ? r : "")) {
+        rootSeen() = r ? r : "";
+        loadRoot(r);
+    }
     return rootStr();
 }
 
-// PATH is fixed before main() runs, so no thread ever sees it change.
+// PATH is fixed before main() runs, so no thread of a program sees it change.
 __attribute__((constructor)) void initRoot() { root(); }
 
 int waitChild(pid_t pid) {
@@ -137,6 +152,26 @@ int board_runOut(const char *const argv[], char *out, size_t size) {
     if (out && size)
         out[used] = '\0';
     return waitChild(pid);
+}
+
+int board_runBackground(const char *const argv[]) {
+    if (!argv || !argv[0])
+        return -1;
+    // Double fork: the grandchild is adopted by init, so nobody has to reap it.
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        setsid();
+        pid_t inner = fork();
+        if (inner == 0) {
+            signal(SIGPIPE, SIG_DFL);
+            execvp(argv[0], const_cast<char *const *>(argv));
+            _exit(127);
+        }
+        _exit(inner < 0 ? 1 : 0);
+    }
+    return waitChild(pid) == 0 ? 0 : -1;
 }
 
 int board_shell(const char *line) {

@@ -9,13 +9,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include "term/board.h"
+#include "term/shm.h"
 
 int LCD_Vender = 0;
 
@@ -102,20 +101,10 @@ int writeNumber(const char *boardFile, int v) {
     return r;
 }
 
-// The common area of the shared block; attached, never created, here: the
-// creator initialises it.
+// The device error word of the shared block.
 volatile int32_t *errWord() {
-    static volatile int32_t *word = nullptr;
-    if (word)
-        return word;
-    int id = shmget(7190, 0, 0);
-    if (id < 0)
-        return nullptr;
-    void *p = shmat(id, nullptr, 0);
-    if (p == (void *)-1)
-        return nullptr;
-    word = (volatile int32_t *)((char *)p + 4);
-    return word;
+    sCommon *c = static_cast<sCommon *>(sm_getSharedCommonAddress());
+    return c ? &c->cur_imx6_err : nullptr;
 }
 
 } // namespace
@@ -388,9 +377,9 @@ int check_ctp_network(void) {
     const uint32_t bits[] = {0x04, 0x10};
     for (uint32_t b : bits) {
         if (word & b)
-            set_bit((int32_t)b);
+            gpio_setErrBit((int32_t)b);
         else
-            clear_bit((int32_t)b);
+            gpio_clearErrBit((int32_t)b);
     }
     return 0;
 }
@@ -400,13 +389,13 @@ int32_t gpio_getErr(void) {
     return w ? __atomic_load_n(w, __ATOMIC_RELAXED) : 0;
 }
 
-void set_bit(int32_t mask) {
+void gpio_setErrBit(int32_t mask) {
     volatile int32_t *w = errWord();
     if (w)
         __atomic_fetch_or(w, mask, __ATOMIC_RELAXED);
 }
 
-void clear_bit(int32_t mask) {
+void gpio_clearErrBit(int32_t mask) {
     volatile int32_t *w = errWord();
     if (w)
         __atomic_fetch_and(w, ~mask, __ATOMIC_RELAXED);

@@ -140,7 +140,13 @@ bool Process::start(const std::string &name, const std::vector<std::string> &arg
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
         close(fd);
-        setvbuf(stdout, nullptr, _IONBF, 0);
+        // The program starts as the board starts it: default dispositions and
+        // no blocked signals, whatever this test inherited.
+        for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGCHLD, SIGHUP})
+            ::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -27,6 +27,9 @@ int board_run(const char *const argv[]);
 // As board_run, with the command's standard output (up to size - 1 bytes,
 // NUL-terminated) in out.
 int board_runOut(const char *const argv[], char *out, size_t size);
+// Starts argv without waiting for it (the board's "cmd &"); the command is
+// not a child of the caller afterwards. 0 or -1.
+int board_runBackground(const char *const argv[]);
 // Runs a fixed command line through /bin/sh -c. Only for lines that are
 // constants of the program: text from a person, a file or a peer never goes
 // into `line` (use board_run with an argument vector instead).

@@ -68,8 +68,8 @@ int check_ctp_network(void);
 // The device error word of the shared block (cur_imx6_err); the bit helpers
 // do nothing while the block is not there.
 int32_t gpio_getErr(void);
-void set_bit(int32_t mask);
-void clear_bit(int32_t mask);
+void gpio_setErrBit(int32_t mask);  // sets a bit of the device error word
+void gpio_clearErrBit(int32_t mask);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,4 @@
+// Placeholder until the settings snapshot lands.
+#include "menu.h"
+
+void menuSetEnv(void) {}
