@@ -1,0 +1,364 @@
+// The settings file /mnt/data/db_setenv.dat (.bak) as the board keeps it:
+// written, rotated, restored, defaulted and migrated. Files are checked byte
+// by byte at their offsets.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const size_t kHeader = 32, kRecord = 352, kFile = 384;
+
+uint32_t crc32Ref(const uint8_t *p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; i++) {
+        c ^= p[i];
+        for (int k = 0; k < 8; k++)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+uint32_t le32(const std::string &s, size_t off) {
+    const uint8_t *b = reinterpret_cast<const uint8_t *>(s.data()) + off;
+    return b[0] | (b[1] << 8) | (b[2] << 16) | ((uint32_t)b[3] << 24);
+}
+uint16_t le16(const std::string &s, size_t off) {
+    const uint8_t *b = reinterpret_cast<const uint8_t *>(s.data()) + off;
+    return (uint16_t)(b[0] | (b[1] << 8));
+}
+uint8_t at(const std::string &s, size_t off) { return (uint8_t)s[off]; }
+
+// A settings file built by hand: record bytes with a header around them.
+std::string makeFile(const std::string &record, bool goodCrc = true, const char *magic = "KTR1") {
+    std::string f(kHeader, '\0');
+    memcpy(&f[0], magic, 4);
+    uint32_t crc = crc32Ref(reinterpret_cast<const uint8_t *>(record.data()), record.size());
+    if (!goodCrc)
+        crc ^= 0x1;
+    for (int i = 0; i < 4; i++)
+        f[12 + i] = (char)(crc >> (8 * i));
+    return f + record;
+}
+
+// A current-version record with a marker byte.
+std::string record(uint8_t marker) {
+    std::string r(kRecord, '\0');
+    memcpy(&r[0], "v1.010427a", 10);
+    memcpy(&r[30], "V4.1.15", 7);
+    r[87] = (char)marker;             // volume
+    const uint8_t meal[4] = {7, 0, 9, 0};
+    memcpy(&r[256], meal, 4);
+    return r;
+}
+
+bool validFile(const std::string &f) {
+    return f.size() == kFile && f.compare(0, 4, "KTR1") == 0 &&
+           le32(f, 12) == crc32Ref(reinterpret_cast<const uint8_t *>(f.data()) + kHeader, kRecord);
+}
+
+struct Store : ::testing::Test {
+    tt::Board board;
+    std::string dat = board.path("/mnt/data/db_setenv.dat");
+    std::string bak = board.path("/mnt/data/db_setenv.bak");
+
+    // Runs the probe with the steps; returns what it printed.
+    std::string probe(const std::vector<std::string> &steps) {
+        tt::Process p;
+        EXPECT_TRUE(p.start(STORE_PROBE, steps));
+        EXPECT_EQ(p.wait(30s), 0) << p.output();
+        return p.output();
+    }
+    // The value printed for a step ("load=0" -> "0").
+    static std::string value(const std::string &out, const std::string &step) {
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);)
+            if (l.compare(0, step.size() + 1, step + "=") == 0)
+                return l.substr(step.size() + 1);
+        return "<none>";
+    }
+    static std::string dumpBytes(const std::string &out) {
+        std::string hex = value(out, "dump"), bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back((char)std::stoi(hex.substr(i, 2), nullptr, 16));
+        return bytes;
+    }
+};
+
+TEST_F(Store, FreshBoardHasNoFileUntilTheFirstSave) {
+    // term_main on a fresh board takes the defaults without writing them.
+    tt::catchUsr1();
+    int before = tt::usr1Count();
+    tt::Process main;
+    ASSERT_TRUE(main.start("term_main", {""}));
+    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+    EXPECT_FALSE(tt::fileExists(dat));
+    EXPECT_FALSE(tt::fileExists(bak));
+    main.signal(SIGINT);
+    EXPECT_EQ(main.wait(15s), 0) << main.output();
+    EXPECT_FALSE(tt::fileExists(dat));
+
+    std::string out = probe({"load", "dump", "reset", "save", "0"});
+    EXPECT_EQ(value(out, "load"), "-1");
+    EXPECT_EQ(at(dumpBytes(out), 248), 0);
+    EXPECT_EQ(value(out, "save"), "0");
+    std::string f = tt::readFile(dat);
+    ASSERT_TRUE(validFile(f));
+    EXPECT_FALSE(tt::fileExists(bak));
+}
+
+TEST_F(Store, SaveWritesHeaderAndRecordAndKeepsThePreviousAsBackup) {
+    std::string out = probe({"reset", "save", "0"});
+    ASSERT_EQ(value(out, "save"), "0");
+    std::string first = tt::readFile(dat);
+    ASSERT_EQ(first.size(), kFile);
+    EXPECT_EQ(first.substr(0, 4), "KTR1");
+    EXPECT_EQ(first.substr(16, 16), std::string(16, '\0'));
+    EXPECT_EQ(le32(first, 12), crc32Ref(reinterpret_cast<const uint8_t *>(first.data()) + 32, kRecord));
+    // Save time: a plausible TimeB8 (year, month 1-12, day 1-31, weekday 0-6).
+    EXPECT_GE(le16(first, 4), 2020);
+    EXPECT_GE(at(first, 6), 1);
+    EXPECT_LE(at(first, 6), 12);
+    EXPECT_LE(at(first, 11), 6);
+    EXPECT_EQ(at(first, 32 + 248), 0);
+
+    // A save that marks the device configured: the old file becomes .bak and
+    // the flag is covered by the new CRC.
+    out = probe({"load", "save", "1"});
+    ASSERT_EQ(value(out, "load"), "0");
+    ASSERT_EQ(value(out, "save"), "0");
+    EXPECT_EQ(tt::readFile(bak), first);
+    std::string second = tt::readFile(dat);
+    ASSERT_TRUE(validFile(second));
+    EXPECT_EQ(at(second, 32 + 248), 1);
+    EXPECT_EQ(second.substr(32, 248), first.substr(32, 248));
+}
+
+TEST_F(Store, FactoryDefaultsAtTheirOffsets) {
+    probe({"reset", "save", "0"});
+    std::string f = tt::readFile(dat);
+    ASSERT_TRUE(validFile(f));
+    std::string r = f.substr(kHeader);
+
+    struct Expect {
+        size_t off;
+        std::vector<uint8_t> bytes;
+    };
+    const Expect table[] = {
+        {0, {'v', '1', '.', '0', '1', '0', '4', '2', '7', 'a', 0}},
+        {30, {'V', '4', '.', '1', '.', '1', '5', 0}},
+        {54, {9, 1, 16, 16, 32}},
+        {62, {2, 0, 0, 0, 0}},
+        {72, {2, 0, 1, 0, 2, 2, 0, 2, 2}},
+        {87, {80, 1, 0}},
+        {95, {1, 0}},
+        {100, {8, 0, 0, 0, 0, 1, 0, 1, 1, 0, 2, 1, 1, 0, 1, 1, 4, 1, 1, 1, 1, 1, 1, 0}},
+        {127, {0, 0, 0, 0, 0, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {143, {6, 0, 10, 0, 17, 0, 6, 0, 6, 0, 10, 0, 17, 0, 6, 0}},
+        {159, {0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0}},
+        {176, {0, 0, 60, 0, 192, 168, 0, 32, 192, 168, 0, 1, 255, 255, 255, 0}},
+        {192, {0x63, 0x1b, 80, 0}},
+        {200, {0, 0, 0, 0, 0}},
+        {216, {'N', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x2b, 0x23, 1, 1}},
+        {232, {'C', 'O', 'M', 'P', 'A', 'N', 'Y', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {256, {7, 0, 9, 0, 11, 30, 13, 30, 17, 0, 19, 0, 21, 0, 22, 0, 0}},
+        {296, std::vector<uint8_t>(11, 0)},
+    };
+    for (const auto &e : table)
+        for (size_t i = 0; i < e.bytes.size(); i++)
+            EXPECT_EQ(at(r, e.off + i), e.bytes[i]) << "record offset " << e.off + i;
+
+    // Device id from the last two MAC bytes of eth0.
+    unsigned m[6] = {};
+    std::string mac = tt::readFile(board.path("/sys/class/net/eth0/address"));
+    ASSERT_EQ(sscanf(mac.c_str(), "%x:%x:%x:%x:%x:%x", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]), 6);
+    EXPECT_EQ(le16(r, 196), m[4] * 256 + m[5]);
+    // A management-server address is configured; the password is ten digits.
+    EXPECT_NE(le32(r, 212), 0u);
+    for (int i = 0; i < 10; i++)
+        EXPECT_TRUE(r[285 + i] >= '0' && r[285 + i] <= '9') << i;
+    EXPECT_EQ(at(r, 295), 0);
+    // Every byte the table leaves out is 0.
+    const std::pair<size_t, size_t> unused[] = {{59, 62},   {67, 72},   {81, 87},   {90, 95},   {97, 100},
+                                               {124, 127}, {170, 176}, {179, 180}, {198, 200}, {205, 212},
+                                               {250, 256}, {273, 285}, {307, 352}};
+    for (auto u : unused)
+        for (size_t i = u.first; i < u.second; i++)
+            EXPECT_EQ(at(r, i), 0) << "record offset " << i;
+}
+
+TEST_F(Store, LauncherDefaultsDifferOnlyInTheTwoTimeouts) {
+    probe({"reset", "save", "0"});
+    std::string mainFile = tt::readFile(dat);
+    std::string out = probe({"fresh"});
+    ASSERT_EQ(value(out, "fresh"), "0");
+    std::string launcherFile = tt::readFile(dat);
+    ASSERT_TRUE(validFile(launcherFile));
+    EXPECT_FALSE(tt::fileExists(bak));
+    for (size_t i = kHeader; i < kFile; i++) {
+        size_t off = i - kHeader;
+        if (off == 79 || off == 80)
+            EXPECT_EQ(at(launcherFile, i), 3) << off;
+        else
+            EXPECT_EQ(at(launcherFile, i), at(mainFile, i)) << off;
+    }
+}
+
+TEST_F(Store, LoadUsesOnlyAValidFileAndFallsBackToTheBackup) {
+    const std::string good = makeFile(record(11)), backup = makeFile(record(22));
+    const std::string badCrc = makeFile(record(33), false);
+    struct Case {
+        const char *name;
+        const char *dat;  // null: no file
+        const char *bak;
+        std::string datBytes, bakBytes;
+        const char *result;
+        int volume;       // record byte 87 after the load, -1: not checked
+        bool datIsBak;    // .dat now holds the backup bytes
+    };
+    const Case cases[] = {
+        {"valid file", "", nullptr, good, "", "0", 11, false},
+        {"bad CRC, good backup", "", "", badCrc, backup, "0", 22, true},
+        {"short file, good backup", "", "", good.substr(0, 383), backup, "0", 22, true},
+        {"long file, good backup", "", "", good + "x", backup, "0", 22, true},
+        {"wrong magic, good backup", "", "", makeFile(record(44), true, "XXXX"), backup, "0", 22, true},
+        {"no file, good backup", nullptr, "", "", backup, "0", 22, true},
+        {"bad CRC, no backup", "", nullptr, badCrc, "", "-1", 0, false},
+        {"both bad", "", "", badCrc, badCrc.substr(0, 100), "-1", 0, false},
+        {"neither", nullptr, nullptr, "", "", "-1", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(dat.c_str());
+        unlink(bak.c_str());
+        if (c.dat) {
+            ASSERT_TRUE(tt::writeFile(dat, c.datBytes));
+        }
+        if (c.bak) {
+            ASSERT_TRUE(tt::writeFile(bak, c.bakBytes));
+        }
+        std::string out = probe({"load", "dump"});
+        EXPECT_EQ(value(out, "load"), c.result);
+        std::string mem = dumpBytes(out);
+        ASSERT_EQ(mem.size(), kRecord);
+        EXPECT_EQ(at(mem, 87), c.volume);
+        if (c.datIsBak) {
+            EXPECT_EQ(tt::readFile(dat), c.bakBytes);
+        }
+        if (std::string(c.result) == "-1") {
+            // Never used as it stands: the record stays empty until the
+            // reset, which deletes both files.
+            EXPECT_EQ(mem, std::string(kRecord, '\0'));
+            out = probe({"reset", "dump"});
+            EXPECT_FALSE(tt::fileExists(dat));
+            EXPECT_FALSE(tt::fileExists(bak));
+            EXPECT_EQ(at(dumpBytes(out), 87), 80);
+        }
+    }
+}
+
+TEST_F(Store, TermMainRestoresFromTheBackupOrDeletesBothWhenBothAreBad) {
+    struct Case {
+        const char *name;
+        std::string datBytes, bakBytes;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"bad CRC, good backup", makeFile(record(33), false), makeFile(record(22)), true},
+        {"both bad", makeFile(record(33), false), makeFile(record(22), false), false},
+    };
+    tt::catchUsr1();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tt::writeFile(dat, c.datBytes));
+        ASSERT_TRUE(tt::writeFile(bak, c.bakBytes));
+        int before = tt::usr1Count();
+        tt::Process main;
+        ASSERT_TRUE(main.start("term_main", {""}));
+        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+        if (c.restored) {
+            EXPECT_EQ(tt::readFile(dat), c.bakBytes);
+            EXPECT_EQ(tt::readFile(bak), c.bakBytes);
+        } else {
+            EXPECT_FALSE(tt::fileExists(dat));
+            EXPECT_FALSE(tt::fileExists(bak));
+        }
+        main.signal(SIGINT);
+        EXPECT_EQ(main.wait(15s), 0) << main.output();
+    }
+}
+
+TEST_F(Store, OlderVersionIsMigratedAndSavedAtOnce) {
+    struct Case {
+        const char *name;
+        uint8_t timeSource;  // byte 112 before
+        uint8_t expected;    // byte 112 after
+    };
+    const Case cases[] = {{"time source 0 becomes 2", 0, 2}, {"time source 1 stays", 1, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(bak.c_str());
+        std::string r(kRecord, '\0');
+        memcpy(&r[0], "v1.0", 4);
+        memset(&r[10], 'z', 20);          // old text longer than the new one
+        memcpy(&r[30], "V3.0.99-old-version-txt", 23);
+        const uint8_t oldVer[5] = {1, 2, 3, 4, 5};
+        memcpy(&r[54], oldVer, 5);
+        r[87] = 55;                       // untouched by the migration
+        r[104] = 7;
+        r[105] = 0;
+        r[112] = (char)c.timeSource;
+        const uint8_t meal[4] = {6, 30, 8, 0};
+        memcpy(&r[256], meal, 4);
+        const std::string old = makeFile(r);
+        ASSERT_TRUE(tt::writeFile(dat, old));
+
+        std::string out = probe({"load"});
+        EXPECT_EQ(value(out, "load"), "0");
+        EXPECT_EQ(tt::readFile(bak), old);
+        std::string f = tt::readFile(dat);
+        ASSERT_TRUE(validFile(f));
+        std::string n = f.substr(kHeader);
+        std::string v1(30, '\0'), v2(24, '\0');
+        memcpy(&v1[0], "v1.010427a", 10);
+        memcpy(&v2[0], "V4.1.15", 7);
+        EXPECT_EQ(n.substr(0, 30), v1);
+        EXPECT_EQ(n.substr(30, 24), v2);
+        const uint8_t ver[5] = {9, 1, 16, 16, 32};
+        for (int i = 0; i < 5; i++)
+            EXPECT_EQ(at(n, 54 + i), ver[i]);
+        EXPECT_EQ(at(n, 104), 0);
+        EXPECT_EQ(at(n, 105), 1);
+        EXPECT_EQ(at(n, 112), c.expected);
+        EXPECT_EQ(at(n, 87), 55);
+        EXPECT_EQ(n.substr(256, 4), std::string(reinterpret_cast<const char *>(meal), 4));
+        EXPECT_EQ(at(n, 248), 0);  // the migration save does not mark the device configured
+    }
+}
+
+TEST_F(Store, CurrentVersionWithoutMealWindowsGetsThemInMemoryOnly) {
+    std::string r = record(11);
+    memset(&r[256], 0, 16);
+    const std::string file = makeFile(r);
+    ASSERT_TRUE(tt::writeFile(dat, file));
+    std::string out = probe({"load", "dump"});
+    EXPECT_EQ(value(out, "load"), "0");
+    std::string mem = dumpBytes(out);
+    const uint8_t meals[16] = {7, 0, 9, 0, 11, 30, 13, 30, 17, 0, 19, 0, 21, 0, 22, 0};
+    EXPECT_EQ(mem.substr(256, 16), std::string(reinterpret_cast<const char *>(meals), 16));
+    EXPECT_EQ(at(mem, 163), 3);
+    // Not saved: the file is unchanged and no backup appeared.
+    EXPECT_EQ(tt::readFile(dat), file);
+    EXPECT_FALSE(tt::fileExists(bak));
+}
+
+} // namespace
