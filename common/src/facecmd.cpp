@@ -7,8 +7,26 @@
 #include <unistd.h>
 
 #include "term/shm.h"
+#if __has_include("term/rec_user.h")
+#include "term/rec_user.h"
+static_assert(FUSER_OFF_UID == offsetof(DbUserMin, UID) &&
+              FUSER_OFF_TYPE == offsetof(DbUserMin, TYPE) &&
+              FUSER_OFF_FLAG == offsetof(DbUserMin, FLAG_USER) &&
+              FUSER_OFF_CARD == offsetof(DbUserMin, CARD) &&
+              FUSER_OFF_CARDTYPE == offsetof(DbUserMin, CARD_TYPE) &&
+              FUSER_OFF_IMAGE == offsetof(DbUserMin, IMAGE) &&
+              FUSER_OFF_RUNTIME == offsetof(DbUserMin, eventPhoto) &&
+              FUSER_RECORD_SIZE == sizeof(DbUserMin),
+              "face command user fields");
+#endif
 
 namespace {
+
+// The 16-byte id of the record, the rest of the 32-byte field cleared.
+void copyUid(sCommon *c, const uint8_t *rec) {
+    memset(c->recogUid, 0, sizeof c->recogUid);
+    memcpy(c->recogUid, rec + FUSER_OFF_UID, 16);
+}
 
 constexpr int kThumbPolls = 301;
 constexpr useconds_t kThumbPollUs = 10 * 1000;
@@ -50,7 +68,7 @@ void writeUser(sCommon *c, uint32_t cmd, const uint8_t *rec) {
     bool modeOrDelete = cmd & (FCMD_MODE_ENROLL | FCMD_MODE_RECOG | FCMD_DELETE);
     if (!modeOrDelete) {
         if (cmd & FCMD_CONFIG) {
-            memcpy(c->recogUid, rec + FUSER_OFF_UID, 16);
+            copyUid(c, rec);
             sm_st32(&c->recogMode, (flag & 0x20) ? 1 : 0);
         }
         return;
@@ -60,7 +78,7 @@ void writeUser(sCommon *c, uint32_t cmd, const uint8_t *rec) {
     uid[16] = '\0';
     printf(" : id = %s, user_flag = 0x%02x (operation=%d, face=%d, card=%d, cardId=%d)\n", uid,
            flag, (flag >> 5) & 1, flag & 1, (flag >> 3) & 1, (flag >> 4) & 1);
-    memcpy(c->recogUid, rec + FUSER_OFF_UID, 16);
+    copyUid(c, rec);
 
     bool rename = (cmd & FCMD_GROUP_DELETE) == FCMD_DELETE_RENAME;
     if ((cmd & FCMD_MODE_ENROLL) || rename) {

@@ -50,7 +50,10 @@ bool plainRelative(const char *p, size_t n) {
     return true;
 }
 
+// Absolute board paths get the board root; a relative path stays as given.
 std::string real(const char *boardPath) {
+    if (boardPath[0] != '/')
+        return boardPath;
     char buf[PATH_MAX];
     return board_path(buf, sizeof buf, boardPath);
 }
@@ -110,6 +113,22 @@ int removeTree(const std::string &path) {
 
 int emptyFolder(const std::string &path) {
     return nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) == 0 ? 0 : -1;
+}
+
+// Every prefix from `from` on; a parent that exists is no error.
+int mkdirsPlain(const std::string &p, int mode, size_t from) {
+    int ret = -1;
+    for (size_t i = from; i <= p.size(); i++) {
+        if (i == p.size() || p[i] == '/') {
+            std::string part = p.substr(0, i);
+            if (part.empty() || part.back() == '/')
+                continue;
+            ret = mkdir(part.c_str(), (mode_t)mode);
+            if (ret != 0 && errno == EEXIST && i != p.size())
+                ret = 0;
+        }
+    }
+    return ret;
 }
 
 int uidLength(const char *uid, int uidLen) {
@@ -224,20 +243,9 @@ int mkdirs(const char *path, int mode) {
     struct stat st;
     if (stat(p.c_str(), &st) == 0)
         return 0;
-    int ret = -1;
-    // Every prefix after the board root; a parent that exists is no error.
-    size_t from = strlen(board_root()) + 1;
-    for (size_t i = from; i <= p.size(); i++) {
-        if (i == p.size() || p[i] == '/') {
-            std::string part = p.substr(0, i);
-            if (part.empty() || part.back() == '/')
-                continue;
-            ret = mkdir(part.c_str(), (mode_t)mode);
-            if (ret != 0 && errno == EEXIST && i != p.size())
-                ret = 0;
-        }
-    }
-    return ret;
+    if (path[0] != '/')
+        return mkdirsPlain(p, mode, 1);
+    return mkdirsPlain(p, mode, strlen(board_root()) + 1);
 }
 
 int user_delUserFiles(const char *uid) {
@@ -265,8 +273,9 @@ int user_delUserFiles(const char *uid) {
 int file_deleteUserFolder(const char *folder) {
     if (!folder || !*folder)
         return 0;
-    size_t n = strnlen(folder, kFolderCountMax);
-    if (!plainRelative(folder, n))
+    // A longer text is refused, not cut: the cut text names another folder.
+    size_t n = strnlen(folder, kFolderCountMax + 1);
+    if (n > kFolderCountMax || !plainRelative(folder, n))
         return -1;
     std::string rel(folder, n);
     std::string root = real(USER_ROOT);

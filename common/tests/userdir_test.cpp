@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "term/board.h"
@@ -51,7 +52,7 @@ bool exists(const std::string &boardPath) {
     return lstat(at(boardPath).c_str(), &st) == 0;
 }
 void makeFile(const std::string &boardPath) {
-    ASSERT_GE(mkdirs(boardPath.substr(0, boardPath.find_last_of('/')).c_str(), 0755), 0);
+    std::filesystem::create_directories(at(boardPath.substr(0, boardPath.find_last_of('/'))));
     ASSERT_TRUE(tt::writeFile(at(boardPath), "x"));
 }
 
@@ -162,6 +163,11 @@ TEST(UserFolder, RefusedIdsDeleteNothing) {
     }
     for (const char *folder : {"..", "../..", "/mnt", "123/../..", "123//4", "666/77"})
         EXPECT_EQ(file_deleteUserFolder(folder), -1) << folder;
+    // A folder text over 120 characters is refused, not cut to another folder.
+    std::string kept = "123/" + std::string(116, 'a');
+    makeFile("/mnt/data/user/" + kept + "/k.jpg");
+    EXPECT_EQ(file_deleteUserFolder((kept + "b").c_str()), -1);
+    EXPECT_TRUE(exists("/mnt/data/user/" + kept + "/k.jpg"));
     for (const char *name : {"../keep.dat", "/mnt/data/keep.dat", "a/../../keep.dat"})
         EXPECT_EQ(file_deleteThumbFile(name), -1) << name;
 
