@@ -60,9 +60,12 @@ int main(int argc, char **argv) {
             printf("meal=0\n");
         } else if (step == "dump") {
             // The record as raw bytes, so a test reads offsets, not fields.
-            const uint8_t *b = reinterpret_cast<const uint8_t *>(&g_tmSetEnv);
+            // The password bytes are shown as zeros: it is never printed.
+            TmSetEnv copy = g_tmSetEnv;
+            memset(copy.admin_password, 0, sizeof copy.admin_password);
+            const uint8_t *b = reinterpret_cast<const uint8_t *>(&copy);
             printf("dump=");
-            for (size_t k = 0; k < sizeof g_tmSetEnv; k++)
+            for (size_t k = 0; k < sizeof copy; k++)
                 printf("%02x", b[k]);
             printf("\n");
         } else if (step == "fresh") {

@@ -361,4 +361,28 @@ TEST_F(Store, CurrentVersionWithoutMealWindowsGetsThemInMemoryOnly) {
     EXPECT_FALSE(tt::fileExists(bak));
 }
 
+TEST_F(Store, ThePasswordIsKeptInItsPlaceButNeverPrinted) {
+    // An older file, so that term_main also migrates and saves it.
+    std::string r = record(11);
+    memcpy(&r[0], "v1.0\0\0\0\0\0\0", 10);
+    memcpy(&r[285], "8642097531", 11);
+    ASSERT_TRUE(tt::writeFile(dat, makeFile(r)));
+    tt::catchUsr1();
+    int before = tt::usr1Count();
+    tt::Process main;
+    ASSERT_TRUE(main.start("term_main", {"d"}));
+    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+    ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(bak); }, 5s));
+    main.signal(SIGINT);
+    EXPECT_EQ(main.wait(15s), 0) << main.output();
+
+    std::string f = tt::readFile(dat);
+    ASSERT_TRUE(validFile(f));
+    EXPECT_EQ(f.substr(kHeader + 285, 11), std::string("8642097531", 11));
+    EXPECT_EQ(main.output().find("8642097531"), std::string::npos);
+    std::string out = probe({"load", "dump", "save", "1"});
+    EXPECT_EQ(out.find("8642097531"), std::string::npos);
+    EXPECT_EQ(out.find(tt::readFile(dat).substr(kHeader + 285, 10)), std::string::npos);
+}
+
 } // namespace
