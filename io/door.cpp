@@ -1,0 +1,162 @@
+// Door thread: the relay pulse, the exit button and the daily open and lock
+// windows.
+#include <sys/select.h>
+#include <time.h>
+
+#include "io.h"
+#include "term/gpio.h"
+#include "term/tmtime.h"
+
+namespace {
+
+std::atomic<int32_t> count_next{0};
+
+// Relay levels by relay mode. In mode 2 (normally closed) the relay is low
+// when the door is open, so the held and released levels of the time windows
+// are inverted like the pulse; otherwise a lock window would open the door.
+int levelOpen(uint8_t mode) { return mode == 2 ? 0 : 1; }
+int levelLocked(uint8_t mode) { return mode == 2 ? 1 : 0; }
+int levelReleased(uint8_t mode) { return mode == 2 ? 1 : 0; }
+
+void sleepMs(int ms) {
+    struct timeval tv = {0, ms * 1000};
+    select(0, nullptr, nullptr, nullptr, &tv);
+}
+
+void releaseControl() {
+    int v = 1;
+    gpio_get_val(GPIO_EXIT_BUTTON, &v);
+    uint8_t mode = ev(IO_EV_RELAY_MODE);
+    if (mode == 0) {
+        gpio_set_val(GPIO_DOOR_RELAY, 0);
+        IO_LOG("GIO(%d):DOOR CLOSE TIME CONTROL(low) %d.", 3, 0);
+        return;
+    }
+    // The exit input reads 0 when pressed in every mode: a button held when
+    // the window ends gives a normal pulse, otherwise the door is released.
+    if (v == 0) {
+        g_door_open_force = 1;
+    } else {
+        gpio_set_val(GPIO_DOOR_RELAY, levelReleased(mode));
+        IO_LOG("GIO(%d):DOOR CLOSE TIME CONTROL(low) %d.", 3, 0);
+    }
+}
+
+} // namespace
+
+void CheckForceDoorControl(int force) {
+    struct tm *tm = GetlocaltimeZ();
+    int sec = tm ? tm->tm_sec : 0;
+    int minute = tm ? tm->tm_hour * 60 + tm->tm_min : 0;
+    int n = ++count_next;
+    if (force == 0 && !(n > 3 && sec == 0))
+        return;
+    count_next = 0;
+    if (ev(IO_EV_DOOR_ON) != 1) {
+        if (g_door_ctrl_time != 0) {
+            g_door_ctrl_time = 0;
+            g_door_open_force = 0;
+            releaseControl();
+        }
+        return;
+    }
+    uint8_t open[4], lock[4];
+    for (int i = 0; i < 4; i++) {
+        open[i] = ev(IO_EV_OPEN_WINDOW + i);
+        lock[i] = ev(IO_EV_LOCK_WINDOW + i);
+    }
+    int state = 0;
+    if (ev(IO_EV_NO_OPEN_WINDOW) == 0 && CheckMinutesOntime(minute, open) == 0) {
+        state = 1;
+        IO_LOG("open--------------%02d%02d ~ %02d%02d, %d", open[0], open[1], open[2], open[3], state);
+    }
+    if (state == 0 && ev(IO_EV_NO_LOCK_WINDOW) == 0 && CheckMinutesOntime(minute, lock) == 0) {
+        state = 2;
+        IO_LOG("lock------------%02d%02d ~ %02d%02d, %d", lock[0], lock[1], lock[2], lock[3], state);
+    }
+    if (state == g_door_ctrl_time)
+        return;
+    g_door_ctrl_time = (uint8_t)state;
+    g_door_open_force = 0;
+    uint8_t mode = ev(IO_EV_RELAY_MODE);
+    if (state == 1) {
+        gpio_set_val(GPIO_DOOR_RELAY, levelOpen(mode));
+        IO_LOG("GIO(%d):DOOR OPEN TIME CONTROL(high) %d.", 3, state);
+    } else if (state == 2) {
+        gpio_set_val(GPIO_DOOR_RELAY, levelLocked(mode));
+        IO_LOG("GIO(%d):DOOR CLOSE TIME CONTROL(low) %d.", 3, state);
+    } else {
+        releaseControl();
+    }
+}
+
+void *threadGpioCtrlfunction(void *) {
+    int pulse = 0, count = 0, armed = 1, tick = 0;
+    int in = 1;
+    while (g_running && g_running_gpio_normal) {
+        sleepMs(100);
+        if (!g_running || !g_running_gpio_normal)
+            break;
+        gpio_get_val(GPIO_EXIT_BUTTON, &in);  // a failed read keeps the last value
+        uint8_t mode = ev(IO_EV_RELAY_MODE);
+        bool opened = false;
+        int pin = mode == 0 ? 1 : in;
+        // Consecutive pressed ticks only: the count starts again on release.
+        if (pin != 0)
+            count = 0;
+        if (ev(IO_EV_DOOR_ON) != 0) {
+            bool open = false, button = false;
+            if (mode == 2 && pin == 0) {
+                g_door_nc_force = 1;
+                button = true;
+            } else if (mode != 0 && mode != 2 && pin == 0 && armed) {
+                button = true;
+            }
+            if (button) {
+                count++;
+                open = count > 1 || g_door_open_force != 0;
+            } else if (g_door_open_force != 0) {
+                count++;
+                open = true;
+            }
+            if (open) {
+                opened = true;
+                if (g_door_open_force == 1)
+                    g_door_open_force = 0;
+                // Normally closed: every pulse drives the relay low, so its
+                // end always locks the door again.
+                if (mode == 2)
+                    g_door_nc_force = 1;
+                uint8_t secs = ev(IO_EV_PULSE_SECONDS);
+                pulse = secs == 0 ? 1 : secs * 10;
+                if (g_door_ctrl_time == 0) {
+                    gpio_set_val(GPIO_DOOR_RELAY, g_door_nc_force == 1 ? 0 : 1);
+                    IO_LOG("*** door_open_time : Door open");
+                }
+                armed = 0;
+            }
+        }
+        // The opening tick is the pulse's first: n seconds keep the relay
+        // switched for n x 10 ticks, and 0 seconds for one whole tick.
+        if (pulse > 0 && !opened) {
+            if (!(pin == 0 && g_door_nc_force == 0)) {
+                if (--pulse == 0) {
+                    g_door_open_force = 0;
+                    count = 0;
+                    armed = 1;
+                    if (g_door_ctrl_time == 0) {
+                        gpio_set_val(GPIO_DOOR_RELAY, g_door_nc_force == 1 ? 1 : 0);
+                        IO_LOG("door_open_time : Door close");
+                    }
+                    g_door_nc_force = 0;
+                }
+            }
+        }
+        if (++tick > 4 && ev(IO_EV_DOOR_ON) != 0) {
+            tick = 0;
+            CheckForceDoorControl(0);
+        }
+    }
+    IO_LOG("exit g_running_gpio_normal thread ");
+    return nullptr;
+}

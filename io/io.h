@@ -1,0 +1,73 @@
+// term_io: process-wide state shared by its threads, and the helpers every
+// module of the daemon uses. Single bytes and words, no locks: a reader takes
+// whatever value is there at its next tick.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+
+#include <atomic>
+
+#include "term/records.h"
+#include "term/shm.h"
+
+#define IO_LOG(fmt, ...)                                                                  \
+    do {                                                                                  \
+        printf("[INFO]\t%4d:" fmt " %s\n", __LINE__, ##__VA_ARGS__, __func__);            \
+        fflush(stdout);                                                                   \
+    } while (0)
+
+extern std::atomic<int32_t> g_running_gpio_normal;
+extern std::atomic<int32_t> g_running;
+extern std::atomic<uint8_t> g_EventData[IO_EVENT_LEN];
+extern std::atomic<uint8_t> g_door_open_force;
+extern std::atomic<uint8_t> g_door_nc_force;
+extern std::atomic<uint8_t> g_door_ctrl_time;
+
+inline uint8_t ev(int i) { return g_EventData[i].load(std::memory_order_relaxed); }
+
+// Events to term_main (mtype 3) and to term_facecam (mtype 4).
+int msgQSendCmd_toRs422(int cmd, uint8_t p1, uint8_t p2, uint16_t len, const void *data);
+int msgQSendCmd_toFaceCamera(int cmd, uint8_t p1, uint8_t p2, uint16_t len, const void *data);
+
+void SetKeyLedMode(const char *a, const char *b);
+void SetKeyLedSetLEDALL(int state);
+void SetDoorOpenForce(uint8_t v);
+void SetDoorNcForce(uint8_t v);
+
+// Dispatcher of the commands of term_main; `got` is the number of bytes that
+// arrived after mtype (the payload is trusted only as far as it arrived).
+void parsingRs422Event(const MsgQPacket *pkt, int got);
+
+// Threads (door.cpp, ledthread.cpp, devcheck.cpp, audio.cpp, nfc.cpp).
+void *threadGpioCtrlfunction(void *arg);
+void *threadLedControlfunction(void *arg);
+void *threadImx6DeviceCheckfunction(void *arg);
+void *threadAPlayfunction(void *arg);
+void CheckForceDoorControl(int force);
+
+int make_nfc(void);
+void nfcExit(void);
+void nfcJoin(void);
+extern std::atomic<int32_t> g_RfCard_readValue;
+
+// Presence state (ledthread.cpp), read by the factory tests too.
+extern std::atomic<int32_t> gTof_mm;
+extern std::atomic<int32_t> g_JIG_TEST_TOF_readValue;
+int get_Tof_mm(int mode);
+int TofScanning(uint8_t v);
+void send_ToF_event(int result);
+
+// The shared block's common area; null while it cannot be attached.
+
+sCommon *io_common();
+int32_t io_commonWord(int32_t sCommon::*field);
+
+// Sound player and speech glue (audio.cpp, tts.cpp).
+void io_audioPattern(const uint8_t *data, int len);
+int io_soundPlay(int sound, int instant);
+void io_soundReset(void);
+void io_soundResetController(void);
+int io_soundBusy(void);
+void SET_TTS_Stop(void);
+// Factory jig tests.
+void jig_TestSw(int code, uint8_t p1, uint8_t p2, uint16_t len, const uint8_t *data);
