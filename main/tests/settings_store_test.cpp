@@ -2,6 +2,7 @@
 // written, rotated, restored, defaulted and migrated. Files are checked byte
 // by byte at their offsets.
 #include <gtest/gtest.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -383,6 +384,18 @@ TEST_F(Store, ThePasswordIsKeptInItsPlaceButNeverPrinted) {
     std::string out = probe({"load", "dump", "save", "1"});
     EXPECT_EQ(out.find("8642097531"), std::string::npos);
     EXPECT_EQ(out.find(tt::readFile(dat).substr(kHeader + 285, 10)), std::string::npos);
+}
+
+TEST_F(Store, ResetPutsThePhotoModeIntoTheFaceBlock) {
+    std::string out = probe({"reset"});
+    // The block (key 7190) was created by the reset when it did not exist.
+    int id = shmget(7190, 0, 0);
+    ASSERT_GE(id, 0) << out;
+    void *p = shmat(id, nullptr, SHM_RDONLY);
+    ASSERT_NE(p, (void *)-1);
+    const uint8_t *face = static_cast<const uint8_t *>(p) + 1048576;
+    EXPECT_EQ(face[18], 2);
+    shmdt(p);
 }
 
 } // namespace
