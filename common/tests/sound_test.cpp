@@ -1,0 +1,156 @@
+// Sound player on a simulated board: what the trace shows was played, when,
+// and in how many device openings.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "inboard.h"
+#include "term/board.h"
+#include "term/sound.h"
+#include "testsupport.h"
+
+namespace {
+
+struct Event {
+    double t;
+    std::string what;
+};
+
+std::vector<Event> traceEvents() {
+    std::vector<Event> out;
+    std::istringstream in(tt::readFile(board_pathS(SOUND_TRACE_FILE)));
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t sp = line.find(' ');
+        if (sp == std::string::npos)
+            continue;
+        out.push_back({atof(line.substr(0, sp).c_str()), line.substr(sp + 1)});
+    }
+    return out;
+}
+
+std::vector<std::string> traceWhat() {
+    std::vector<std::string> w;
+    for (auto &e : traceEvents())
+        w.push_back(e.what);
+    return w;
+}
+
+bool traceHas(const std::string &what) {
+    for (auto &e : traceEvents())
+        if (e.what == what)
+            return true;
+    return false;
+}
+
+double nowMono() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// The sound thread of term_io, in small.
+struct Player {
+    std::atomic<bool> run{true};
+    std::thread th;
+    explicit Player(bool init = true) {
+        if (init)
+            alsaInitial();
+        th = std::thread([this] {
+            while (run)
+                main_alsaListPlay();
+        });
+    }
+    ~Player() {
+        alsaReset();
+        run = false;
+        th.join();
+    }
+};
+
+const auto kWait = std::chrono::seconds(5);
+
+} // namespace
+
+TEST(InBoardSound, OutOfRangeNumbersQueueNothing) {
+    INBOARD_ONLY();
+    alsaInitial();
+    for (int n : {400, 0, -1, 1000}) {
+        alsaPlay(n, 0);
+        EXPECT_EQ(alsa_isBusy(), 0) << n;
+    }
+    // Busy from the moment a sound is queued, before any player step.
+    alsaPlay(201, 0);
+    EXPECT_EQ(alsa_isBusy(), 1);
+    alsaReset();
+    EXPECT_EQ(alsa_isBusy(), 0);
+}
+
+TEST(InBoardSound, QueuedSoundsPlayInOrderInOnePlayback) {
+    INBOARD_ONLY();
+    alsaInitial();
+    alsaPlay(2, 0);
+    alsaPlay(3, 0);
+    alsaPlay(4, 0);
+    Player p(false);
+    ASSERT_TRUE(tt::waitFor([] { return traceHas("close"); }, kWait));
+    std::vector<std::string> want = {"open", "play 2", "play 3", "play 4", "close"};
+    EXPECT_EQ(traceWhat(), want);
+    EXPECT_EQ(g_Current_sound_factory_test, 5u);
+    // Paced in real time: three 200 ms sounds take about 600 ms.
+    auto ev = traceEvents();
+    EXPECT_GT(ev.back().t - ev.front().t, 0.5);
+    EXPECT_TRUE(tt::waitFor([] { return alsa_isBusy() == 0; }, kWait));
+}
+
+TEST(InBoardSound, InstantSoundCutsTheRunningPrompt) {
+    INBOARD_ONLY();
+    Player p;
+    alsaPlay(1, 0);   // 1.5 s
+    alsaPlay(2, 0);   // dropped by the instant request
+    ASSERT_TRUE(tt::waitFor([] { return traceHas("play 1"); }, kWait));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));   // let the prompt run a little
+    double asked = nowMono();
+    alsaPlay(3, 1);
+    ASSERT_TRUE(tt::waitFor([] { return traceHas("close"); }, kWait));
+    std::vector<std::string> want = {"open", "play 1", "play 3", "close"};
+    EXPECT_EQ(traceWhat(), want);
+    double at = 0;
+    for (auto &e : traceEvents())
+        if (e.what == "play 3")
+            at = e.t;
+    // Within a chunk or two (1,024 frames at 22,050 Hz is 46 ms).
+    EXPECT_LT(at - asked, 0.15);
+}
+
+TEST(InBoardSound, MissingFileIsSkipped) {
+    INBOARD_ONLY();
+    Player p;
+    alsaPlay(399, 0);   // no such file on the board
+    alsaPlay(2, 0);
+    ASSERT_TRUE(tt::waitFor([] { return traceHas("play 2"); }, kWait));
+    EXPECT_FALSE(traceHas("play 399"));
+}
+
+TEST(InBoardSound, VolumeTable) {
+    INBOARD_ONLY();
+    struct Case { int percent, value; } cases[] = {{0, 0}, {1, 100}, {10, 100}, {11, 103}, {50, 112},
+                                                   {80, 121}, {81, 124}, {90, 124}, {91, 127}, {100, 127}};
+    for (auto c : cases)
+        EXPECT_EQ(SetAlsaMasterVolume(c.percent), c.value) << c.percent;
+    EXPECT_TRUE(traceHas("volume 121"));
+}
+
+TEST(Sound, OnASimulatedBoard) {
+    for (const char *name : {"OutOfRangeNumbersQueueNothing", "QueuedSoundsPlayInOrderInOnePlayback",
+                             "InstantSoundCutsTheRunningPrompt", "MissingFileIsSkipped", "VolumeTable"}) {
+        tt::Board b;
+        inboard::run(std::string("InBoardSound.") + name);
+    }
+}
