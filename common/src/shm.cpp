@@ -373,18 +373,14 @@ int sm_taskReadServerMsg(void *out, int *outLen) {
     return m ? taskRead(&m->serverLen, m->serverMsg, out, outLen) : -1;
 }
 
-// The manager area is absent: flagMgrArea stays -1 and these refuse.
+// The manager area is absent (flagMgrArea stays -1): these always refuse.
 int sm_envSetNetworkTCP(const void *) {
-    sCommon *c = common();
-    if (!c || sm_ld32(&c->flagMgrArea) == -1)
-        return -1;
+    common();
     return -1;
 }
 
 int sm_envSetDevice(const void *) {
-    sCommon *c = common();
-    if (!c || sm_ld32(&c->flagMgrArea) == -1)
-        return -1;
+    common();
     return -1;
 }
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "term/rec_shm.h"
+#include "term/shm.h"
 
 #define FCMD_MODE_ENROLL 0x1000000u
 #define FCMD_MODE_RECOG 0x2000000u
