@@ -62,3 +62,149 @@ TEST(Lrc, XorAndLengthModulo) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint8_t> hex(const std::string &s) {
+    std::vector<uint8_t> v;
+    for (size_t i = 0; i + 1 < s.size(); i += 2)
+        v.push_back((uint8_t)std::stoul(s.substr(i, 2), nullptr, 16));
+    return v;
+}
+
+struct SeedVector {
+    const char *key, *plain, *cipher;
+};
+
+// The four known-answer vectors of the SEED definition.
+const SeedVector kSeedVectors[] = {
+    {"00000000000000000000000000000000", "000102030405060708090A0B0C0D0E0F",
+     "5EBAC6E0054E166819AFF1CC6D346CDB"},
+    {"000102030405060708090A0B0C0D0E0F", "00000000000000000000000000000000",
+     "C11F22F20140505084483597E4370F43"},
+    {"4706480851E61BE85D74BFB3FD956185", "83A2F8A288641FB9A4E9A5CC2F131C7D",
+     "EE54D13EBCAE706D226BC3142CD40D4A"},
+    {"28DBC3BC49FFD87DCFA509B11D422BE7", "B41E6BE2EBA84A148E2EED84593C5EC7",
+     "9B9B7BFCD1813CB95D0B3618F40F5122"},
+};
+
+TEST(Seed, KnownAnswerBlocks) {
+    for (const auto &v : kSeedVectors) {
+        auto key = hex(v.key), plain = hex(v.plain), cipher = hex(v.cipher);
+        uint32_t rk[32];
+        SEED_KeySchedule(rk, key.data());
+        uint8_t out[16];
+        SEED_EncryptBlock(rk, plain.data(), out);
+        EXPECT_EQ(std::vector<uint8_t>(out, out + 16), cipher) << v.key;
+        SEED_DecryptBlock(rk, cipher.data(), out);
+        EXPECT_EQ(std::vector<uint8_t>(out, out + 16), plain) << v.key;
+    }
+}
+
+TEST(Seed, CbcOfOneBlockWithZeroIvIsTheBlockCipher) {
+    // With a zero IV the first CBC block is the plain block cipher.
+    const auto &v = kSeedVectors[2];
+    auto key = hex(v.key), plain = hex(v.plain), cipher = hex(v.cipher);
+    const uint8_t iv[16] = {0};
+    SEED_CBC_ROUNDKEY(key.data());
+    uint8_t out[32];
+    ASSERT_EQ(SEED_CBC_PKCS5_ENCRYPT(iv, plain.data(), 16, out), 32);  // a full padding block
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 16), cipher);
+    // The padding block: sixteen 0x10 bytes chained with the first block.
+    uint8_t pad[16], expect[16];
+    for (int i = 0; i < 16; ++i)
+        pad[i] = (uint8_t)(0x10 ^ out[i]);
+    uint32_t rk[32];
+    SEED_KeySchedule(rk, key.data());
+    SEED_EncryptBlock(rk, pad, expect);
+    EXPECT_EQ(0, memcmp(out + 16, expect, 16));
+}
+
+TEST(Seed, CbcRoundTripAndPaddingLengths) {
+    const uint8_t key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const uint8_t iv[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
+                            0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
+    SEED_CBC_ROUNDKEY(key);
+    for (int len : {0, 1, 15, 16, 17, 31, 32, 100}) {
+        std::vector<uint8_t> data((size_t)len);
+        for (int i = 0; i < len; ++i)
+            data[(size_t)i] = (uint8_t)(i * 13 + 1);
+        std::vector<uint8_t> enc((size_t)len + 16, 0xEE);
+        int n = SEED_CBC_PKCS5_ENCRYPT(iv, data.data(), len, enc.data());
+        EXPECT_EQ(n, (len / 16 + 1) * 16) << len;
+        std::vector<uint8_t> dec((size_t)n, 0xEE);
+        EXPECT_EQ(SEED_CBC_PKCS5_DECRYPT(iv, enc.data(), n, dec.data()), len) << len;
+        EXPECT_EQ(std::vector<uint8_t>(dec.begin(), dec.begin() + len), data) << len;
+    }
+}
+
+TEST(Seed, DecryptRefusesBadInputWithoutOverrun) {
+    const uint8_t key[16] = {9};
+    const uint8_t iv[16] = {0};
+    SEED_CBC_ROUNDKEY(key);
+    uint32_t rk[32];
+    SEED_KeySchedule(rk, key);
+    // Blocks whose last plain byte is 0 or above 16: exact heap-sized buffers,
+    // so the sanitizer sees any copy outside them.
+    for (uint8_t last : {0x00, 0x11, 0xFF}) {
+        uint8_t plain[16] = {0};
+        plain[15] = last;
+        std::vector<uint8_t> enc(16);
+        SEED_EncryptBlock(rk, plain, enc.data());  // CBC with a zero IV
+        std::vector<uint8_t> out(16, 0xEE);
+        EXPECT_EQ(SEED_CBC_PKCS5_DECRYPT(iv, enc.data(), 16, out.data()), 0) << (int)last;
+        EXPECT_EQ(out, std::vector<uint8_t>(16, 0xEE));
+    }
+    // Not whole blocks: refused, nothing read past the input.
+    std::vector<uint8_t> part(20, 0x33), out(32, 0xEE);
+    EXPECT_EQ(SEED_CBC_PKCS5_DECRYPT(iv, part.data(), 20, out.data()), 0);
+    EXPECT_EQ(SEED_CBC_PKCS5_DECRYPT(iv, part.data(), 0, out.data()), 0);
+    EXPECT_EQ(SEED_CBC_PKCS5_DECRYPT(iv, part.data(), -16, out.data()), 0);
+}
+
+TEST(Seed, DefaultMaterialIsASetting) {
+    const int kinds[] = {SEED_DEFAULT_IV, SEED_DEFAULT_KEY, SEED_DEFAULT_CARD_KEY,
+                         SEED_DEFAULT_CARD_OBJ};
+    const int sizes[] = {16, 16, 16, 26};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SEED_DefaultSize(kinds[i]), sizes[i]);
+        std::vector<uint8_t> def((size_t)sizes[i]), now((size_t)sizes[i]);
+        ASSERT_EQ(SEED_GetDefault(kinds[i], def.data(), def.size()), 0);
+        std::vector<uint8_t> mine((size_t)sizes[i], (uint8_t)(0x40 + i));
+        EXPECT_EQ(SEED_SetDefault(kinds[i], mine.data(), mine.size() - 1), -1);
+        ASSERT_EQ(SEED_SetDefault(kinds[i], mine.data(), mine.size()), 0);
+        ASSERT_EQ(SEED_GetDefault(kinds[i], now.data(), now.size()), 0);
+        EXPECT_EQ(now, mine);
+        EXPECT_EQ(SEED_GetDefault(kinds[i], now.data(), now.size() - 1), -1);
+        ASSERT_EQ(SEED_SetDefault(kinds[i], def.data(), def.size()), 0);
+    }
+    uint8_t obj[26];
+    SEED_GetDefault(SEED_DEFAULT_CARD_OBJ, obj, sizeof obj);
+    EXPECT_EQ(obj[8], ' ');
+    EXPECT_EQ(obj[9], ' ');
+    EXPECT_EQ(SEED_DefaultSize(7), 0);
+}
+
+TEST(Aes, KernelCbcKnownAnswer) {
+    const auto key = hex("06a9214036b8a15b512e03d534120006");
+    const auto iv = hex("3dafba429d9eb430b422da802c9fac41");
+    const std::string plain = "Single block msg";
+    const auto cipher = hex("e353779c1079aeb82708942dbe77181a");
+    uint8_t enc[16], dec[16];
+    int rc = imx6_aes_cbc_encrypt(reinterpret_cast<const uint8_t *>(plain.data()), enc, 16,
+                                  key.data(), iv.data(), 16);
+    if (rc == -1)
+        GTEST_SKIP() << "no kernel cipher sockets here";
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(std::vector<uint8_t>(enc, enc + 16), cipher);
+    ASSERT_EQ(imx6_aes_cbc_decrypt(enc, dec, 16, key.data(), iv.data(), 16), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(dec), 16), plain);
+    EXPECT_EQ(aes_test(), 0);
+    // Not whole blocks, or a key of a wrong size: refused.
+    EXPECT_EQ(imx6_aes_cbc_encrypt(enc, dec, 15, key.data(), iv.data(), 16), -2);
+    EXPECT_EQ(imx6_aes_cbc_encrypt(enc, dec, 16, key.data(), iv.data(), 10), -2);
+    EXPECT_EQ(make_aes_memory(17), 32);
+    EXPECT_EQ(make_aes_memory(32), 32);
+}
+
+} // namespace

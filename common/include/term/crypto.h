@@ -60,9 +60,9 @@ int SEED_GetDefault(int kind, uint8_t *out, size_t size);
 int SEED_SetDefault(int kind, const uint8_t *bytes, size_t length);
 
 // ---- AES through the kernel (AF_ALG "skcipher", "cbc(aes)") ---------------
-// size must be a multiple of 16; keyLength 16, 24 or 32 (also the IV length
-// the callers pass). 0, -1 when the cipher socket cannot be bound, -2 when the
-// operation fails.
+// size must be a multiple of 16; keyLength 16, 24 or 32; the IV is one block
+// (16 bytes). 0, -1 when the cipher socket cannot be bound or keyed, -2 when
+// the operation fails. Decrypted data is never printed.
 int imx6_aes_cbc_encrypt(const uint8_t *in, uint8_t *out, int size, const uint8_t *key,
                          const uint8_t *iv, int keyLength);
 int imx6_aes_cbc_decrypt(const uint8_t *in, uint8_t *out, int size, const uint8_t *key,
