@@ -93,7 +93,7 @@ void initialSystemVariable(void) {
     mkdir(board_path(images, sizeof images, "/mnt/data/Images"), 0755);
     s.deviceControl = 1;
     s.buttonState = 255;
-    printf("[INFO]\t%4d:g_tmSetEnv.devControllor = %d %s\n", __LINE__, (int)s.deviceControl, __func__);
+    printf("[INFO]\t%4d:g_tmSetEnv.devControllor = %d %s\n", __LINE__, (int)g_tmSetEnv.devControllor, __func__);
     // LCD brightness and speaker volume follow the settings once the board
     // drivers are present.
     readMac(s.mac);

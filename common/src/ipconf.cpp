@@ -357,11 +357,11 @@ int upnp_check_result(int kind) {
     int n = -1;
     for (int tries = 0; tries < 5; tries++) {
         n = upnp_read_result_file(text, sizeof text);
-        if (n >= 0)
+        if (n > 0)  // the caller's redirection leaves an empty file behind
             break;
         sleep(1);
     }
-    if (n < 0)
+    if (n <= 0)
         return 0;
     int r = 0;
     // Longest texts first: "Not exist" contains "exist".
