@@ -3,26 +3,7 @@
 #include <sys/select.h>
 
 #include "io.h"
-
-// The sound player of the common library, when it is built in; until then
-// a silent stand-in with the same state keeps the daemon's side working.
-#if __has_include("term/sound.h")
 #include "term/sound.h"
-#define IO_HAVE_SOUND 1
-#else
-#define IO_HAVE_SOUND 0
-namespace {
-uint8_t g_aData[6];
-uint8_t szAudioCtrlList[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-uint8_t count_audio_pt_repeat, count_alarm_pt_repeat;
-void alsaInitial() { memset(g_aData, 0, sizeof g_aData); }
-int alsaPlay(int sound, int) { return sound; }
-void alsaReset() {}
-void alsaReset_controller() {}
-int alsa_isBusy() { return 0; }
-void main_alsaListPlay() {}
-} // namespace
-#endif
 
 namespace {
 uint8_t prev_audio_pt_repeat;
@@ -41,7 +22,7 @@ int io_soundBusy(void) { return alsa_isBusy(); }
 void io_audioPattern(const uint8_t *data, int len) {
     alsaReset_controller();
     SET_TTS_Stop();
-    uint8_t *pattern = (uint8_t *)&g_aData;
+    uint8_t *pattern = g_aData;
     memcpy(pattern, data, (size_t)(len < IO_AUDIO_PATTERN_LEN ? len : IO_AUDIO_PATTERN_LEN));
     uint8_t item = pattern[IO_AP_ITEM], repeat = pattern[IO_AP_REPEAT];
     IO_LOG("g_aData.audio_pt_item:%d, g_aData.audio_pt_repeat:%d", item, repeat);

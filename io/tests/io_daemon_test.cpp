@@ -32,6 +32,28 @@ TEST_F(IoDaemon, HelloSyncAndStop) {
     EXPECT_EQ(pin(170), 0);
 }
 
+TEST_F(IoDaemon, StartSoundAndBusyReply) {
+    startIo();
+    std::string trace = board.path("/tmp/sound-trace.log");
+    ASSERT_TRUE(tt::waitFor([&] { return tt::readFile(trace).find("play 207") != std::string::npos; }, 5s));
+    // Sound 1 lasts 1.5 s: the reply while it plays says busy.
+    uint32_t sound = 1;
+    std::vector<uint8_t> d(4);
+    memcpy(d.data(), &sound, 4);
+    send(MQ_MEVENT_SOUND_PLAY, 0, 1, d);
+    send(MQ_MEVENT_SYNC_REQUEST);
+    MsgQPacket p;
+    ASSERT_TRUE(waitEvent(MQ_MEVENT_AUDIO_BUSY, 5s, &p));
+    EXPECT_EQ(p.p1, 1);
+    ASSERT_TRUE(tt::waitFor([&] { return tt::readFile(trace).find("play 1\n") != std::string::npos; }, 3s));
+    // And idle once it has ended.
+    ASSERT_TRUE(tt::waitFor([&] {
+        send(MQ_MEVENT_SYNC_REQUEST);
+        return waitEvent(MQ_MEVENT_AUDIO_BUSY, 2s, &p) && p.p1 == 0;
+    }, 6s));
+    stopIo();
+}
+
 TEST_F(IoDaemon, InterruptStopsCleanly) {
     startIo();
     io.signal(SIGINT);
