@@ -57,7 +57,7 @@ uint32_t crc32k(uint32_t crc, const void *data, size_t length) {
     return crc;
 }
 
-uint32_t crc32(const void *data, size_t length) {
+uint32_t crc32_ieee(const void *data, size_t length) {
     if (!data || length == 0)
         return 0;
     return crc32k(0xFFFFFFFFu, data, length) ^ 0xFFFFFFFFu;

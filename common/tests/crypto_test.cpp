@@ -1,5 +1,6 @@
 #include "term/crypto.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,15 @@ TEST(Crc32, KnownVectors) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(crc32(c.text.data(), c.text.size()), c.crc) << c.text;
+}
+
+TEST(Crc32, LibraryLeavesZlibsNameFree) {
+    // zlib calls its own crc32 from inside; the library must not export one.
+    void *lib = dlopen("libterm_common.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(dlsym(lib, "crc32"), nullptr);
+    EXPECT_NE(dlsym(lib, "crc32_ieee"), nullptr);
+    dlclose(lib);
 }
 
 TEST(Crc32, ContinuedOverPiecesEqualsWhole) {

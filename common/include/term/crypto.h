@@ -9,8 +9,8 @@ extern "C" {
 #endif
 
 // Standard CRC-32 (IEEE 802.3, reflected, init and final XOR 0xFFFFFFFF).
-// A length of 0 gives 0.
-uint32_t crc32(const void *data, size_t length);
+// A length of 0 gives 0. Callers use crc32() below.
+uint32_t crc32_ieee(const void *data, size_t length);
 // Continues a running CRC-32 over more data: no initial value, no final XOR.
 uint32_t crc32k(uint32_t crc, const void *data, size_t length);
 
@@ -82,3 +82,8 @@ int make_aes_memory(int length);
 #ifdef __cplusplus
 }
 #endif
+
+// crc32(data, length) is not a symbol of the library: zlib exports its own
+// crc32 without a version and calls it from inside (gzip, PNG), so a second
+// exported crc32 in a process that also loads zlib would take its place.
+static inline uint32_t crc32(const void *data, size_t length) { return crc32_ieee(data, length); }
