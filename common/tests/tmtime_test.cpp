@@ -123,6 +123,13 @@ TEST(InBoardTime, ReadsTheTerminalClock) {
     EXPECT_EQ(past.day, 12);
     EXPECT_EQ(past.hour, 23);
     EXPECT_EQ(GetMinuteOfDayZ() / 60, 23);
+    // The zone applies to every helper at once.
+    SetTimezoneZ("KST-9");
+    GetlocaltimeB8Z(&b8);
+    EXPECT_EQ(b8.day, 14);
+    EXPECT_EQ(b8.hour, 8);
+    EXPECT_EQ(b8.weekday, 1);
+    SetTimezoneZ("UTC");
 }
 
 TEST(TimeOnBoard, FollowsTheTerminalClock) {
