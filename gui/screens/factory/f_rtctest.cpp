@@ -1,0 +1,18 @@
+#include "f_rtctest.h"
+
+#include <QLabel>
+
+#include "mainwindow.h"
+
+f_rtcTest::f_rtcTest(QWidget *parent, QString title) : WindowForm(parent, title) {
+    setGeometry(0, 0, 480, 800);
+    QLabel *placeholder = new QLabel(title, this);
+    placeholder->setObjectName("placeholder");
+    placeholder->setGeometry(0, 40, 480, 60);
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setStyleSheet("color : #8b98ab;");
+    dateTimeEdit = new QLineEdit(this);
+    dateTimeEdit->setObjectName("dateTimeEdit");
+    dateTimeEdit->setGeometry(40, 200, 400, 60);
+    dateTimeEdit->setStyleSheet("color : #ffffff;");
+}

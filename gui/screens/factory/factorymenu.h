@@ -1,0 +1,13 @@
+// The screen "factoryMenuWindow".
+#pragma once
+#include <QString>
+
+#include "windowform.h"
+
+class FactoryMenu : public WindowForm {
+    Q_OBJECT
+  public:
+    FactoryMenu(QWidget *parent, QString title);
+
+    bool factoryMode = false;
+};

@@ -1,0 +1,20 @@
+#include "info_loglist.h"
+
+#include <QLabel>
+
+#include "mainwindow.h"
+#include "screennote.h"
+
+Info_logList::Info_logList(QWidget *parent, QString title) : WindowForm(parent, title) {
+    setGeometry(0, 0, 480, 800);
+    QLabel *placeholder = new QLabel(title, this);
+    placeholder->setObjectName("placeholder");
+    placeholder->setGeometry(0, 40, 480, 60);
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setStyleSheet("color : #8b98ab;");
+}
+
+void Info_logList::ShowUserLogList(unsigned char p1, unsigned char p2, char *data) {
+    (void)data;
+    SCREEN_NOTE(QString("ShowUserLogList(%1,%2)").arg(p1).arg(p2));
+}

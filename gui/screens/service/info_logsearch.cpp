@@ -1,0 +1,20 @@
+#include "info_logsearch.h"
+
+#include <QLabel>
+
+#include "mainwindow.h"
+#include "screennote.h"
+
+Info_LogSearch::Info_LogSearch(QWidget *parent, QString title) : WindowForm(parent, title) {
+    setGeometry(0, 0, 480, 800);
+    QLabel *placeholder = new QLabel(title, this);
+    placeholder->setObjectName("placeholder");
+    placeholder->setGeometry(0, 40, 480, 60);
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setStyleSheet("color : #8b98ab;");
+}
+
+void Info_LogSearch::UpdateUserLogCount(char *data) {
+    (void)data;
+    SCREEN_NOTE(QString("UpdateUserLogCount()"));
+}

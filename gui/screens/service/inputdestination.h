@@ -1,0 +1,11 @@
+// The screen "InputDestinationForm".
+#pragma once
+#include <QString>
+
+#include "windowform.h"
+
+class InputDestination : public WindowForm {
+    Q_OBJECT
+  public:
+    InputDestination(QWidget *parent, QString title);
+};

@@ -1,0 +1,14 @@
+#include "info_readerwindow.h"
+
+#include <QLabel>
+
+#include "mainwindow.h"
+
+Info_ReaderWindow::Info_ReaderWindow(QWidget *parent, QString title) : WindowForm(parent, title) {
+    setGeometry(0, 0, 480, 800);
+    QLabel *placeholder = new QLabel(title, this);
+    placeholder->setObjectName("placeholder");
+    placeholder->setGeometry(0, 40, 480, 60);
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setStyleSheet("color : #8b98ab;");
+}

@@ -1,0 +1,19 @@
+#include "userenroll_id.h"
+
+#include <QLabel>
+
+#include "mainwindow.h"
+#include "screennote.h"
+
+UserEnroll_ID::UserEnroll_ID(QWidget *parent, QString title) : WindowForm(parent, title) {
+    setGeometry(0, 0, 480, 800);
+    QLabel *placeholder = new QLabel(title, this);
+    placeholder->setObjectName("placeholder");
+    placeholder->setGeometry(0, 40, 480, 60);
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setStyleSheet("color : #8b98ab;");
+}
+
+void UserEnroll_ID::RegCertiNumError(int code) {
+    SCREEN_NOTE(QString("RegCertiNumError(%1)").arg(code));
+}

@@ -1,0 +1,17 @@
+// The screen "userSearch_InfoWindow".
+#pragma once
+#include <QString>
+
+#include "windowform.h"
+
+class UserSearch_userInfo : public WindowForm {
+    Q_OBJECT
+  public:
+    UserSearch_userInfo(QWidget *parent, QString title);
+    void GetUserInfo(unsigned char p1, unsigned char result, int length, char *record);
+    void GetUserDelInfo(unsigned char p1, unsigned char result, int length, char *record);
+    void ShowDeleteResult(unsigned char result);
+    void ShowUserChangeResult(unsigned char result);
+
+    QString lastCall;
+};

@@ -1,0 +1,11 @@
+// The root prefix of every board path in term_gui. On the board TERM_ROOT is
+// unset and paths stay as they are; on a host (TERM_ROOT set) every absolute
+// board path lives below $TERM_ROOT. No other code of term_gui spells the root.
+#pragma once
+#include <QString>
+
+// True when TERM_ROOT is set and not empty.
+bool boardHostMode();
+// The real location of an absolute board path; a relative path is returned
+// unchanged.
+QString boardPath(const QString &path);

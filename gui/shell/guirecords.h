@@ -1,0 +1,68 @@
+// The records MainWindow keeps, as fixed-size byte arrays with the offsets the
+// user interface reads. The daemon side defines their full layouts; here only
+// the sizes and the few fields term_gui looks at are named, and every read is
+// bounded by the record size.
+#pragma once
+#include <stdint.h>
+#include <string.h>
+
+#include <QByteArray>
+#include <QString>
+
+namespace GuiRec {
+
+constexpr int GUI_MENU_SIZE = 380;    // _gui_menu_, the settings snapshot
+constexpr int GUI_USER_SIZE = 486;    // _gui_user_, the user being enrolled
+constexpr int GUI_USERLOG_SIZE = 40;  // GUI_USERLOG, the log query
+constexpr int MEAL_COUNT_SIZE = 8;    // MEAL_COUNT
+constexpr int INFO_SIZE = 140;        // info_s, the authentication record
+constexpr int USER_COUNT_SIZE = 40;   // USER_COUNT
+constexpr int T_RESULT_SIZE = 136;    // tResult, face box and enrolment record
+constexpr int LOGDATA_SIZE = 68;      // GUI_LOGDATA
+
+// _gui_menu_ bytes read by the shell.
+constexpr int MENU_CONFIGURED = 0;
+constexpr int MENU_USER_COUNTERS = 8;    // 40 bytes, from 2933
+constexpr int MENU_THUMBNAIL = 110;
+constexpr int MENU_TIMEOUT = 124;
+constexpr int MENU_STANDBY = 128;
+constexpr int MENU_SLEEP = 129;
+constexpr int MENU_BOX_SHIFT = 151;
+constexpr int MENU_DEVICE_MODE = 152;
+constexpr int MENU_REST = 154;
+constexpr int MENU_LANGUAGE = 155;
+
+// info_s fields.
+constexpr int INFO_KIND = 0;
+constexpr int INFO_UID = 26;
+constexpr int INFO_UID_LEN = 16;
+constexpr int INFO_PHOTO = 90;
+constexpr int INFO_PHOTO_LEN = 32;
+constexpr int INFO_NAME = 122;
+constexpr int INFO_NAME_LEN = 16;
+
+// _gui_user_ fields written by the dispatcher (2921).
+constexpr int USER_CARD_OLD = 6;   // 16 bytes
+constexpr int USER_CARD_NEW = 22;  // 16 bytes
+
+// Copies at most n bytes of src (len bytes long) into dst; returns the count.
+inline int copyBounded(uint8_t *dst, int n, const char *src, int len) {
+    int c = len < n ? len : n;
+    if (c > 0 && src)
+        memcpy(dst, src, (size_t)c);
+    return c < 0 ? 0 : c;
+}
+
+// A text field of a record: up to width bytes, stopping at the first NUL.
+inline QByteArray fieldBytes(const uint8_t *rec, int off, int width) {
+    int n = 0;
+    while (n < width && rec[off + n])
+        n++;
+    return QByteArray(reinterpret_cast<const char *>(rec + off), n);
+}
+
+inline int32_t readI32(const uint8_t *p) {
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+
+} // namespace GuiRec

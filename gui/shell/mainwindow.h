@@ -1,0 +1,347 @@
+// The hub of term_gui: the screen registry, the GUI link to term_main with its
+// receive dispatcher, the shared records, the popups and timers, the UI texts.
+#pragma once
+#include <stdint.h>
+
+#include <QList>
+#include <QMainWindow>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QVariant>
+
+#include "downloadmanager.h"
+#include "guirecords.h"
+#include "scripthandler.h"
+
+class WindowForm;
+class DialogForm;
+class TouchKeyForm;
+class RestClass;
+class Ui_MainWindow;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    enum ReaderMode { READER_NORMAL = 0 };
+    enum ServiceMode { SERVICE_NORMAL = 0 };
+    enum AlarmMode { ALARM_NONE = 0 };
+    enum WorkMode {
+        WORK_NONE = 0, WORK_IN = 1, WORK_OUT = 2, WORK_BREAK = 3, WORK_RETURN = 4,
+        MEAL_1 = 6, MEAL_2 = 7, MEAL_3 = 8, MEAL_4 = 9
+    };
+
+    // Image folders of the standby-image settings.
+    static const QString UI_BACKGROUND_IMAGE_PATH;
+    static const QString UI_DEFAULT_BACKGROUND_IMAGE_PATH;
+    static const QString UI_LOGO_IMAGE_PATH;
+    static const QString UI_MANAGER_BACKGROUND_IMAGE_PATH;
+    static const QString UI_MANAGER_NOTICE_IMAGE_PATH;
+    static const QString UI_USB_IMAGE_PATH;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    static MainWindow *getMainWindow();
+
+    // Screen registry and switching.
+    int changeWindow(QString title);
+    int changeWindow(QString title, QVariant param);
+    WindowForm *getWindow(QString title);
+    WindowForm *getActivateWindowForm();
+    void setChangeWindowFlag(bool on);
+    QList<WindowForm *> windows() const { return windowList; }
+
+    // Shared records, copied in and out whole.
+    void GetGuiMenu(void *out);
+    void SetGuiMenu(const void *in);
+    void GetGuiUser(void *out);
+    void SetGuiUser(const void *in);
+    void GetUserLog(void *out);
+    void SetUserLog(const void *in);
+    void GetMealCount(void *out);
+    void GetLastAuth(void *out);
+    uint8_t guiMenuByte(int offset) const;
+
+    QString getUidMountPath(QString uid);
+    void PlaySound(int number);
+    void EnrollPlaySoundTts(int voice, char *text);
+    void showTouchKey();
+    void removeTouchKey();
+    void setTouchKeyOpt(QString text);
+    TouchKeyForm *getTouchKey() { return touchKey; }
+    void changeLanguage(int index);
+    int getStandbyMode();
+    int getSleepMode();
+
+    void setReaderMode(ReaderMode m) { readerMode = m; }
+    ReaderMode getReaderMode() { return readerMode; }
+    void setServiceMode(ServiceMode m) { serviceMode = m; }
+    ServiceMode getServiceMode() { return serviceMode; }
+    void setAlarmMode(AlarmMode m) { alarmMode = m; }
+    AlarmMode getAlarmMode() { return alarmMode; }
+    void setWorkMode(WorkMode m) { workMode = m; }
+    WorkMode getWorkMode() { return workMode; }
+    void setErrorStatus(int s) { errorStatus = s; }
+    int getErrorStatus() { return errorStatus; }
+    void setMenuSelect(int m) { menuSelect = m; }
+    int getMenuSelect() { return menuSelect; }
+    int getSystemLockStatus() { return systemLockStatus; }
+    int getMemoryLockStatus() { return memoryLockStatus; }
+    void setState1N1(int s) { state1N1 = s; }
+    int getState1N1() { return state1N1; }
+    bool getLoginT4() { return loginT4; }
+    void updateRestConnectStatus(bool up) { restConnected = up; }
+    void updateSystemDate(QString) {}
+    void receiveOpenDoor();
+    void liveviewErollButtonTouch();
+    void SendMessageMainwindow(QString text, int value);
+    int SendMessageReturnVal(QString, int value) { return value; }
+    void showRebootDialog() {}
+    bool isLinkUp() const { return linkUp; }
+    uint32_t getSystemErrorBits() const { return systemErrorBits; }
+
+    // GUI link writers.
+    void SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2, uint16_t len, const char *data);
+    void SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2);
+    void checkingForUnsentData();
+    void sendTestPacket(uint16_t cmd, uint16_t len, char *data);
+
+    // Receive dispatcher.
+    void DataParsing(uint16_t command, uint16_t length, char *data);
+
+    // Idle timer, popups, self-check, status.
+    void StartMenuTimer();
+    void StartMenuTimer(int seconds, QString title);
+    void ResetMenuTimer();
+    void ResetMenuTimer(int seconds);
+    void UpdateResetTimer(int index);
+    void StopMenuTimer();
+    bool isMenuTimerActive() const { return menuTimerActive; }
+    QString getMenuTargetWindow() const { return menuTargetWindow; }
+    void ShowPopup(int kind, int seconds);
+    void ShowCommandPopup(int kind, int time, int length, char *data);
+    void ClosePopup();
+    DialogForm *getPopupForm();
+    DialogForm *getErrorPopup() { return errorPopup; }
+    void setSystemStatus(int state, int, int);
+    int getSystemStatus() { return systemStatus; }
+    void setWorkViewMode() {}
+    ScriptHandler::Script getScript(QString key);
+    QString getScriptFontFamily();
+    QStringList getLanguageList();
+
+    // REST bridge and reports.
+    void parsingRestCommand(int code, QVariant parameter);
+    void initRestCall();
+    void sendUserEnrollData(const char *info, int length);
+    void sendUserInoutData(const char *row, int length);
+
+    // Public flags the screens read and write directly.
+    bool factoryTofTest = false;
+    bool enrollFromLiveView = false;
+    bool kioskEnrollPending = false;
+    bool kioskEnrollMode = false;
+
+  signals:
+    void signal_changeWindow(QString title);
+    void signal_restCall_FR37(QVariant);
+    void signal_restCall_FR59(QVariant);
+    void signal_restCall_FR61(QVariant);
+    void signal_receiveNetUserEnroll(QVariant);
+    void signal_restReceive_FR33_2(QVariant);
+    void signal_restReceive_FR33_3(QVariant);
+    void signal_receiveDoorOpen(QVariant);
+    void signal_restSetTime(QVariant);
+    void signal_restCall_FR01(QVariant);
+    void signal_restCall_FR03(QVariant);
+    void signal_restCall_FR09(QVariant);
+    void signal_restCall_FR21(QVariant);
+    void signal_restCall_FR35(QVariant);
+    void signal_restCall_FR44(QVariant);
+    void signal_restCall_FR51(QVariant);
+    void signal_restCall_FR71(QVariant);
+    void signal_receiveUserEnrollAuto(QVariant);
+    void signal_requestFaceImage(QVariant);
+
+  public slots:
+    void processReceivePacket();
+    void socketConnected();
+    void socketDisconnected();
+    void ReconnectHost();
+    void PopupTimeout();
+    void SendCloseMessage(int value);
+    void MenuTimeout();
+    void deleteWarnMaxLog();
+    void cancelWarnMaxLog();
+    void dev_selfChkrResult();
+    void changeWindowShowEvent(QString title);
+    void runAutoFaceEnroll(QVariant v);
+    void checkSentMessageList();
+    void completedRestCommand(QVariant result);
+    void userRestChkrResult();
+    void fwFileDownloadStart(QString path);
+    void fileDownloadComplete();
+    void sendCommand_ReceiveNetUserDelete(QVariant);
+    void sendCommand_ReceiveNetUserGet(QVariant);
+    void sendCommand_ReceiveNetUserEnroll(QVariant);
+    void sendCommand_ReceiveNetUserUpdate(QVariant);
+    void sendCommand_UserEnrollPicture(QVariant);
+    void sendCommand_DoorOpen(QVariant);
+    void sendCommand_RunKioskEnrollMode(QVariant);
+    void sendCommand_SetTime(QVariant);
+    void sendCommand_ReceiveNetDeviceSetting(QVariant);
+    void sendCommand_ReceiveNetSystemSetting(QVariant);
+
+  protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    struct DispatchEntry {
+        uint16_t code;
+        void (MainWindow::*handler)(uint16_t code, uint16_t length, const uint8_t *data);
+    };
+    static const DispatchEntry dispatchTable[];
+
+    void initWindowList();
+    int switchWindow(QString title, QVariant param, bool withParam);
+    void checkBootchecker();
+    void linkBoardImages();
+    void linkBoardFonts();
+    void resetReceiveState();
+    void writeFrame(const uint8_t *bytes, int n);
+    template <class T> T *activeAs(const char *title);
+    template <class T> T *registeredAs(const char *title);
+    bool activeIs(const char *title);
+    void showPopupFormText(const char *key, int seconds);
+    void listImageFolders();
+
+    // Handlers of the dispatch table.
+    void onQuit(uint16_t, uint16_t, const uint8_t *);
+    void onMode(uint16_t, uint16_t, const uint8_t *);
+    void onNotice(uint16_t, uint16_t, const uint8_t *);
+    void onMenuDefault(uint16_t, uint16_t, const uint8_t *);
+    void onMenuEnv(uint16_t, uint16_t, const uint8_t *);
+    void onMealCount(uint16_t, uint16_t, const uint8_t *);
+    void onRegistSave(uint16_t, uint16_t, const uint8_t *);
+    void onCardRegist(uint16_t, uint16_t, const uint8_t *);
+    void onUidCheck(uint16_t, uint16_t, const uint8_t *);
+    void onNetUserRegist(uint16_t, uint16_t, const uint8_t *);
+    void onUserDelInfo(uint16_t, uint16_t, const uint8_t *);
+    void onUserDelete(uint16_t, uint16_t, const uint8_t *);
+    void onUserDeleteAll(uint16_t, uint16_t, const uint8_t *);
+    void onUserReqInfo(uint16_t, uint16_t, const uint8_t *);
+    void onUserUpload(uint16_t, uint16_t, const uint8_t *);
+    void onUserChangeSave(uint16_t, uint16_t, const uint8_t *);
+    void onCardChange(uint16_t, uint16_t, const uint8_t *);
+    void onSettingResult(uint16_t, uint16_t, const uint8_t *);
+    void onUsb(uint16_t, uint16_t, const uint8_t *);
+    void onHostInfo(uint16_t, uint16_t, const uint8_t *);
+    void onUserInfo(uint16_t, uint16_t, const uint8_t *);
+    void onUserLog(uint16_t, uint16_t, const uint8_t *);
+    void onUserLogCount(uint16_t, uint16_t, const uint8_t *);
+    void onNetworkTcp(uint16_t, uint16_t, const uint8_t *);
+    void onNetworkDdns(uint16_t, uint16_t, const uint8_t *);
+    void onNetSwTest(uint16_t, uint16_t, const uint8_t *);
+    void onNetFwUpgrade(uint16_t, uint16_t, const uint8_t *);
+    void onFaceBox(uint16_t, uint16_t, const uint8_t *);
+    void onFaceEnroll(uint16_t, uint16_t, const uint8_t *);
+    void onAuthResult(uint16_t, uint16_t, const uint8_t *);
+    void onDetect(uint16_t, uint16_t, const uint8_t *);
+    void onAuthFail(uint16_t, uint16_t, const uint8_t *);
+    void onCardUnknown(uint16_t, uint16_t, const uint8_t *);
+    void onFaceCheck(uint16_t, uint16_t, const uint8_t *);
+    void onSetupFlag(uint16_t, uint16_t, const uint8_t *);
+    void onMemoryFlag(uint16_t, uint16_t, const uint8_t *);
+    void onCameraOn(uint16_t, uint16_t, const uint8_t *);
+    void onFaceUnknown(uint16_t, uint16_t, const uint8_t *);
+    void onUserCount(uint16_t, uint16_t, const uint8_t *);
+    void onNewUserCount(uint16_t, uint16_t, const uint8_t *);
+    void onNewLogCount(uint16_t, uint16_t, const uint8_t *);
+    void onNewUser(uint16_t, uint16_t, const uint8_t *);
+    void onNewLog(uint16_t, uint16_t, const uint8_t *);
+    void onLogEvent(uint16_t, uint16_t, const uint8_t *);
+    void onNetUserDeleteAll(uint16_t, uint16_t, const uint8_t *);
+    void onModeError(uint16_t, uint16_t, const uint8_t *);
+    void onModeError2(uint16_t, uint16_t, const uint8_t *);
+    void onIgnored(uint16_t, uint16_t, const uint8_t *);
+    void onFactory(uint16_t, uint16_t, const uint8_t *);
+
+    QList<WindowForm *> windowList;
+    uint8_t guiUserLog[GuiRec::GUI_USERLOG_SIZE];
+    uint8_t lastAuth[GuiRec::INFO_SIZE];
+    uint8_t mealCount[GuiRec::MEAL_COUNT_SIZE];
+    uint8_t guiUser[GuiRec::GUI_USER_SIZE];
+    uint8_t guiMenu[GuiRec::GUI_MENU_SIZE];
+    bool menuTimerActive = false;
+    Ui_MainWindow *ui;
+    WindowForm *activeWindow = nullptr;
+    int activeIndex = -1;
+    TouchKeyForm *touchKey = nullptr;
+    ReaderMode readerMode = READER_NORMAL;
+    ServiceMode serviceMode = SERVICE_NORMAL;
+    AlarmMode alarmMode = ALARM_NONE;
+    WorkMode workMode = WORK_NONE;
+    int menuSelect = 0;
+    int errorStatus = 0;
+    int systemLockStatus = 0;
+    int memoryLockStatus = 0;
+    int state1N1 = 0;
+    int systemStatus = 0;
+    bool changeWindowEnabled = true;
+    QTcpSocket *socket = nullptr;
+    // Receive state of the frame reader.
+    int rxState = 0;
+    uint16_t rxCommand = 0;
+    uint8_t rxP1 = 0;
+    uint8_t rxP2 = 0;
+    uint16_t rxLength = 0;
+    int rxIndex = 0;
+    bool rxSkipping = false;
+    uint8_t rxBuffer[2100];
+    uint8_t rxPayload[2100];
+    QTimer *menuTimer = nullptr;
+    QTimer *reconnectTimer = nullptr;
+    QTimer *selfCheckTimer = nullptr;
+    QTimer *restCheckTimer = nullptr;
+    int selfCheckInterval = 5000;
+    int restCheckInterval = 250;
+    bool restConnected = false;
+    bool linkUp = false;
+    QTimer *popupTimer = nullptr;
+    bool popupVisible = false;
+    int popupKind = 0;
+    int popupTime = 0;
+    QMutex sendMutex;
+    DialogForm *deleteLogsPopup = nullptr;
+    DialogForm *popupForm = nullptr;
+    DownloadManager downloadManager;
+    bool restInitialised = false;
+    QString callNumberPath = "/mnt/data/callNumber.txt";
+    QString locationPath = "/mnt/data/location.txt";
+    DialogForm *errorPopup = nullptr;
+    uint32_t systemErrorBits = 0;
+    int menuTimeout = 3;
+    QString menuTargetWindow = "stayWindow";
+    bool loginT4 = false;
+    DialogForm *logFullPopup = nullptr;
+    ScriptHandler *scriptHandler = nullptr;
+    int restRunningMax = 8;
+    int restRunningCount = 0;
+    int restTryCount = 0;
+    int restTryMax = 100;
+    int restFileListSize = 0;
+    int restLastRunningCount = 0;
+    QString imagesPath = "/mnt/data/Images/";
+    RestClass *restClass = nullptr;
+    int notice6002P1 = 0;
+    int notice6002P2 = 0;
+
+    static MainWindow *mainWindow;
+};
+
+// Copies a NUL-terminated text and breaks it once after a display width of 15.
+void ParseString(char *out, const char *in);

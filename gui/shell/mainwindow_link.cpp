@@ -1,0 +1,167 @@
+// The client side of the GUI link: connect, hello, retry, writers, reader.
+#include <QHostAddress>
+#include <QMutexLocker>
+
+#include "guilog.h"
+#include "mainwindow.h"
+
+static const int kLinkPort = 15150;
+static const int kReconnectMs = 5000;
+static const int kFrameMax = 2100;
+static const int kHeader = 8;
+
+void MainWindow::writeFrame(const uint8_t *bytes, int n) {
+    QMutexLocker lock(&sendMutex);
+    socket->write(reinterpret_cast<const char *>(bytes), n);
+}
+
+void MainWindow::SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2, uint16_t len, const char *data) {
+    uint8_t buf[kFrameMax];
+    memset(buf, 0, sizeof buf);
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (len > kFrameMax - kHeader) {
+        GUI_LOG("frame %u refused: payload %u too long", cmd, len);
+        return;
+    }
+    if (len > 0 && !data) {
+        GUI_LOG("frame %u refused: no payload", cmd);
+        return;
+    }
+    buf[0] = 0xC5;
+    buf[1] = 0x02;
+    buf[2] = cmd & 0xFF;
+    buf[3] = cmd >> 8;
+    buf[4] = p1;
+    buf[5] = p2;
+    buf[6] = len & 0xFF;
+    buf[7] = len >> 8;
+    if (len > 0)
+        memcpy(buf + kHeader, data, len);
+    writeFrame(buf, kHeader + len);
+}
+
+void MainWindow::SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2) {
+    if (!linkUp)
+        return;
+    uint8_t buf[kHeader] = {0xC5, 0x02, (uint8_t)(cmd & 0xFF), (uint8_t)(cmd >> 8), p1, p2, 0, 0};
+    writeFrame(buf, kHeader);
+}
+
+void MainWindow::SendCloseMessage(int value) { SendCommand(1905, value & 0xFF, 0, 0, nullptr); }
+
+void MainWindow::checkingForUnsentData() {
+    SendCommand(2040, 0, 0);
+    SendCommand(2039, 0, 0);
+}
+
+void MainWindow::socketConnected() {
+    reconnectTimer->stop();
+    if (linkUp)
+        return;
+    linkUp = true;
+    // Each connection starts a fresh stream: a frame cut by the last
+    // disconnection must not swallow the first bytes of this one.
+    resetReceiveState();
+    GUI_LOG("gui link up");
+    static const uint8_t hello[kHeader] = {0xC5, 0x02, 0x6D, 0x07, 0, 0, 0, 0};
+    writeFrame(hello, kHeader);
+}
+
+void MainWindow::socketDisconnected() {
+    if (linkUp)
+        GUI_LOG("gui link down");
+    linkUp = false;
+    reconnectTimer->start(kReconnectMs);
+}
+
+void MainWindow::ReconnectHost() {
+    if (linkUp) {
+        reconnectTimer->stop();
+        return;
+    }
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), kLinkPort, QIODevice::ReadWrite);
+}
+
+void MainWindow::resetReceiveState() {
+    rxState = 0;
+    rxCommand = 0;
+    rxP1 = 0;
+    rxP2 = 0;
+    rxLength = 0;
+    rxIndex = 0;
+    rxSkipping = false;
+}
+
+// Byte-state reader. A frame that announces more payload than the buffer
+// holds is read past and dropped, never written beyond the buffer.
+void MainWindow::processReceivePacket() {
+    while (socket->bytesAvailable() > 0) {
+        qint64 n = socket->read(reinterpret_cast<char *>(rxBuffer), sizeof rxBuffer);
+        if (n <= 0)
+            break;
+        for (qint64 i = 0; i < n; i++) {
+            uint8_t b = rxBuffer[i];
+            switch (rxState) {
+            case 0:
+                if (b == 0xC5)
+                    rxState = 1;
+                break;
+            case 1:
+                rxState = (b == 0x02) ? 2 : 0;
+                break;
+            case 2:
+                rxCommand = b;
+                rxState = 3;
+                break;
+            case 3:
+                rxCommand += b * 256;
+                rxState = 4;
+                break;
+            case 4:
+                rxP1 = b;
+                rxState = 5;
+                break;
+            case 5:
+                rxP2 = b;
+                rxState = 6;
+                break;
+            case 6:
+                rxLength = b;
+                rxState = 7;
+                break;
+            case 7:
+                rxLength += b * 256;
+                rxIndex = 0;
+                rxSkipping = rxLength > sizeof rxPayload;
+                if (rxSkipping)
+                    GUI_LOG("frame %u announces %u payload bytes: skipped", rxCommand, rxLength);
+                if (rxLength == 0) {
+                    rxState = 0;
+                    DataParsing(rxCommand, 0, nullptr);
+                } else {
+                    rxState = 8;
+                }
+                break;
+            case 8:
+                if (!rxSkipping)
+                    rxPayload[rxIndex] = b;
+                rxIndex++;
+                if (rxIndex >= rxLength) {
+                    rxState = 0;
+                    if (!rxSkipping)
+                        DataParsing(rxCommand, rxLength, reinterpret_cast<char *>(rxPayload));
+                    rxSkipping = false;
+                }
+                break;
+            default:
+                rxState = 0;
+                break;
+            }
+        }
+    }
+}
+
+void MainWindow::sendTestPacket(uint16_t cmd, uint16_t len, char *data) { DataParsing(cmd, len, data); }

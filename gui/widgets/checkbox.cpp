@@ -1,0 +1,3 @@
+#include "checkbox.h"
+
+CheckBox::CheckBox(QWidget *) {}

@@ -1,0 +1,3 @@
+#include "textfield.h"
+
+TextField::TextField(QWidget *parent) : QTextEdit(parent) {}
