@@ -223,7 +223,8 @@ int board_setTime(time_t t) {
     strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
     // The host's `date` stand-in turns this into the clock offset.
     const char *argv[] = {"date", "-s", text, nullptr};
-    return board_run(argv) == 0 ? 0 : -1;
+    char echo[128];  // the tool's echo of the new date is not ours to print
+    return board_runOut(argv, echo, sizeof echo) == 0 ? 0 : -1;
 }
 
 } // extern "C"

@@ -28,8 +28,9 @@ TEST(MsgQueue, SizesOnTheWire) {
         EXPECT_EQ(in.p2, 2);
         EXPECT_EQ(in.len, c.len);
         EXPECT_EQ(msgq_checkedLen(&in, got), c.len);
-        if (c.len)
+        if (c.len) {
             EXPECT_EQ(in.data[c.len - 1], 0x5a);
+        }
         msgctl(q, IPC_RMID, nullptr);
     }
 }
