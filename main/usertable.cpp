@@ -34,6 +34,15 @@ static int32_t g_DB_admin[USER_MAX];
 static int32_t g_DB_new_User[USER_MAX];
 static uint8_t g_DB_auto_Id[USER_MAX + 1];
 
+// Packed copies of each entry's UID and CARD with their lengths, kept beside
+// the table so that a search walks 16-byte keys instead of 476-byte entries.
+// Bytes past the length are zero, so two keys compare as two 64-bit words.
+struct Key {
+    uint64_t w[2];
+};
+static Key g_uidKey[USER_MAX], g_cardKey[USER_MAX];
+static uint8_t g_uidLen[USER_MAX], g_cardLen[USER_MAX];
+
 static std::shared_mutex g_tableLock;
 using ReadLock = std::shared_lock<std::shared_mutex>;
 using WriteLock = std::unique_lock<std::shared_mutex>;
@@ -120,6 +129,20 @@ static void takeAutoId(uint16_t id, uint8_t taken) {
         g_DB_auto_Id[id] = taken;
 }
 
+static Key makeKey(const void *bytes, size_t length) {
+    Key k = {{0, 0}};
+    memcpy(&k, bytes, length);
+    return k;
+}
+
+static void setKeys(uint32_t i) {
+    const DbUserMin &u = g_DB_User_min[i];
+    g_uidLen[i] = (uint8_t)strnlen(u.UID, 16);
+    g_cardLen[i] = (uint8_t)strnlen(u.CARD, 16);
+    g_uidKey[i] = makeKey(u.UID, g_uidLen[i]);
+    g_cardKey[i] = makeKey(u.CARD, g_cardLen[i]);
+}
+
 static int indexOfNo(int no) {
     uint32_t n = g_tmSystem.user_total;
     for (uint32_t i = 0; i < n; i++)
@@ -134,9 +157,12 @@ static void removeAt(int i) {
     takeAutoId(old.autoId, 0);
     uint32_t last = g_tmSystem.user_total - 1;
     countUser(old, -1);
-    if ((uint32_t)i != last)
+    if ((uint32_t)i != last) {
         g_DB_User_min[i] = g_DB_User_min[last];
+        setKeys((uint32_t)i);
+    }
     memset(&g_DB_User_min[last], 0, sizeof g_DB_User_min[last]);
+    g_uidLen[last] = g_cardLen[last] = 0;
 }
 
 // ---- Table maintenance ------------------------------------------------------------
@@ -165,6 +191,7 @@ int usertable_append(const DbUserMin *user) {
     if (n >= USER_MAX)
         return -1;
     g_DB_User_min[n] = *user;
+    setKeys(n);
     takeAutoId(user->autoId, 1);
     countUser(*user, +1);
     return 0;
@@ -178,6 +205,7 @@ int usertable_replace(const DbUserMin *user) {
     countUser(g_DB_User_min[i], -1);
     takeAutoId(g_DB_User_min[i].autoId, 0);
     g_DB_User_min[i] = *user;
+    setKeys((uint32_t)i);
     takeAutoId(user->autoId, 1);
     countUser(*user, +1);
     return 0;
@@ -493,18 +521,18 @@ int find_index_UserDBmin(int index, DbUserMin *dst) {
     return index;
 }
 
-// First entry whose field (UID or CARD, 16 bytes) has exactly this length and bytes.
-static int findField(size_t offset, const void *key, int length, DbUserMin *dst) {
+// First entry whose key (UID or CARD) has exactly this length and bytes.
+static int findKey(const Key *keys, const uint8_t *lens, const void *key, int length, DbUserMin *dst) {
     if (!key || length <= 0 || length > 16)
         return -1;
+    const Key k = makeKey(key, (size_t)length);
     ReadLock r(g_tableLock);
     uint32_t n = g_tmSystem.user_total;
     int misses = 0;
     for (uint32_t i = 0; i < n; i++) {
-        const char *field = (const char *)&g_DB_User_min[i] + offset;
-        if ((int)strnlen(field, 16) != length)
+        if (lens[i] != length)
             continue;
-        if (memcmp(field, key, (size_t)length) == 0) {
+        if (keys[i].w[0] == k.w[0] && keys[i].w[1] == k.w[1]) {
             if (dst)
                 *dst = g_DB_User_min[i];
             return (int)i;
@@ -516,16 +544,16 @@ static int findField(size_t offset, const void *key, int length, DbUserMin *dst)
 }
 
 int find_ID_UserDBmin(const void *id, int length, DbUserMin *dst) {
-    return findField(offsetof(DbUserMin, UID), id, length, dst);
+    return findKey(g_uidKey, g_uidLen, id, length, dst);
 }
 
 int find_CardID_UserDBmin(const void *card, int length, DbUserMin *dst) {
-    return findField(offsetof(DbUserMin, CARD), card, length, dst);
+    return findKey(g_cardKey, g_cardLen, card, length, dst);
 }
 
 int find_ID_UserDBminNCheckThreshold(const void *id, int length, int score, DbUserMin *dst) {
     DbUserMin u;
-    if (findField(offsetof(DbUserMin, UID), id, length, &u) < 0)
+    if (findKey(g_uidKey, g_uidLen, id, length, &u) < 0)
         return -1;
     if (score < u.vx.personalInfo.thresholdValue)
         return -2;

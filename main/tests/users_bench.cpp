@@ -1,0 +1,111 @@
+// Benchmark of the user table and the event log (not a test):
+//   start-up load of 10,000 users, a card look-up among 10,000 users,
+//   one event row written to main and backup with 1,000,000 rows stored.
+// Run: sim/sandbox build/tests/users_bench   (uses a board root of its own)
+#include <sqlite3.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "eventlog.h"
+#include "system.h"
+#include "userdb.h"
+#include "usertable.h"
+
+Shared<int> g_running{1};
+TmSystem g_tmSystem;
+WdTimer g_wdTimer;
+
+using Clock = std::chrono::steady_clock;
+
+static double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+static bool sqlFile(const std::string &file, const char *sql) {
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+int main() {
+    char tmpl[] = "/tmp/usersbench.XXXXXX";
+    if (!mkdtemp(tmpl))
+        return 1;
+    std::string root = tmpl;
+    setenv("TERM_ROOT", root.c_str(), 1);
+    for (const char *d : {"/mnt", "/mnt/data", "/tmp"})
+        mkdir((root + d).c_str(), 0755);
+
+    // 10,000 users written once through the code, then loaded at start-up.
+    initialUserDatabase();
+    std::string mainUsers = root + USER_DB_MAIN;
+    sqlFile(mainUsers,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 10000) "
+            "INSERT INTO USER_T (UID,UID_TYPE,MARK,TYPE,FLAG_USER,CARD,CARD_TYPE,REGTIME,NAME,FACE_COUNT,IMAGE,VX) "
+            "SELECT printf('%08d', i), 0, 0, 22, 9, printf('%011X', i * 7919), 48, '2026-12-13 09:05:07', "
+            "'name', i, 'photo.jpg', zeroblob(352) FROM n;");
+    closeUserDatabase();
+    auto t0 = Clock::now();
+    initialUserDatabase();
+    double load = msSince(t0);
+    printf("start-up load of %u users: %.1f ms\n", (unsigned)g_tmSystem.user_total, load);
+
+    std::mt19937 rng(1);
+    const int lookups = 20000;
+    DbUserMin u;
+    t0 = Clock::now();
+    int found = 0;
+    for (int k = 0; k < lookups; k++) {
+        char card[16];
+        snprintf(card, sizeof card, "%011X", (int)(rng() % 10000 + 1) * 7919);
+        found += find_CardID_UserDBmin(card, 11, &u) >= 0;
+    }
+    double avgUs = msSince(t0) * 1000.0 / lookups;
+    t0 = Clock::now();
+    const int worst = 2000;
+    for (int k = 0; k < worst; k++)
+        find_CardID_UserDBmin("FFFFFFFFFFF", 11, &u);
+    double missUs = msSince(t0) * 1000.0 / worst;
+    printf("card look-up among 10,000 users: %.2f us on average (%d found), %.2f us for an unknown card\n",
+           avgUs, found, missUs);
+    closeUserDatabase();
+
+    // 1,000,000 event rows in both copies, then single rows timed.
+    sql_init_log();
+    sql_close_log();
+    const char *fill =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 1000000) "
+        "INSERT INTO USER_LOG (REGTIME,UID,CARD_TYPE,TYPE,MODE,MATCHING_TYPE,MANAGER,STATUS,AUTH,ATT,THUMB,"
+        "ATTCOUNT,VX) SELECT '2026-12-13 09:00:00', printf('%08d', i % 10000), 48, 22, 0, 2, 1, 0, 1, 1, '', 0, "
+        "x'00' FROM n;";
+    sqlFile(root + LOG_DB_MAIN, fill);
+    sqlFile(root + LOG_DB_BACKUP, fill);
+    sql_init_log();
+    UserLogRow row;
+    memset(&row, 0, sizeof row);
+    row.time = TimeB6{26, 12, 14, 8, 0, 0};
+    memcpy(row.UID, "00000001", 8);
+    row.AUTH = 1;
+    const int rows = 1000;
+    t0 = Clock::now();
+    for (int k = 0; k < rows; k++)
+        sql_insert_log(&row);
+    double rowMs = msSince(t0) / rows;
+    printf("event row to main and backup with %d rows stored: %.3f ms\n", (int)g_tmSystem.log_total - rows,
+           rowMs);
+    sql_close_log();
+
+    fflush(stdout);
+    const char *argv[] = {"rm", "-rf", root.c_str(), nullptr};
+    execvp(argv[0], (char *const *)argv);
+    return 0;
+}
