@@ -13,12 +13,17 @@
 #include "term/records.h"
 #include "term/rec_shm.h"
 
-// Diagnostic line in the terminal's format, also kept for the day log.
-#define FC_LOG(fmt, ...)                                                            \
-    do {                                                                            \
-        printf("[INFO]\t%4d:" fmt " %s\n", __LINE__, ##__VA_ARGS__, __func__);      \
-        fflush(stdout);                                                             \
-        d_print(0, "[INFO]\t%4d:" fmt " %s\n", __LINE__, ##__VA_ARGS__, __func__);  \
+// The day-log level of the command line (0: no day log).
+extern int g_fcLogLevel;
+
+// Diagnostic line in the terminal's format. With a day log open, d_print
+// prints it and keeps it for the file; without one it goes to stdout only.
+#define FC_LOG(fmt, ...)                                                           \
+    do {                                                                           \
+        if (g_fcLogLevel == 0)                                                     \
+            printf("[INFO]\t%4d:" fmt " %s\n", __LINE__, ##__VA_ARGS__, __func__); \
+        else                                                                       \
+            d_print(0, "[INFO]\t%4d:" fmt " %s", __LINE__, ##__VA_ARGS__, __func__);\
     } while (0)
 
 // A 16-byte user id field as text.

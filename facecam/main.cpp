@@ -16,6 +16,7 @@
 
 
 std::atomic<int32_t> g_running{0};
+int g_fcLogLevel = 0;
 uint8_t g_userData[FUSER_RECORD_SIZE];
 uint8_t g_FaceData[6];
 std::atomic<int32_t> g_Color_View{0};
@@ -249,7 +250,8 @@ int main(int argc, char **argv) {
     fprintf(stderr, "=====================================================\n");
     if (argc > 1 && (argv[1][0] == 'd' || argv[1][0] == 't')) {
         SetLogFileStart("/mnt/data/logData", "fpc", 1024, 0);
-        SetLogOption(argv[1][0] == 'd' ? 1 : 2);
+        g_fcLogLevel = argv[1][0] == 'd' ? 1 : 2;
+        SetLogOption(g_fcLogLevel);
     }
     initialVariable();
     usingRecognize = 0;

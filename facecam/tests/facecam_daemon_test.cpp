@@ -282,3 +282,26 @@ TEST_F(FaceCam, RenameMovesTheUserFolder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FaceCamLog, DayLogFpcKeepsTheLines) {
+    tt::Board board;
+    tt::Process proc;
+    ASSERT_TRUE(proc.start("term_facecam", {"d", ""}));
+    MsgQPacket hello;
+    ASSERT_TRUE(tt::queueRecv(MSGQ_KEY_SERVER, MSGQ_ID_FACECAM, hello, 10s)) << proc.output();
+    ASSERT_TRUE(tt::queueSend(MSGQ_KEY_CLIENT, tt::makePacket(MSGQ_ID_FACECAM, 2419)));
+    ASSERT_TRUE(tt::queueSend(MSGQ_KEY_CLIENT, tt::makePacket(MSGQ_ID_FACECAM, 2001)));
+    ASSERT_EQ(proc.wait(10s), 0) << proc.output();
+    char day[16];
+    time_t now = time(nullptr);
+    struct tm tm;
+    localtime_r(&now, &tm);
+    strftime(day, sizeof day, "%Y%m%d", &tm);
+    std::string log = tt::readFile(board.path(std::string("/mnt/data/logData/fpc_") + day + ".txt"));
+    EXPECT_NE(log.find("Log start:"), std::string::npos) << log;
+    EXPECT_NE(log.find("MQ_MCAM_FACE_PENDING_ON"), std::string::npos) << log;
+}
+
+} // namespace
