@@ -110,7 +110,8 @@ void MainWindow::processReceivePacket() {
                     rxState = 1;
                 break;
             case 1:
-                rxState = (b == 0x02) ? 2 : 0;
+                // A second 0xC5 may be the start of the real frame.
+                rxState = (b == 0x02) ? 2 : (b == 0xC5) ? 1 : 0;
                 break;
             case 2:
                 rxCommand = b;

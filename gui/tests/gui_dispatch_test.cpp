@@ -1,0 +1,233 @@
+// The receive dispatcher, driven by frames of a fake term_main: what each
+// frame must do to the screens, the records and the link.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "dialogform.h"
+#include "f_iotest.h"
+#include "f_macregtest.h"
+#include "guitest.h"
+#include "mainwindow.h"
+#include "recognizewindow.h"
+#include "testsupport.h"
+#include "userenroll_id.h"
+#include "windowform.h"
+
+using gt::FakeMain;
+using gt::frame;
+using gt::word;
+
+namespace {
+
+// An authentication record with the user id and the name at their offsets.
+static QByteArray infoRecord(int32_t kind, const char *uid, const char *name, int size = 140) {
+    QByteArray r(140, '\0');
+    QByteArray k = word(kind);
+    r.replace(0, 4, k);
+    r.replace(26, (int)strlen(uid), uid);
+    r.replace(122, (int)strlen(name), name);
+    r.replace(90, 9, "photo.jpg");
+    return r.left(size);
+}
+
+class GuiDispatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gt::app();
+        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+        ASSERT_TRUE(peer.listen());
+        mw = new MainWindow;
+        mw->show();
+        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
+        peer.clear();
+    }
+    void TearDown() override {
+        gt::screenshot(mw, QString("dispatch_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        delete mw;
+    }
+    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
+    // Sends a frame and lets the program handle it.
+    void deliver(const QByteArray &f, int ms = 200) {
+        peer.send(f);
+        gt::pump(ms);
+    }
+
+    tt::Board board;
+    FakeMain peer;
+    MainWindow *mw = nullptr;
+};
+
+TEST_F(GuiDispatch, FaceGrantShowsUserAndNameOnTheRecognitionScreen) {
+    ASSERT_EQ(active(), "stayWindow");
+    deliver(frame(3010, 0, 2, infoRecord(1, "1234567", "Kim")));
+    ASSERT_EQ(active(), "recognizeWindow");
+    auto *r = qobject_cast<RecognizeWindow *>(mw->getWindow("recognizeWindow"));
+    EXPECT_EQ(r->userText(), "1234567<br>Kim");
+    uint8_t auth[140];
+    mw->GetLastAuth(auth);
+    EXPECT_EQ(QByteArray((char *)auth + 26, 16), QByteArray(16, '\0'));
+    EXPECT_EQ(QByteArray((char *)auth + 122, 3), "Kim");
+}
+
+TEST_F(GuiDispatch, CardGrantShowsTheCardPicture) {
+    deliver(frame(3010, 0, 1, infoRecord(1, "77", "Lee")));
+    ASSERT_EQ(active(), "recognizeWindow");
+    auto *r = qobject_cast<RecognizeWindow *>(mw->getWindow("recognizeWindow"));
+    EXPECT_EQ(r->userText(), "77");
+    EXPECT_EQ(r->thumbnailPath(), "/ktr1/image/card_thumbnail.png");
+}
+
+TEST_F(GuiDispatch, GrantDuringAMenuOnlyKeepsTheRecord) {
+    ASSERT_EQ(mw->changeWindow("setupMenuWindow"), 0);
+    deliver(frame(3010, 0, 2, infoRecord(1, "555", "Park")));
+    EXPECT_EQ(active(), "setupMenuWindow");
+    uint8_t auth[140];
+    mw->GetLastAuth(auth);
+    EXPECT_EQ(QByteArray((char *)auth + 26, 3), "555");
+}
+
+TEST_F(GuiDispatch, MarkupInANameStaysText) {
+    deliver(frame(3010, 0, 2, infoRecord(1, "9", "<b>x</b>")));
+    auto *r = qobject_cast<RecognizeWindow *>(mw->getWindow("recognizeWindow"));
+    EXPECT_EQ(r->userText(), "9<br>&lt;b&gt;x&lt;/b&gt;");
+}
+
+TEST_F(GuiDispatch, ShortAuthRecordIsReadWithinWhatArrived) {
+    deliver(frame(3010, 0, 2, infoRecord(1, "123456789012345678", "Kim", 30)));
+    ASSERT_EQ(active(), "recognizeWindow");
+    auto *r = qobject_cast<RecognizeWindow *>(mw->getWindow("recognizeWindow"));
+    EXPECT_EQ(r->userText(), "1234<br>");
+}
+
+// Frames whose whole effect is what the program answers on the link.
+struct AnswerCase {
+    const char *name;
+    const char *screen;
+    QByteArray in;
+    std::vector<uint16_t> out;
+};
+
+TEST_F(GuiDispatch, FramesThatAnswerOnTheLink) {
+    std::vector<AnswerCase> cases = {
+        {"detect wakes the standby screen", "stayWindow", frame(3011, 1, 0), {2011, 2010}},
+        {"detect without p1 does nothing", "stayWindow", frame(3011, 0, 0), {}},
+        {"detect on another screen does nothing", "setupMenuWindow", frame(3011, 1, 0), {}},
+        {"new users waiting", "stayWindow", frame(3032, 0, 0, word(3)), {2041}},
+        {"no new users", "stayWindow", frame(3032, 0, 0, word(0)), {}},
+        {"new logs waiting", "stayWindow", frame(3033, 0, 0, word(1)), {2043}},
+        {"short count reads as zero", "stayWindow", frame(3033, 0, 0, QByteArray()), {}},
+        {"unknown card asks for unsent data", "stayWindow", frame(3021), {2040, 2039}},
+        {"live log event asks for unsent data", "stayWindow", frame(3038, 0, 0, QByteArray(68, 0)), {2040, 2039}},
+        {"face check off the customer screen turns the camera on", "setupMenuWindow", frame(3023, 0, 0), {2010}},
+    };
+    for (const AnswerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        mw->changeWindow(c.screen);
+        peer.clear();
+        deliver(c.in, 300);
+        EXPECT_EQ(peer.cmds(), c.out);
+        std::vector<gt::Frame> fr = peer.frames();
+        if (c.out.size() == 2 && c.out[0] == 2011) {
+            EXPECT_EQ(fr[0].p1, 1);
+            EXPECT_EQ(fr[1].p1, 1);
+        }
+    }
+}
+
+TEST_F(GuiDispatch, FirmwareUpgradeStartLocksScreenSwitching) {
+    deliver(frame(2990, 2, 0));
+    EXPECT_EQ(active(), "upgradingWindow");
+    EXPECT_EQ(mw->changeWindow("stayWindow"), -1);
+    EXPECT_EQ(mw->changeWindow("liveWindow"), -1);
+    EXPECT_EQ(active(), "upgradingWindow");
+}
+
+// A settings snapshot with the language byte set.
+static QByteArray snapshot(uint8_t language) {
+    QByteArray menu(380, '\0');
+    menu[155] = char(language);
+    return menu;
+}
+
+TEST_F(GuiDispatch, HardwareErrorShowsTheErrorPopupAtOnce) {
+    deliver(frame(2908, 0, 0, snapshot(1)));
+    deliver(frame(6003, 0, 0, word(0x10)), 300);
+    DialogForm *p = mw->getErrorPopup();
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_EQ(p->infoText->text(), "Network error\n");
+    EXPECT_FALSE(p->infoText->text().contains("Touch"));
+}
+
+TEST_F(GuiDispatch, FactoryMacAndTofResults) {
+    auto *mac = qobject_cast<f_macRegTest *>(mw->getWindow("f_macRegTestWindow"));
+    auto *io = qobject_cast<f_ioTest *>(mw->getWindow("f_ioTestWindow"));
+    deliver(frame(4036, 3, 0, QByteArray("\x00\x1A\x2B\x3C\x4D\x5E", 6)));
+    EXPECT_EQ(mac->macEdit->text(), "00:1A:2B:3C:4D:5E");
+    deliver(frame(4036, 3, 0, QByteArray("\x01\x02\x03", 3)));
+    EXPECT_EQ(mac->macEdit->text(), "00:1A:2B:3C:4D:5E") << "a short MAC changes nothing";
+    mw->factoryTofTest = true;
+    deliver(frame(4021, 3, 1, QByteArray("123")));
+    EXPECT_EQ(io->tofResult->text(), "Detected( 123)");
+    deliver(frame(4017, 3, 0));
+    EXPECT_EQ(io->exitButtonResult->text(), "Press");
+    deliver(frame(4017, 2, 1));
+    EXPECT_EQ(io->exitButtonResult->text(), "Press") << "p1 other than 3 is not a result";
+}
+
+TEST_F(GuiDispatch, AnswerForAScreenNotShownIsDropped) {
+    auto *idScreen = qobject_cast<UserEnroll_ID *>(mw->getWindow("userEnroll_IDWindow"));
+    deliver(frame(2923, 1, 0));
+    EXPECT_TRUE(idScreen->lastCall.isEmpty());
+    ASSERT_EQ(mw->changeWindow("userEnroll_IDWindow"), 0);
+    deliver(frame(2923, 2, 0));
+    EXPECT_EQ(idScreen->lastCall, "RegCertiNumError(2)");
+}
+
+TEST_F(GuiDispatch, SnapshotsAndCountersFillTheSettingsRecord) {
+    QByteArray menu(380, '\0');
+    for (int i = 0; i < 380; i++)
+        menu[i] = char(i & 0x7F);
+    menu[155] = 1;  // English
+    deliver(frame(2908, 0, 0, menu));
+    EXPECT_EQ(mw->guiMenuByte(100), 100);
+    EXPECT_EQ(mw->getScript("Dialog_ButtonConfirm").script, "OK");
+    // A short default snapshot keeps what arrived and zeroes the rest.
+    deliver(frame(2907, 0, 0, QByteArray(10, '\x05')));
+    EXPECT_EQ(mw->guiMenuByte(9), 5);
+    EXPECT_EQ(mw->guiMenuByte(10), 0);
+    EXPECT_EQ(mw->guiMenuByte(200), 0);
+    QByteArray counters(40, '\x07');
+    deliver(frame(2933, 1, 0, counters));
+    EXPECT_EQ(mw->guiMenuByte(8), 7);
+    EXPECT_EQ(mw->guiMenuByte(47), 7);
+    EXPECT_EQ(mw->guiMenuByte(48), 0);
+}
+
+TEST_F(GuiDispatch, CameraOnOpensTheLiveView) {
+    deliver(frame(3028, 1, 0), 400);
+    EXPECT_EQ(active(), "liveWindow");
+}
+
+TEST_F(GuiDispatch, BadFramesAreSurvived) {
+    std::vector<QByteArray> bad = {
+        frame(7777, 1, 2, QByteArray(12, 'q')),   // unknown command
+        frame(2905, 99, 0),                       // notice kind without popup
+        frame(3039, 0, 0, word(7)),               // deletion class without text
+        frame(2924, 9, 0),                        // registration result without text
+        frame(3000, 0, 0, QByteArray(3, 1)),      // short face box
+        frame(2973, 0, 0, QByteArray(2, 1)),      // user info off its screens
+        frame(2931, 1, 2, QByteArray(20, 'u')),   // failed deletion, record too short
+        frame(3029, 0, 0, QByteArray(10, 0)),     // unknown face with REST off
+    };
+    for (const QByteArray &f : bad)
+        deliver(f, 100);
+    EXPECT_FALSE(mw->getPopupForm()->isVisible());
+    EXPECT_TRUE(mw->isLinkUp());
+    peer.clear();
+    deliver(frame(3032, 0, 0, word(1)));
+    EXPECT_EQ(peer.cmds(), std::vector<uint16_t>({2041}));
+    EXPECT_EQ(active(), "stayWindow");
+}
+
+} // namespace

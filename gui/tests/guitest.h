@@ -1,0 +1,176 @@
+// Helpers of the touch-screen tests: one offscreen application per test
+// program, a fake term_main on the GUI link, frames, waits and screenshots.
+#pragma once
+#include <stdint.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QPixmap>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QWidget>
+
+// Qt's platform plugins keep a few objects until exit; they are not ours.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libQt5Gui\nleak:libQt5Core\nleak:libQt5Widgets\nleak:libqoffscreen\nleak:libfontconfig\n";
+}
+
+namespace gt {
+
+inline QApplication *app() {
+    static QApplication *a = nullptr;
+    if (!a) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "gui_test";
+        static char *argv[] = {name, nullptr};
+        a = new QApplication(argc, argv);
+    }
+    return a;
+}
+
+// Runs the event loop until pred holds or the time-out passes.
+inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Runs the event loop for a while (to show that something does not happen).
+inline void pump(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+struct Frame {
+    uint16_t cmd = 0;
+    uint8_t p1 = 0, p2 = 0;
+    QByteArray payload;
+};
+
+inline QByteArray frame(uint16_t cmd, uint8_t p1 = 0, uint8_t p2 = 0, const QByteArray &payload = QByteArray()) {
+    QByteArray b;
+    b.append(char(0xC5)).append(char(0x02));
+    b.append(char(cmd & 0xFF)).append(char(cmd >> 8));
+    b.append(char(p1)).append(char(p2));
+    b.append(char(payload.size() & 0xFF)).append(char(payload.size() >> 8));
+    return b + payload;
+}
+
+inline QByteArray word(int32_t v) {
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; i++)
+        b[i] = char((uint32_t)v >> (8 * i));
+    return b;
+}
+
+// Cuts a byte stream of the GUI link into frames (well-formed input only).
+inline std::vector<Frame> parseFrames(const QByteArray &bytes) {
+    std::vector<Frame> out;
+    int i = 0;
+    while (i + 8 <= bytes.size()) {
+        if ((uint8_t)bytes[i] != 0xC5 || (uint8_t)bytes[i + 1] != 0x02) {
+            i++;
+            continue;
+        }
+        Frame f;
+        f.cmd = (uint8_t)bytes[i + 2] | (uint8_t)bytes[i + 3] << 8;
+        f.p1 = (uint8_t)bytes[i + 4];
+        f.p2 = (uint8_t)bytes[i + 5];
+        int len = (uint8_t)bytes[i + 6] | (uint8_t)bytes[i + 7] << 8;
+        if (i + 8 + len > bytes.size())
+            break;
+        f.payload = bytes.mid(i + 8, len);
+        out.push_back(f);
+        i += 8 + len;
+    }
+    return out;
+}
+
+// term_main's side of the GUI link on 127.0.0.1:15150 (the test has a network
+// namespace of its own). It keeps what each connection sent.
+class FakeMain {
+  public:
+    bool listen() {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                peers.push_back(s);
+                received.push_back(QByteArray());
+                size_t idx = received.size() - 1;
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s, idx] { received[idx] += s->readAll(); });
+            }
+        });
+        return server.listen(QHostAddress(QHostAddress::LocalHost), 15150);
+    }
+    void stopListening() { server.close(); }
+    int connections() const { return (int)peers.size(); }
+    bool waitConnections(int n, int ms = 8000) {
+        return waitUntil([&] { return connections() >= n; }, ms);
+    }
+    QTcpSocket *last() { return peers.empty() ? nullptr : peers.back(); }
+    void send(const QByteArray &b) {
+        last()->write(b);
+        last()->flush();
+    }
+    void dropLast() {
+        last()->disconnectFromHost();
+        if (last()->state() != QAbstractSocket::UnconnectedState)
+            last()->waitForDisconnected(1000);
+    }
+    std::vector<Frame> frames(int conn = -1) {
+        if (received.empty())
+            return {};
+        return parseFrames(received[conn < 0 ? received.size() - 1 : (size_t)conn]);
+    }
+    std::vector<uint16_t> cmds(int conn = -1) {
+        std::vector<uint16_t> c;
+        for (const Frame &f : frames(conn))
+            c.push_back(f.cmd);
+        return c;
+    }
+    // Frames of the last connection other than the hello and click sounds.
+    std::vector<Frame> answers() {
+        std::vector<Frame> out;
+        for (const Frame &f : frames())
+            if (f.cmd != 1901 && f.cmd != 5000)
+                out.push_back(f);
+        return out;
+    }
+    void clear() {
+        if (!received.empty())
+            received.back().clear();
+    }
+    QByteArray bytes(int conn = -1) {
+        return received.empty() ? QByteArray() : received[conn < 0 ? received.size() - 1 : (size_t)conn];
+    }
+
+  private:
+    QTcpServer server;
+    std::vector<QTcpSocket *> peers;
+    std::vector<QByteArray> received;
+};
+
+// Saves a widget as a PNG in the build's shots folder, for a person to look at.
+inline QString screenshot(QWidget *w, const QString &name) {
+    QDir().mkpath(GUI_SHOT_DIR);
+    QString path = QString(GUI_SHOT_DIR) + "/" + name + ".png";
+    if (w)
+        w->grab().save(path, "PNG");
+    return path;
+}
+
+} // namespace gt
