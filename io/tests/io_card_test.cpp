@@ -40,10 +40,13 @@ TEST_P(CardRecord, FieldsAtTheirOffsets) {
         verb.insert(verb.end(), {c.atqa, c.sak});
     if (!c.ats.empty())
         verb.push_back(c.ats);
+    ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 5s));
+    double t0 = nowMono();
     ASSERT_EQ(act(verb), 0);
     MsgQPacket p;
     int got = 0;
     ASSERT_TRUE(waitCard(p, got, 5s)) << io.output();
+    printf("card to 1201: %.0f ms\n", (nowMono() - t0) * 1000);
     EXPECT_EQ(p.mtype, MSGQ_ID_AUTH);
     EXPECT_EQ(p.cmd, MQ_AUTH_CARD);
     EXPECT_EQ(p.p1, 0);

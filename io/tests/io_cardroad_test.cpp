@@ -1,0 +1,87 @@
+// The card road on a simulated board: term_main and term_io running, a user
+// enrolled with a card, the card held to the reader -> door pulse, grant
+// sound, event rows in both logs and 3010 on the GUI link.
+#include "../../main/tests/linkpeers.h"
+#include "iotest.h"
+
+using namespace iot;
+
+namespace {
+
+class IoCardRoad : public ::testing::Test {
+  protected:
+    tt::Board board;
+    tt::Process main, io;
+    peers::GuiClient gui;
+
+    ~IoCardRoad() override {
+        gui.close();
+        for (tt::Process *p : {&io, &main})
+            if (p->running()) {
+                p->signal(SIGINT);
+                p->wait(10s);
+            }
+    }
+
+    std::vector<double> relay(int level, double t0) {
+        std::vector<double> t;
+        std::istringstream in(tt::readFile(board.path("/tmp/board-trace.log")));
+        std::string want = "gpio 176 " + std::to_string(level);
+        for (std::string l; std::getline(in, l);) {
+            auto sp = l.find(' ');
+            if (sp != std::string::npos && l.substr(sp + 1) == want && atof(l.c_str()) >= t0)
+                t.push_back(atof(l.c_str()));
+        }
+        return t;
+    }
+};
+
+TEST_F(IoCardRoad, EnrolledCardOpensTheDoor) {
+    peers::writeSettings(board, [](TmSetEnv &e) {
+        e.devDoorOn = 1;
+        e.door_event_opt = 1;  // normally open relay
+        e.door_open_time = 1;
+    });
+    peers::writeUsers(board, {{"1001", "A1B2C3D4000", USERFLAG_CARD, "Kim"}});
+    tt::catchUsr1();
+    int before = tt::usr1Count();
+    ASSERT_TRUE(main.start("term_main", {""}));
+    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+    ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
+    setenv("LIBNFC_AUTO_SCAN", "false", 1);
+    setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
+    ASSERT_TRUE(io.start("term_io"));
+    ASSERT_TRUE(gui.connect());
+    ASSERT_TRUE(gui.send(MQ_GUI_INIT));
+    // The hello makes term_main start the reader and configure the door.
+    ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+    ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(board.path("/sys/class/gpio/gpio176/value")); }, 5s));
+
+    double t0 = nowMono();
+    ASSERT_EQ(board.act({"card", "A1B2C3D4"}), 0);
+    ASSERT_TRUE(tt::waitFor([&] { return !relay(1, t0).empty(); }, 5s)) << main.output() << io.output();
+    double latency = relay(1, t0)[0] - t0;
+    RecordProperty("card_to_relay_ms", std::to_string(int(latency * 1000)));
+    printf("card to relay: %.0f ms\n", latency * 1000);
+    EXPECT_LT(latency, 0.8);
+    ASSERT_EQ(board.act({"card-off"}), 0);
+    ASSERT_TRUE(tt::waitFor([&] { return !relay(0, t0).empty(); }, 5s));
+    double pulse = relay(0, t0)[0] - relay(1, t0)[0];
+    EXPECT_GE(pulse, 0.9);
+    EXPECT_LE(pulse, 1.4);
+
+    peers::Msg m;
+    ASSERT_TRUE(gui.wait(MQ_MGUI_AUTH_RESULT, &m, 1, 5s));
+    ASSERT_TRUE(tt::waitFor([&] {
+        return tt::readFile(board.path("/tmp/sound-trace.log")).find("play ") != std::string::npos;
+    }, 5s));
+    for (const char *db : {"/mnt/data/db_log1", "/mnt/data/db_log2"}) {
+        std::string file = board.path(std::string(db) + "/DB_userlog.bin");
+        ASSERT_TRUE(tt::waitFor([&] {
+            auto r = peers::rows(file, "SELECT UID FROM USER_LOG;");
+            return r.size() == 1 && r[0] == "1001";
+        }, 5s)) << db << ": " << peers::rows(file, "SELECT * FROM USER_LOG;").size();
+    }
+}
+
+} // namespace
