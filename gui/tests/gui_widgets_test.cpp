@@ -1,0 +1,252 @@
+// Touch widgets and the popup: tap timing, drags, auto-repeat, the toggle and
+// the popup's closing.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "dialogform.h"
+#include "guitest.h"
+#include "labelbutton.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+#include "togglebutton.h"
+
+using gt::FakeMain;
+
+namespace {
+
+class GuiWidgets : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gt::app();
+        ASSERT_TRUE(peer.listen());
+        mw = new MainWindow;
+        mw->show();
+        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
+        peer.clear();
+        host = new QWidget(mw);
+        host->setGeometry(0, 0, 480, 800);
+        host->show();
+        host->raise();
+    }
+    void TearDown() override { delete mw; }
+    int clicks() {
+        int n = 0;
+        for (const gt::Frame &f : peer.frames())
+            n += f.cmd == 5000;
+        return n;
+    }
+    tt::Board board;
+    FakeMain peer;
+    MainWindow *mw = nullptr;
+    QWidget *host = nullptr;
+};
+
+// A press at one point and a release at another (positions in the button).
+struct Gesture {
+    const char *name;
+    QPoint from, to;
+    bool tap;
+};
+
+TEST_F(GuiWidgets, TapSelects150msAfterReleaseAndADragSelectsNothing) {
+    std::vector<Gesture> gestures = {
+        {"still", {100, 100}, {100, 100}, true},
+        {"right and up cancel out", {100, 100}, {130, 70}, true},
+        {"exactly 40 down", {100, 60}, {100, 100}, true},
+        {"41 down", {100, 50}, {100, 91}, false},
+        {"50 left", {150, 100}, {100, 100}, false},
+        {"diagonal 25 + 25", {100, 100}, {75, 75}, false},
+    };
+    for (const Gesture &g : gestures) {
+        SCOPED_TRACE(g.name);
+        LabelButton *b = new LabelButton(host);
+        b->setGeometry(0, 0, 300, 300);
+        b->show();
+        QSignalSpy selected(b, SIGNAL(selected()));
+        QSignalSpy press(b, SIGNAL(press()));
+        QSignalSpy release(b, SIGNAL(release()));
+        peer.clear();
+        QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, g.from);
+        QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, g.to);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(press.count(), 1);
+        EXPECT_EQ(release.count(), 1);
+        EXPECT_EQ(selected.count(), 0) << "selected comes later, not with the release";
+        if (g.tap) {
+            ASSERT_TRUE(gt::waitUntil([&] { return selected.count() == 1; }, 1000));
+            EXPECT_GE(t.elapsed(), 140);
+            EXPECT_LT(t.elapsed(), 600);
+            ASSERT_TRUE(gt::waitUntil([&] { return clicks() == 1; }, 1000));
+        } else {
+            gt::pump(400);
+            EXPECT_EQ(selected.count(), 0);
+            EXPECT_EQ(clicks(), 0);
+        }
+        delete b;
+    }
+}
+
+TEST_F(GuiWidgets, SilentButtonSendsNoClick) {
+    LabelButton *b = new LabelButton(host);
+    b->setGeometry(0, 0, 100, 100);
+    b->show();
+    b->setPlaySound(false);
+    QSignalSpy selected(b, SIGNAL(selected()));
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_TRUE(gt::waitUntil([&] { return selected.count() == 1; }, 1000));
+    gt::pump(200);
+    EXPECT_EQ(clicks(), 0);
+}
+
+TEST_F(GuiWidgets, HeldButtonRepeatsEvery500msThenFaster) {
+    LabelButton *b = new LabelButton(host);
+    b->setGeometry(0, 0, 100, 100);
+    b->show();
+    std::vector<qint64> at;
+    QElapsedTimer t;
+    QObject::connect(b, &LabelButton::isPressed, [&] { at.push_back(t.elapsed()); });
+    QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    t.start();
+    gt::waitUntil([&] { return at.size() >= 9; }, 6000);
+    QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    size_t n = at.size();
+    ASSERT_GE(n, 9u);
+    // Seven repeats 500 ms apart, then 150 ms apart.
+    for (size_t i = 1; i < 7; i++)
+        EXPECT_NEAR(at[i] - at[i - 1], 500, 120) << "repeat " << i;
+    EXPECT_NEAR(at[0], 500, 120);
+    EXPECT_NEAR(at[7] - at[6], 150, 80);
+    EXPECT_NEAR(at[8] - at[7], 150, 80);
+    gt::pump(700);
+    EXPECT_EQ(at.size(), n) << "no repeat after the release";
+
+    // A short tap gives no repeat.
+    at.clear();
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    gt::pump(700);
+    EXPECT_TRUE(at.empty());
+}
+
+TEST_F(GuiWidgets, ToggleReportsItsSide) {
+    ToggleButton *tb = new ToggleButton(host);
+    tb->setGeometry(0, 0, 212, 60);
+    tb->show();
+    tb->setLeftText("Off");
+    tb->setRightText("On");
+    QSignalSpy changed(tb, SIGNAL(valueChanged(int)));
+    EXPECT_EQ(tb->getPressedButton(), 0);
+    tb->setPressedButton(2);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.takeFirst().at(0).toInt(), 2);
+    EXPECT_EQ(tb->getPressedButton(), 2);
+    tb->setPressedButton(2);
+    EXPECT_EQ(changed.count(), 1) << "the same side reports again";
+    changed.clear();
+
+    QTest::mouseClick(tb->left, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(gt::waitUntil([&] { return changed.count() == 1; }, 1000));
+    EXPECT_EQ(changed.takeFirst().at(0).toInt(), 0);
+    EXPECT_EQ(tb->left->text(), "Off");
+    EXPECT_EQ(tb->right->text(), "On");
+
+    // A disabled toggle ignores taps and clicks no sound, but its owner may set it.
+    tb->setDisabled(true);
+    EXPECT_EQ(changed.count(), 1);
+    changed.clear();
+    peer.clear();
+    QTest::mouseClick(tb->right, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    gt::pump(400);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(tb->getPressedButton(), 0);
+    EXPECT_EQ(clicks(), 0);
+    tb->setPressedButton(1);
+    EXPECT_EQ(tb->getPressedButton(), 1);
+    EXPECT_EQ(tb->right->text(), "On");
+}
+
+TEST_F(GuiWidgets, PopupClosesItselfAndFreesItself) {
+    QPointer<DialogForm> p = new DialogForm(host, 1000);
+    QElapsedTimer t;
+    p->show();
+    t.start();
+    ASSERT_TRUE(p->isVisible());
+    gt::pump(800);
+    EXPECT_TRUE(p && p->isVisible());
+    ASSERT_TRUE(gt::waitUntil([&] { return p.isNull(); }, 3000)) << "not freed after closing";
+    EXPECT_GE(t.elapsed(), 1300);  // time-out plus the 350 ms close delay
+
+    // No auto-close: it stays until a button is touched.
+    QPointer<DialogForm> q = new DialogForm(host, 0);
+    q->setButtonType(DialogForm::ButtonConfirm | DialogForm::ButtonCancel);
+    q->show();
+    gt::pump(1500);
+    EXPECT_TRUE(q && q->isVisible());
+    EXPECT_TRUE(q->confirmButton->isVisible());
+    EXPECT_TRUE(q->cancelButton->isVisible());
+    EXPECT_LT(q->confirmButton->x(), q->cancelButton->x());
+    delete q;
+}
+
+// How a modal popup ends and with what result.
+struct CloseCase {
+    const char *name;
+    int how;  // 0 confirm, 1 cancel, 2 time-out, 3 screen change
+    int result;
+};
+
+TEST_F(GuiWidgets, ModalPopupEndsAcceptedOnlyByConfirm) {
+    std::vector<CloseCase> cases = {
+        {"confirm", 0, QDialog::Accepted},
+        {"cancel", 1, QDialog::Rejected},
+        {"time-out", 2, QDialog::Rejected},
+        {"screen change", 3, QDialog::Rejected},
+    };
+    for (const CloseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        mw->changeWindow("stayWindow");
+        DialogForm *p = new DialogForm(host, c.how == 2 ? 500 : 0);
+        p->setButtonType(DialogForm::ButtonConfirm | DialogForm::ButtonCancel);
+        p->checkWindowChange(c.how == 3);
+        QElapsedTimer t;
+        int result = -1;
+        qint64 closedAt = -1;
+        QTimer::singleShot(300, [&] {
+            t.start();
+            if (c.how == 0)
+                QTest::mouseClick(p->confirmButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            else if (c.how == 1)
+                QTest::mouseClick(p->cancelButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            else if (c.how == 3)
+                mw->changeWindow("liveWindow");
+        });
+        QObject::connect(p, &QDialog::finished, [&] { closedAt = t.elapsed(); });
+        QTimer::singleShot(0, [&] { t.start(); });
+        result = p->exec();
+        EXPECT_EQ(result, c.result);
+        if (c.how == 0 || c.how == 1) {
+            EXPECT_GE(closedAt, 150 + 350 - 20);  // the tap's 150 ms, then 350 ms
+        }
+    }
+}
+
+TEST_F(GuiWidgets, HideOnlyPopupKeepsItsMessage) {
+    QPointer<DialogForm> p = new DialogForm(host, 300);
+    p->setHideOnly(true);
+    p->setButtonType(DialogForm::ButtonType(DialogForm::ButtonConfirm));
+    p->setInfoText("kept");
+    p->show();
+    ASSERT_TRUE(gt::waitUntil([&] { return p && !p->isVisible(); }, 2000));
+    gt::pump(300);
+    ASSERT_FALSE(p.isNull());
+    p->show();
+    EXPECT_EQ(p->infoText->text(), "kept");
+    EXPECT_TRUE(p->confirmButton->isVisible());
+    delete p;
+}
+
+} // namespace
