@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <sstream>
 #include <string>
@@ -147,7 +148,55 @@ TEST(InBoardSound, VolumeTable) {
     EXPECT_TRUE(traceHas("volume 121"));
 }
 
+// A loud 16-bit mono file of `ms` milliseconds, every sample `value`.
+void writeTone(int sound, int ms, int16_t value) {
+    uint32_t bytes = 22050u * (uint32_t)ms / 1000u * 2u;
+    std::string f = "RIFF";
+    auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) f += (char)(v >> (8 * i)); };
+    auto le16 = [&](uint16_t v) { f += (char)v; f += (char)(v >> 8); };
+    le32(36 + bytes);
+    f += "WAVEfmt ";
+    le32(16); le16(1); le16(1); le32(22050); le32(44100); le16(2); le16(16);
+    f += "data";
+    le32(bytes);
+    for (uint32_t i = 0; i < bytes / 2; i++)
+        le16((uint16_t)value);
+    char name[32];
+    snprintf(name, sizeof name, "/usr/wav/%03d.wav", sound);
+    ASSERT_TRUE(tt::writeFile(board_pathS(name), f));
+}
+
+TEST(InBoardSound, MixedStreamsSaturate) {
+    INBOARD_ONLY();
+    writeTone(20, 600, 30000);
+    writeTone(21, 300, 30000);
+    Player p;
+    alsaPlay(20, 0);
+    ASSERT_TRUE(tt::waitFor([] { return traceHas("play 20"); }, kWait));
+    alsaPlayMixing(21, 0);
+    ASSERT_TRUE(tt::waitFor([] { return traceHas("close"); }, kWait));
+    EXPECT_TRUE(traceHas("play 21"));
+    std::string raw = tt::readFile(board_pathS("/tmp/speaker.raw"));
+    ASSERT_GT(raw.size(), 1000u);
+    int16_t lo = 0, hi = 0;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+        int16_t v = (int16_t)((uint8_t)raw[i] | (uint8_t)raw[i + 1] << 8);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_EQ(hi, 32767);   // the sum of the two streams, held at the top
+    EXPECT_EQ(lo, 0);       // never wrapped to a negative sample
+}
+
 TEST(Sound, OnASimulatedBoard) {
+    {
+        // The speaker as a file: what the player wrote can be read back.
+        tt::Board b;
+        tt::writeFile(b.path("/etc/asound.conf"),
+                      "pcm.!default {\n type file\n slave { pcm { type null } }\n file \"" + b.path("/tmp/speaker.raw") +
+                          "\"\n format \"raw\"\n}\n");
+        inboard::run("InBoardSound.MixedStreamsSaturate");
+    }
     for (const char *name : {"OutOfRangeNumbersQueueNothing", "QueuedSoundsPlayInOrderInOnePlayback",
                              "InstantSoundCutsTheRunningPrompt", "MissingFileIsSkipped", "VolumeTable"}) {
         tt::Board b;
