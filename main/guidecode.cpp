@@ -1,5 +1,5 @@
-// Command dispatcher of the GUI link: the start-up hello, and every other
-// command logged and ignored.
+// Least dispatcher of the GUI link: the start-up hello, every other command
+// logged and ignored. Weak: the full command table, when linked, takes over.
 #include <stdio.h>
 
 #include "access.h"
@@ -8,7 +8,7 @@
 #include "msgqserver.h"
 #include "system.h"
 
-void decodePacket(uint32_t w0, uint32_t w1, const uint8_t *payload) {
+__attribute__((weak)) void decodePacket(uint32_t w0, uint32_t w1, const uint8_t *payload) {
     int cmd = (int)(w0 >> 16);
     switch (cmd) {
     case MQ_GUI_INIT:
