@@ -282,3 +282,25 @@ TEST_F(UserDb, CountsOfAnImportedFile) {
     EXPECT_EQ(cards, 2);
     EXPECT_EQ(get_count_UserDB_Temp("/mnt/data/no_such_folder", &admins, &cards), -1);
 }
+
+TEST(UserDbProgram, StartUpImportsLegacyFileAndOpensBothCopies) {
+    tt::Board board;
+    tt::catchUsr1();
+    ASSERT_TRUE(kit::mkdirs(board.path(USER_DB_MAIN_DIR)));
+    DbUserRec rec = makeUser("prog1");
+    std::string file(32, '\0');
+    file.append((const char *)&rec, sizeof rec);
+    ASSERT_TRUE(tt::writeFile(board.path(USER_DB_MAIN_DIR) + "/U0007", file));
+    tt::Process main;
+    int before = tt::usr1Count();
+    ASSERT_TRUE(main.start("term_main", {""}));
+    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, std::chrono::seconds(20))) << main.output();
+    std::string backup = board.path(USER_DB_BACKUP);
+    EXPECT_TRUE(tt::waitFor([&] { return kit::one(backup, "SELECT UID FROM USER_T WHERE MARK<160;") == "prog1"; },
+                            std::chrono::seconds(10)));
+    EXPECT_FALSE(tt::fileExists(board.path(USER_DB_MAIN_DIR) + "/U0007"));
+    for (const char *log : {"/mnt/data/db_log1/DB_userlog.bin", "/mnt/data/db_log2/DB_userlog.bin"})
+        EXPECT_EQ(kit::one(board.path(log), "SELECT LOG_TOTAL FROM LOG_INFO_3 WHERE NO=1;"), "0") << log;
+    main.signal(SIGINT);
+    EXPECT_EQ(main.wait(std::chrono::seconds(15)), 0) << main.output();
+}
