@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "attendance.h"
 #include "ctrllog.h"
 #include "settings.h"
 #include "system.h"
@@ -28,6 +29,9 @@ sqlite3 *g_dbSql = nullptr;
 sqlite3 *g_dbSql_B = nullptr;
 
 static std::recursive_mutex g_logLock;
+
+void eventLogLock(void) { g_logLock.lock(); }
+void eventLogUnlock(void) { g_logLock.unlock(); }
 
 // ---- Statement runners ---------------------------------------------------
 
@@ -676,8 +680,8 @@ int sql_insert_log(const UserLogRow *row) {
     if (row->STATUS & LOG_STATUS_PHOTO)
         s.unsent_images++;
     s.unsent_logs++;
-    if (g_tmSetEnv.dev_mode == 2 && row->AUTH == 1 && row->MODE >= 1 && row->MODE <= 4)
-        s.meal_count[row->MODE - 1]++;
+    if (g_tmSetEnv.dev_mode == 2)
+        CheckupMealCount(row->AUTH, row->MODE);
     s.last_log_time = row->time;
     if (s.log_total > LOG_ROWS_WARN && !(s.eventFlags & 0x0020))
         armDbFull();

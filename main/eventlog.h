@@ -44,6 +44,10 @@ long sqlFileSize(const char *boardPath);
 extern sqlite3 *g_dbSql;    // main, null while closed
 extern sqlite3 *g_dbSql_B;  // backup, null while closed
 
+// The connection lock, for queries on g_dbSql made by other modules.
+void eventLogLock(void);
+void eventLogUnlock(void);
+
 int sql_init_log(void);
 void sql_close_log(void);
 int sql_Open_logDB(const char *boardPath);

@@ -5,6 +5,7 @@
 #include "access.h"
 #include "events.h"
 #include "guilink.h"
+#include "menu.h"
 #include "msgqserver.h"
 #include "system.h"
 
@@ -17,13 +18,12 @@ __attribute__((weak)) void decodePacket(uint32_t w0, uint32_t w1, const uint8_t 
         g_tmSystem.flagControl |= FLAGCTRL_GUI_HELLO;
         SendMsgTo(MSGQ_ID_IO, MQ_MEVENT_NFC_START);
         SendMsgTo(MSGQ_ID_FACECAM, MQ_MCAM_FACE_STOP);
-        SendMsgToRS422(MQ_MEVENT_DEVICE_SET);
-        SendMsgToEVENT(MQ_MEVENT_EVENT_CONFIG);
-        SendMsgToFaceCAMERA(MQ_MCAM_FACE_CONFIG);
-        SendMsgToEVENT(MQ_MEVENT_LED_STATE);
+        menuLoadofReset(7);
         menuDeviceControl(0, 0, 0);
         break;
     default:
+        if (menuDispatch(cmd, (uint8_t)w1, (uint8_t)(w1 >> 8), (uint16_t)(w1 >> 16), payload) == 0)
+            break;
         printf("[INFO]\t%4d:GUI(0): cmd %d p1 %u p2 %u len %u ignored %s\n", __LINE__, cmd, w1 & 0xFF,
                (w1 >> 8) & 0xFF, w1 >> 16, __func__);
         break;

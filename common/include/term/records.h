@@ -54,6 +54,9 @@ static_assert(offsetof(MsgQPacket, cmd) == 4 && offsetof(MsgQPacket, p1) == 8 &&
 #if __has_include("term/rec_gui.h")
 #include "term/rec_gui.h"        // GUI link frame, _gui_menu_, info_s
 #endif
+#if __has_include("term/rec_menu.h")
+#include "term/rec_menu.h"       // _gui_menu_, GUI_USERLOG, MEAL_COUNT
+#endif
 #if __has_include("term/rec_face.h")
 #include "term/rec_face.h"       // tResult
 #endif
