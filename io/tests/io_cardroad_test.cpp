@@ -23,6 +23,26 @@ class IoCardRoad : public ::testing::Test {
             }
     }
 
+    void startMain() {
+        tt::catchUsr1();
+        int before = tt::usr1Count();
+        ASSERT_TRUE(main.start("term_main", {""}));
+        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
+    }
+
+    // term_io, and the screen's hello that makes term_main start the reader
+    // and configure the door.
+    void startIoAndHello() {
+        setenv("LIBNFC_AUTO_SCAN", "false", 1);
+        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
+        ASSERT_TRUE(io.start("term_io"));
+        ASSERT_TRUE(gui.connect());
+        ASSERT_TRUE(gui.send(MQ_GUI_INIT));
+        ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+        ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(board.path("/sys/class/gpio/gpio176/value")); }, 5s));
+    }
+
     std::vector<double> relay(int level, double t0) {
         std::vector<double> t;
         std::istringstream in(tt::readFile(board.path("/tmp/board-trace.log")));
@@ -43,19 +63,8 @@ TEST_F(IoCardRoad, EnrolledCardOpensTheDoor) {
         e.door_open_time = 1;
     });
     peers::writeUsers(board, {{"1001", "A1B2C3D4000", USERFLAG_CARD, "Kim"}});
-    tt::catchUsr1();
-    int before = tt::usr1Count();
-    ASSERT_TRUE(main.start("term_main", {""}));
-    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-    ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-    setenv("LIBNFC_AUTO_SCAN", "false", 1);
-    setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-    ASSERT_TRUE(io.start("term_io"));
-    ASSERT_TRUE(gui.connect());
-    ASSERT_TRUE(gui.send(MQ_GUI_INIT));
-    // The hello makes term_main start the reader and configure the door.
-    ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
-    ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(board.path("/sys/class/gpio/gpio176/value")); }, 5s));
+    ASSERT_NO_FATAL_FAILURE(startMain());
+    ASSERT_NO_FATAL_FAILURE(startIoAndHello());
 
     double t0 = nowMono();
     ASSERT_EQ(board.act({"card", "A1B2C3D4"}), 0);
@@ -82,6 +91,32 @@ TEST_F(IoCardRoad, EnrolledCardOpensTheDoor) {
             return r.size() == 1 && r[0] == "1001";
         }, 5s)) << db << ": " << peers::rows(file, "SELECT * FROM USER_LOG;").size();
     }
+}
+
+// By hand: the first start makes the user database, enroll-card adds the
+// user while the terminal is stopped, the next start loads it.
+TEST_F(IoCardRoad, EnrolledByTheBoardVerb) {
+    peers::writeSettings(board, [](TmSetEnv &e) {
+        e.devDoorOn = 1;
+        e.door_event_opt = 1;
+        e.door_open_time = 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(startMain());
+    main.signal(SIGINT);
+    ASSERT_EQ(main.wait(15s), 0) << main.output();
+    ASSERT_EQ(board.act({"enroll-card", "2002", "04a1b2c3d4e5f6", "Lee"}), 0);
+    EXPECT_EQ(peers::rows(board.path("/mnt/data/db_user1/DB_userT.bin"), "SELECT UID, CARD, NAME FROM USER_T;"),
+              std::vector<std::string>{"2002|04A1B2C3D4E|Lee"});
+    // Text that is not a plain name never reaches the database.
+    EXPECT_NE(board.act({"enroll-card", "2003", "11223344", "x'); DROP TABLE USER_T;--"}), 0);
+    ASSERT_NO_FATAL_FAILURE(startMain());
+    ASSERT_NO_FATAL_FAILURE(startIoAndHello());
+    double t0 = nowMono();
+    ASSERT_EQ(board.act({"card", "04A1B2C3D4E5F6"}), 0);
+    ASSERT_TRUE(tt::waitFor([&] { return !relay(1, t0).empty() && !relay(0, t0).empty(); }, 5s))
+        << main.output();
+    peers::Msg m;
+    EXPECT_TRUE(gui.wait(MQ_MGUI_AUTH_RESULT, &m, 1, 5s));
 }
 
 } // namespace
