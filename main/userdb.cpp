@@ -30,6 +30,14 @@ sqlite3 *g_dbSql_TB = nullptr;
 static std::recursive_mutex g_userLock;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+void userDbLock(void) { g_userLock.lock(); }
+void userDbUnlock(void) { g_userLock.unlock(); }
+
+int sql_user_isOpen(void) {
+    Guard g(g_userLock);
+    return g_dbSql_T != nullptr;
+}
+
 static const char kCreateUser[] =
     "CREATE TABLE USER_T (NO\t\tINTEGER PRIMARY KEY AUTOINCREMENT,UID \t\t\tCHAR(17) NOT NULL,"
     "UID_TYPE\t\tINTEGER NOT NULL,MARK\t\t\tINTEGER,TYPE \t\t\tINTEGER,FLAG_USER\t\tINTEGER,CARD "

@@ -17,6 +17,13 @@ struct sqlite3;
 extern sqlite3 *g_dbSql_T;   // main, null while closed
 extern sqlite3 *g_dbSql_TB;  // backup, null while closed
 
+// The connection lock, for statements on g_dbSql_T / g_dbSql_TB made by other
+// modules (recursive; never take it while holding the user-table lock).
+void userDbLock(void);
+void userDbUnlock(void);
+// 1 while the main copy is open.
+int sql_user_isOpen(void);
+
 // Opens the user database, loads the users into memory, imports legacy files
 // (the table side lives in usertable.cpp).
 int initialUserDatabase(void);

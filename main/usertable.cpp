@@ -308,7 +308,7 @@ int destoryUserDatabase(void) { return sql_Close_user(); }
 // ---- Changes --------------------------------------------------------------------------
 
 int addUserDatabase(DbUserRec *rec, int journal) {
-    if (!rec || !g_dbSql_T)
+    if (!rec || !sql_user_isOpen())
         return -1;
     if (sql_insert_user(rec, 1) != 0 || rec->NO == 0)
         return -1;
@@ -332,7 +332,7 @@ static void deleteUserFiles(const DbUserMin &u) {
 
 int deleteUserDatabase(int index, int journalMode, int files) {
     DbUserMin u;
-    if (index < 0 || !g_dbSql_T || find_index_UserDBmin(index, &u) < 0)
+    if (index < 0 || !sql_user_isOpen() || find_index_UserDBmin(index, &u) < 0)
         return -1;
     printf("[INFO]\t%4d:MAIN(0):DEL user %d,%.16s\n %s\n", __LINE__, u.NO, u.UID, __func__);
     sql_delete_mark_user_DB(&u);
