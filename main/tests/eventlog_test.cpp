@@ -326,20 +326,38 @@ TEST_F(EventLog, BrokenMainAtStartIsTakenFromBackup) {
 }
 
 TEST_F(EventLog, FaultWhileRunningIsRepairedByRecovery) {
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> breakIt;
+    } cases[] = {
+        {"not a database", [](const std::string &f) { tt::writeFile(f, std::string(8192, 'z')); }},
+        {"table missing", [](const std::string &f) { kit::exec(f, "DROP TABLE USER_LOG;"); }},
+    };
     sql_ctrl_log_init();
-    ASSERT_EQ(sql_init_log(), 0);
-    for (int i = 0; i < 3; i++)
-        ASSERT_EQ(sql_insert_log(ptr(makeRow("r" + std::to_string(i)))), 0);
-    tt::writeFile(mainDb, std::string(8192, 'z'));
-    EXPECT_EQ(sql_insert_log(ptr(makeRow("late"))), 0);  // counted, main write fails
-    EXPECT_EQ(g_tmSystem.db_errors & (DBERR_LOG_MAIN | DBERR_LOG_BACKUP), DBERR_LOG_MAIN);
-    eventLogRecovery();
-    EXPECT_EQ(g_tmSystem.db_errors & 0x0F, 0);
-    EXPECT_EQ(g_tmSystem.log_total, 4);
-    EXPECT_EQ(both("SELECT count(*) FROM USER_LOG;"), "4");
-    EXPECT_EQ(kit::one(board.path("/mnt/data/db_log1/DB_ctrllog.bin"),
-                       "SELECT ACTION, ETC FROM T_CTRL_LOG ORDER BY NO DESC LIMIT 1;"),
-              "13|sql : log BackupDB error.");
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql_close_log();
+        unlink(mainDb.c_str());
+        unlink(backupDb.c_str());
+        g_tmSystem.db_errors = 0;
+        ASSERT_EQ(sql_init_log(), 0);
+        for (int i = 0; i < 3; i++)
+            ASSERT_EQ(sql_insert_log(ptr(makeRow("r" + std::to_string(i)))), 0);
+        c.breakIt(mainDb);
+        EXPECT_EQ(sql_insert_log(ptr(makeRow("late"))), 0);  // counted, main write fails
+        EXPECT_EQ(g_tmSystem.db_errors & (DBERR_LOG_MAIN | DBERR_LOG_BACKUP), DBERR_LOG_MAIN);
+        eventLogRecovery();
+        EXPECT_EQ(g_tmSystem.db_errors & 0x0F, 0);
+        EXPECT_EQ(g_tmSystem.log_total, 4);
+        EXPECT_EQ(both("SELECT count(*) FROM USER_LOG;"), "4");
+        EXPECT_EQ(kit::one(board.path("/mnt/data/db_log1/DB_ctrllog.bin"),
+                           "SELECT ACTION, ETC FROM T_CTRL_LOG ORDER BY NO DESC LIMIT 1;"),
+                  "13|sql : log BackupDB error.");
+        // Rows reach both copies again.
+        ASSERT_EQ(sql_insert_log(ptr(makeRow("after"))), 0);
+        EXPECT_EQ(g_tmSystem.db_errors & 0x0F, 0);
+        EXPECT_EQ(both("SELECT count(*) FROM USER_LOG;"), "5");
+    }
 }
 
 TEST_F(EventLog, WritersRacingRecoveryLoseNoRow) {
