@@ -1,0 +1,247 @@
+// MainWindow's own state: the window, the screen registry and switching, the
+// small helpers, the idle timer and the platform set-up.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/time.h>
+
+#include <QElapsedTimer>
+
+#include "capi.h"
+#include "factorymenu.h"
+#include "guitest.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+#include "touchkeyform.h"
+#include "windowform.h"
+
+using gt::FakeMain;
+using gt::frame;
+
+namespace {
+
+class GuiShell : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gt::app();
+        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+        mw = new MainWindow;
+        mw->show();
+        gt::pump(50);
+    }
+    void TearDown() override { delete mw; }
+    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
+    int visibleScreens() {
+        int n = 0;
+        for (WindowForm *w : mw->windows())
+            n += w->isVisible();
+        return n;
+    }
+    tt::Board board;
+    MainWindow *mw = nullptr;
+};
+
+TEST_F(GuiShell, WindowIsFixedAt480x800) {
+    EXPECT_EQ(mw->objectName(), "MainWindow");
+    EXPECT_EQ(mw->size(), QSize(480, 800));
+    EXPECT_EQ(mw->minimumSize(), QSize(480, 800));
+    EXPECT_EQ(mw->maximumSize(), QSize(480, 800));
+    mw->resize(600, 900);
+    gt::pump(50);
+    EXPECT_EQ(mw->size(), QSize(480, 800));
+    EXPECT_EQ(mw->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    gt::screenshot(mw, "shell_standby");
+}
+
+TEST_F(GuiShell, RegistryHoldsEveryScreenOnceInOrder) {
+    QList<WindowForm *> list = mw->windows();
+    ASSERT_EQ(list.size(), 67);
+    EXPECT_EQ(list[0]->getTitle(), "bootWindow");
+    EXPECT_EQ(list[1]->getTitle(), "stayWindow");
+    EXPECT_EQ(list[31]->getTitle(), "recognizeWindow");
+    EXPECT_EQ(list[44]->getTitle(), "factoryMenuWindow");
+    EXPECT_EQ(list[66]->getTitle(), "InputDestinationForm");
+    QSet<QString> titles;
+    for (WindowForm *w : list)
+        titles.insert(w->getTitle());
+    EXPECT_EQ(titles.size(), 67);
+    EXPECT_EQ(mw->getWindow("nosuchWindow"), nullptr);
+}
+
+TEST_F(GuiShell, ChangeWindowResults) {
+    ASSERT_EQ(active(), "stayWindow");
+    int changes = 0;
+    QObject::connect(mw, &MainWindow::signal_changeWindow, [&] { changes++; });
+    struct Step {
+        const char *title;
+        int result;
+        const char *after;
+    } steps[] = {
+        {"stayWindow", -1, "stayWindow"},
+        {"nosuchWindow", 1, "stayWindow"},
+        {"liveWindow", 0, "liveWindow"},
+        {"setupMenuWindow", 0, "setupMenuWindow"},
+        {"setupMenuWindow", -1, "setupMenuWindow"},
+    };
+    int expectChanges = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.title);
+        EXPECT_EQ(mw->changeWindow(s.title), s.result);
+        expectChanges += s.result == 0;
+        EXPECT_EQ(active(), s.after);
+        EXPECT_EQ(changes, expectChanges);
+        EXPECT_EQ(visibleScreens(), 1);
+        EXPECT_TRUE(mw->getWindow(s.after)->isVisible());
+    }
+    mw->setChangeWindowFlag(false);
+    EXPECT_EQ(mw->changeWindow("stayWindow"), -1);
+    EXPECT_EQ(active(), "setupMenuWindow");
+}
+
+TEST_F(GuiShell, ShowingAScreenHidesTheKeypad) {
+    mw->changeWindow("setupMenuWindow");
+    mw->showTouchKey();
+    EXPECT_TRUE(mw->getTouchKey()->isVisible());
+    EXPECT_EQ(mw->getTouchKey()->geometry().top(), 478);
+    EXPECT_EQ(mw->getTouchKey()->height(), 322);
+    mw->changeWindow("stayWindow");
+    EXPECT_FALSE(mw->getTouchKey()->isVisible());
+}
+
+TEST_F(GuiShell, SmallHelpers) {
+    struct {
+        const char *uid;
+        const char *path;
+    } paths[] = {{"1234567", "/123/456/7"}, {"123456", "/123/456/"}, {"", "/"}, {"12", "/12"}, {"abcd", "/abc/d"}};
+    for (auto &p : paths)
+        EXPECT_EQ(mw->getUidMountPath(p.uid), p.path) << p.uid;
+
+    uint8_t menu[380] = {0};
+    int expected[] = {5, 15, 30, 60, 180, 300, 30, 30};
+    for (int v = 0; v < 8; v++) {
+        menu[128] = (uint8_t)v;
+        menu[129] = (uint8_t)(7 - v);
+        mw->SetGuiMenu(menu);
+        EXPECT_EQ(mw->getStandbyMode(), expected[v]) << v;
+        EXPECT_EQ(mw->getSleepMode(), expected[7 - v]) << v;
+    }
+    char out[64];
+    ParseString(out, "abcdefghijklmnopqrstu");
+    EXPECT_STREQ(out, "abcdefghijklmnopqrs\r\ntu");
+}
+
+TEST_F(GuiShell, IdleTimerReturnsToStandbyUntilAFactoryScreenIsSeen) {
+    FakeMain peer;
+    ASSERT_TRUE(peer.listen());
+    ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
+    uint8_t menu[380] = {0};
+    menu[0] = 1;     // configured
+    menu[124] = 0;   // 10 s
+    mw->SetGuiMenu(menu);
+    mw->changeWindow("setupMenuWindow");
+    EXPECT_TRUE(mw->isMenuTimerActive());
+    EXPECT_EQ(mw->getMenuTargetWindow(), "stayWindow");
+    // A short time keeps the target.
+    mw->StartMenuTimer(1, "liveWindow");
+    QElapsedTimer t;
+    t.start();
+    peer.clear();
+    ASSERT_TRUE(gt::waitUntil([&] { return active() == "liveWindow"; }, 3000));
+    EXPECT_GE(t.elapsed(), 900);
+    ASSERT_FALSE(peer.frames().empty());
+    EXPECT_EQ(peer.frames()[0].cmd, 1905);
+    EXPECT_EQ(peer.frames()[0].p1, 1);
+
+    // Not configured: a switch starts no timer.
+    menu[0] = 0;
+    mw->SetGuiMenu(menu);
+    mw->StopMenuTimer();
+    mw->changeWindow("setupMenuWindow");
+    EXPECT_FALSE(mw->isMenuTimerActive());
+
+    // After a factory test screen the timer stays off.
+    menu[0] = 1;
+    mw->SetGuiMenu(menu);
+    mw->changeWindow("f_pwrTestWindow");
+    mw->changeWindow("setupMenuWindow");
+    EXPECT_FALSE(mw->isMenuTimerActive());
+    EXPECT_TRUE(qobject_cast<FactoryMenu *>(mw->getWindow("factoryMenuWindow"))->factoryMode);
+}
+
+TEST_F(GuiShell, LanguageIndexOutsideTheListKeepsTheTexts) {
+    mw->changeLanguage(1);
+    EXPECT_EQ(mw->getScript("Dialog_ButtonCancel").script, "Cancel");
+    mw->changeLanguage(7);
+    EXPECT_EQ(mw->getScript("Dialog_ButtonCancel").script, "Cancel");
+    mw->changeLanguage(0);
+    EXPECT_EQ(mw->getScript("Dialog_ButtonCancel").script, QString::fromUtf8("취소"));
+}
+
+TEST_F(GuiShell, WindowOutEventClearsTheParameter) {
+    // There is no getter: a derived probe reads it.
+    struct Probe : WindowForm {
+        using WindowForm::WindowForm;
+        QVariant p() { return param; }
+    } probe(nullptr, "probe");
+    EXPECT_EQ(probe.p(), QVariant(0));
+    probe.setParam(QVariant(3));
+    EXPECT_EQ(probe.p(), QVariant(3));
+    probe.windowOutEvent();
+    EXPECT_EQ(probe.p(), QVariant(0));
+    EXPECT_EQ(probe.p().type(), QVariant::Int);
+}
+
+// The platform variables: exactly the eleven on the board; on a host the
+// outside choice wins and device paths live below the root.
+TEST(GuiPlatform, BoardSetsTheElevenVariables) {
+    const char *root = getenv("TERM_ROOT");
+    std::string saved = root ? root : "";
+    unsetenv("TERM_ROOT");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    CAPI api;
+    EXPECT_EQ(api.setEnv(), 0);
+    EXPECT_STREQ(getenv("QT_QPA_PLATFORM"), "eglfs");
+    EXPECT_STREQ(getenv("QT_QPA_EGLFS_FB"), "/dev/fb0");
+    EXPECT_STREQ(getenv("QT_QPA_EGLFS_PHYSICAL_HEIGH"), "800");
+    EXPECT_EQ(getenv("QT_QPA_EGLFS_PHYSICAL_HEIGHT"), nullptr);
+    EXPECT_STREQ(getenv("QT_QWS_FONTDIR"), "/usr/lib/fonts");
+    EXPECT_STREQ(getenv("QT_EGLFS_IMX6_NO_FB_MULTI_BUFFER"), "1");
+    if (!saved.empty())
+        setenv("TERM_ROOT", saved.c_str(), 1);
+}
+
+TEST(GuiPlatform, HostKeepsTheOutsideChoice) {
+    setenv("TERM_ROOT", "/tmp/gui-platform-root", 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("QT_QPA_EGLFS_FB");
+    CAPI api;
+    api.setEnv();
+    EXPECT_STREQ(getenv("QT_QPA_PLATFORM"), "xcb");
+    EXPECT_STREQ(getenv("QT_QPA_EGLFS_FB"), "/tmp/gui-platform-root/dev/fb0");
+    unsetenv("QT_QPA_PLATFORM");
+    unsetenv("DISPLAY");
+    api.setEnv();
+    EXPECT_STREQ(getenv("QT_QPA_PLATFORM"), "offscreen");
+    unsetenv("TERM_ROOT");
+}
+
+static void onAlarm(int) {}
+
+TEST(GuiPlatform, SleepIsNotCutShortBySignals) {
+    CAPI api;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(api.sleep(0), 0);
+    EXPECT_LT(t.elapsed(), 20);
+    struct sigaction sa = {};
+    sa.sa_handler = onAlarm;
+    sigaction(SIGALRM, &sa, nullptr);
+    struct itimerval it = {};
+    it.it_value.tv_usec = 10000;
+    setitimer(ITIMER_REAL, &it, nullptr);
+    t.restart();
+    EXPECT_EQ(api.sleep(50), 0);
+    EXPECT_GE(t.elapsed(), 49);
+}
+
+} // namespace
