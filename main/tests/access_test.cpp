@@ -89,7 +89,7 @@ TEST(CardRoad, UnknownAndFaceOnlyCardsAreDenied) {
         ASSERT_NO_FATAL_FAILURE(r.start());
         ASSERT_TRUE(r.card(peers::cardRecord(c.uid)));
         ASSERT_TRUE(r.gui.wait(MQ_MGUI_CARD_UNKNOWN)) << r.main.output();
-        ASSERT_TRUE(r.io->waitIf([](const Msg &m) { return isSound(m, 3); }));
+        ASSERT_NO_FATAL_FAILURE(r.settle());
         EXPECT_EQ(r.io->sounds(), c.sounds);
         EXPECT_EQ(r.io->count(MQ_MEVENT_DOOR_OPEN), 0u);
         EXPECT_EQ(r.gui.count(MQ_MGUI_AUTH_RESULT), 0u);
@@ -141,10 +141,8 @@ TEST(CardRoad, FaceAndCardUserNeedsTheFaceAtItsThreshold) {
             ASSERT_TRUE(tt::waitFor([&] { return logRows(r.board, logMain(r.board)) == row; }, 5s));
             EXPECT_EQ(logRows(r.board, logBackup(r.board)), row);
         } else {
-            // Below the threshold nothing is shown; a probe event proves the
-            // face event was handled meanwhile.
-            ASSERT_TRUE(r.io->send(MQ_MEVENT_PRESENCE, 1));
-            ASSERT_TRUE(r.gui.wait(MQ_MGUI_DETECT));
+            // Below the threshold nothing is shown.
+            ASSERT_NO_FATAL_FAILURE(r.settle());
             EXPECT_EQ(r.gui.count(MQ_MGUI_AUTH_RESULT), 0u);
             EXPECT_EQ(r.io->count(MQ_MEVENT_DOOR_OPEN), 0u);
             EXPECT_TRUE(logRows(r.board, logMain(r.board)).empty());
@@ -223,9 +221,7 @@ TEST(CardRoad, SecondCardWithinTheHoldTimeDoesNothing) {
     ASSERT_TRUE(r.io->waitIf([](const Msg &m) { return isSound(m, 2); }));
     size_t before = r.io->all().size();
     ASSERT_TRUE(r.card(peers::cardRecord(kUidA)));
-    // A presence event after the card: once it is shown the card was handled.
-    ASSERT_TRUE(r.io->send(MQ_MEVENT_PRESENCE, 1));
-    ASSERT_TRUE(r.gui.wait(MQ_MGUI_DETECT));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
     EXPECT_EQ(r.io->all().size(), before);
     EXPECT_EQ(r.gui.count(MQ_MGUI_AUTH_RESULT), 1u);
     EXPECT_EQ(logRows(r.board, logMain(r.board)).size(), 1u);
@@ -249,6 +245,7 @@ TEST(CardRoad, BadEventsAreRefusedAndTheRoadStaysOpen) {
     // A record longer than the reader's is cut; the card is still read.
     ASSERT_TRUE(r.card(peers::cardRecord(kUidA, 400)));
     ASSERT_TRUE(r.io->wait(MQ_MEVENT_DOOR_OPEN)) << r.main.output();
+    ASSERT_NO_FATAL_FAILURE(r.settle());
     EXPECT_EQ(r.io->count(MQ_MEVENT_SOUND_PLAY), 2u);   // beep and grant of the last card only
     EXPECT_TRUE(r.main.running());
 }

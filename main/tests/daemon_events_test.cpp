@@ -7,17 +7,6 @@
 using namespace std::chrono_literals;
 using peers::Msg;
 
-namespace {
-
-// Once a presence event (sent last) is shown, everything before it has been
-// handled by the "MSGQ" thread.
-void settle(peers::Rig &r, uint8_t near = 1) {
-    size_t n = r.gui.count(MQ_MGUI_DETECT);
-    ASSERT_TRUE(r.io->send(MQ_MEVENT_PRESENCE, near));
-    ASSERT_TRUE(r.gui.wait(MQ_MGUI_DETECT, nullptr, n + 1)) << r.main.output();
-}
-
-} // namespace
 
 TEST(IoEvents, StartBeforeAndAfterTheHello) {
     peers::Rig r;
@@ -37,7 +26,7 @@ TEST(IoEvents, StartBeforeAndAfterTheHello) {
     ASSERT_NO_FATAL_FAILURE(r.start());
     // Before the user interface has said hello: only 2102 (0, 0).
     ASSERT_TRUE(r.io->send(MQ_DAEMON_STARTED));
-    ASSERT_NO_FATAL_FAILURE(settle(r));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
     std::vector<int> want = {MQ_MEVENT_DEVICE_CONTROL};
     EXPECT_EQ(r.io->cmds(), want);
     EXPECT_EQ(r.io->all()[0].p1, 0);
@@ -45,10 +34,10 @@ TEST(IoEvents, StartBeforeAndAfterTheHello) {
 
     ASSERT_TRUE(r.gui.send(MQ_GUI_INIT));
     ASSERT_TRUE(r.io->wait(MQ_MEVENT_NFC_START));
-    ASSERT_NO_FATAL_FAILURE(settle(r));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
     size_t before = r.io->all().size();
     ASSERT_TRUE(r.io->send(MQ_DAEMON_STARTED));
-    ASSERT_NO_FATAL_FAILURE(settle(r));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
     auto all = r.io->all();
     std::vector<int> got;
     for (size_t i = before; i < all.size(); i++)
@@ -83,7 +72,7 @@ TEST(IoEvents, ErrorReportsDriveTheStateLed) {
         Msg f;
         ASSERT_TRUE(r.gui.wait(MQ_MGUI_MODE_ERROR, &f, frames + 1));
         EXPECT_EQ(f.data, peers::le32(s.sharedWord));
-        ASSERT_NO_FATAL_FAILURE(settle(r));
+        ASSERT_NO_FATAL_FAILURE(r.settle());
         std::vector<uint8_t> leds;
         for (auto &m : r.io->of(MQ_MEVENT_LED_STATE))
             leds.push_back(m.p1);
@@ -116,7 +105,7 @@ TEST(IoEvents, PresenceAndFactoryResultsReachTheUserInterface) {
     EXPECT_EQ(d[1].p1, 0);
     // A code nobody handles changes nothing.
     ASSERT_TRUE(r.io->send(4999, 1, 1, {1}));
-    ASSERT_NO_FATAL_FAILURE(settle(r));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
     EXPECT_TRUE(r.main.running());
 }
 
@@ -136,7 +125,7 @@ TEST(FaceEvents, StartSendsTheFaceConfigurationTwice) {
     std::vector<uint8_t> want = {1, 2, 1, 4, 5, 6};
     for (auto &m : r.cam->of(MQ_MCAM_FACE_CONFIG))
         EXPECT_EQ(m.data, want);
-    ASSERT_NO_FATAL_FAILURE(settle(r));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
     EXPECT_EQ(r.cam->count(MQ_MCAM_FACE_CONFIG), 2u);
 }
 
@@ -158,7 +147,7 @@ TEST(FaceEvents, ResultsReachTheUserInterface) {
     ASSERT_TRUE(r.cam->send(MQ_MCAM_FACE_SEEN, 0, 1));
     ASSERT_TRUE(r.cam->send(MQ_MCAM_ENGINE_FAIL));
     ASSERT_TRUE(r.gui.wait(MQ_MGUI_NOTICE)) << r.main.output();
-    ASSERT_NO_FATAL_FAILURE(settle(r));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
 
     auto enroll = r.gui.of(MQ_MGUI_FACE_ENROLL);
     ASSERT_EQ(enroll.size(), 6u);

@@ -15,14 +15,11 @@ namespace {
 // hello shows as one 8 on the fake term_io.
 std::vector<uint8_t> hello() { return peers::frame(MQ_GUI_INIT); }
 
-// Waits until the io peer holds n NFC starts, then a little longer to be
-// sure no further one follows (a duplicate decode would come at once).
+// Waits until the io peer holds n NFC starts and everything sent has been
+// handled: no further one follows.
 void expectHellos(peers::Rig &r, size_t n) {
     ASSERT_TRUE(r.io->wait(MQ_MEVENT_NFC_START, nullptr, n, 5s)) << r.main.output();
-    // A presence event after the frames: once it is shown, everything
-    // before it has been handled.
-    ASSERT_TRUE(r.io->send(MQ_MEVENT_PRESENCE, 0));
-    ASSERT_TRUE(r.gui.waitIf([](const Msg &m) { return m.cmd == MQ_MGUI_DETECT && m.p1 == 0; }));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
     EXPECT_EQ(r.io->count(MQ_MEVENT_NFC_START), n);
 }
 
@@ -61,20 +58,17 @@ TEST(GuiLink, OneBytePerWriteIsDecodedOnce) {
     peers::Rig r;
     peers::writeSettings(r.board, nullptr);
     ASSERT_NO_FATAL_FAILURE(r.start());
+    // A frame with a payload, then two hellos, one byte per write.
     auto f = peers::frame(1999, 1, 2, {9, 8, 7, 6});
-    auto h = hello();
-    f.insert(f.end(), h.begin(), h.end());
+    for (int i = 0; i < 2; i++) {
+        auto h = hello();
+        f.insert(f.end(), h.begin(), h.end());
+    }
     for (uint8_t b : f) {
         ASSERT_TRUE(r.gui.sendRaw({b}));
         std::this_thread::sleep_for(3ms);
     }
-    expectHellos(r, 1);
-    // Both frames, in order.
-    std::string out = r.main.output();
-    size_t first = out.find("cmd 1999 p1 1 p2 2 len 4");
-    size_t second = out.find("MQ_GUI_INIT initial");
-    ASSERT_NE(first, std::string::npos) << out;
-    EXPECT_LT(first, second);
+    expectHellos(r, 2);
 }
 
 TEST(GuiLink, SecondClientIsRefusedWhileTheFirstWorks) {

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/ipc.h>
+#include <sys/msg.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "term/envdefaults.h"
+#include "term/msgq.h"
 #include "term/records.h"
 #include "testsupport.h"
 
@@ -99,18 +101,28 @@ class FakeDaemon : public Inbox {
   public:
     explicit FakeDaemon(int id) : id_(id) {
         th_ = std::thread([this] {
+            int q = -1;
             while (run_) {
+                if (q < 0)
+                    q = msgget(MSGQ_KEY_CLIENT, 0);
                 MsgQPacket p;
-                int got = 0;
-                if (!tt::queueRecv(MSGQ_KEY_CLIENT, id_, p, 50ms, &got))
-                    continue;
-                Msg m{p.cmd, p.p1, p.p2, {}};
-                size_t n = p.len <= MSGQ_DATA_MAX ? p.len : MSGQ_DATA_MAX;
-                m.data.assign(p.data, p.data + n);
-                push(std::move(m));
+                // Marked busy before the receive and until the message is
+                // recorded, so idle() never misses one in flight.
+                busy_ = true;
+                int got = q < 0 ? -1 : msgq_recv(q, &p, 500, id_, IPC_NOWAIT);
+                if (got >= 0) {
+                    Msg m{p.cmd, p.p1, p.p2, {}};
+                    size_t n = p.len <= MSGQ_DATA_MAX ? p.len : MSGQ_DATA_MAX;
+                    m.data.assign(p.data, p.data + n);
+                    push(std::move(m));
+                }
+                busy_ = false;
+                if (got < 0)
+                    std::this_thread::sleep_for(2ms);
             }
         });
     }
+    bool idle() const { return !busy_; }
     ~FakeDaemon() {
         run_ = false;
         th_.join();
@@ -122,6 +134,7 @@ class FakeDaemon : public Inbox {
   private:
     int id_;
     std::atomic<bool> run_{true};
+    std::atomic<bool> busy_{false};
     std::thread th_;
 };
 
@@ -408,6 +421,21 @@ struct Rig {
             main.signal(SIGINT);
             main.wait(10s);
         }
+    }
+    // Waits until term_main has handled every event sent so far (a presence
+    // event sent last has reached the link client) and both peers have read
+    // every message term_main put on the client queue.
+    void settle() {
+        size_t n = gui.count(MQ_MGUI_DETECT);
+        ASSERT_TRUE(io->send(MQ_MEVENT_PRESENCE, 0));
+        ASSERT_TRUE(gui.wait(MQ_MGUI_DETECT, nullptr, n + 1)) << main.output();
+        ASSERT_TRUE(tt::waitFor([&] {
+            struct msqid_ds ds;
+            int q = msgget(MSGQ_KEY_CLIENT, 0);
+            if (q < 0 || msgctl(q, IPC_STAT, &ds) != 0 || ds.msg_qnum != 0)
+                return false;
+            return io->idle() && cam->idle();
+        }, 5s));
     }
     // A card on the reader (mtype 100).
     bool card(const std::vector<uint8_t> &record) {
