@@ -47,6 +47,13 @@ static std::shared_mutex g_tableLock;
 using ReadLock = std::shared_lock<std::shared_mutex>;
 using WriteLock = std::unique_lock<std::shared_mutex>;
 
+// The user-database connection lock as a BasicLockable (taken before the table lock).
+struct UserDbMutex {
+    void lock() { userDbLock(); }
+    void unlock() { userDbUnlock(); }
+};
+static UserDbMutex g_userDbMutex;
+
 // Same-length entries that did not match before a search gives the processor away.
 static const int kYieldEvery = 501;
 
@@ -287,6 +294,8 @@ static void importLegacyFiles(void) {
 }
 
 int initialUserDatabase(void) {
+    // A reload is one step for every other writer of the user database.
+    std::lock_guard<UserDbMutex> db(g_userDbMutex);
     initDatabaseValue();
     if (sql_init_user() != 0) {
         printf("[INFO]\t%4d:MAIN(0):SQL-user initial fail. %s\n", __LINE__, __func__);
@@ -350,9 +359,13 @@ int deleteUserDatabase(int index, int journalMode, int files) {
             removeAt(i);
     }
     if (journalMode != 0) {
-        GetlocaltimeB6Z(&g_tmSystem.last_user_time);
-        TimeB6 now = g_tmSystem.last_user_time;
-        sql_insert_user_log(u.NO, 0, &now);
+        TimeB6 now;
+        {
+            std::lock_guard<UserDbMutex> db(g_userDbMutex);
+            GetlocaltimeB6Z(&g_tmSystem.last_user_time);
+            now = g_tmSystem.last_user_time;
+            sql_insert_user_log(u.NO, 0, &now);
+        }
         char uid[17] = {0};
         memcpy(uid, u.UID, strnlen(u.UID, sizeof u.UID));
         sql_insert_t_ctrl_log(uid, 14, journalMode == 1 ? "user delete" : "user delete net");
@@ -372,6 +385,7 @@ int updateUserDatabaseMark(int no, int mark) {
 }
 
 int resetUserDatabase(void) {
+    std::lock_guard<UserDbMutex> db(g_userDbMutex);
     printf("[INFO]\t%4d:MAIN(0): reset User Database.\n %s\n", __LINE__, __func__);
     sql_reset_user();
     g_tmSystem.db_errors.fetch_and(0x0F);
