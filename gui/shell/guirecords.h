@@ -11,14 +11,14 @@
 
 namespace GuiRec {
 
-constexpr int GUI_MENU_SIZE = 380;    // _gui_menu_, the settings snapshot
-constexpr int GUI_USER_SIZE = 486;    // _gui_user_, the user being enrolled
-constexpr int GUI_USERLOG_SIZE = 40;  // GUI_USERLOG, the log query
-constexpr int MEAL_COUNT_SIZE = 8;    // MEAL_COUNT
-constexpr int INFO_SIZE = 140;        // info_s, the authentication record
-constexpr int USER_COUNT_SIZE = 40;   // USER_COUNT
-constexpr int T_RESULT_SIZE = 136;    // tResult, face box and enrolment record
-constexpr int LOGDATA_SIZE = 68;      // GUI_LOGDATA
+constexpr int REC_MENU_SIZE = 380;    // _gui_menu_, the settings snapshot
+constexpr int REC_USER_SIZE = 486;    // _gui_user_, the user being enrolled
+constexpr int REC_USERLOG_SIZE = 40;  // GUI_USERLOG, the log query
+constexpr int REC_MEAL_SIZE = 8;    // MEAL_COUNT
+constexpr int REC_INFO_SIZE = 140;        // info_s, the authentication record
+constexpr int REC_COUNTERS_SIZE = 40;   // USER_COUNT
+constexpr int REC_TRESULT_SIZE = 136;    // tResult, face box and enrolment record
+constexpr int REC_LOGDATA_SIZE = 68;      // GUI_LOGDATA
 
 // _gui_menu_ bytes read by the shell.
 constexpr int MENU_CONFIGURED = 0;

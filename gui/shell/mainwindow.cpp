@@ -412,7 +412,7 @@ void MainWindow::GetMealCount(void *out) { memcpy(out, mealCount, sizeof mealCou
 void MainWindow::GetLastAuth(void *out) { memcpy(out, lastAuth, sizeof lastAuth); }
 
 uint8_t MainWindow::guiMenuByte(int offset) const {
-    return (offset >= 0 && offset < GuiRec::GUI_MENU_SIZE) ? guiMenu[offset] : 0;
+    return (offset >= 0 && offset < GuiRec::REC_MENU_SIZE) ? guiMenu[offset] : 0;
 }
 
 // A "/" before every group of three characters: 1234567 -> /123/456/7.

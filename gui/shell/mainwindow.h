@@ -271,11 +271,11 @@ class MainWindow : public QMainWindow {
     void onFactory(uint16_t, uint16_t, const uint8_t *);
 
     QList<WindowForm *> windowList;
-    uint8_t guiUserLog[GuiRec::GUI_USERLOG_SIZE];
-    uint8_t lastAuth[GuiRec::INFO_SIZE];
-    uint8_t mealCount[GuiRec::MEAL_COUNT_SIZE];
-    uint8_t guiUser[GuiRec::GUI_USER_SIZE];
-    uint8_t guiMenu[GuiRec::GUI_MENU_SIZE];
+    uint8_t guiUserLog[GuiRec::REC_USERLOG_SIZE];
+    uint8_t lastAuth[GuiRec::REC_INFO_SIZE];
+    uint8_t mealCount[GuiRec::REC_MEAL_SIZE];
+    uint8_t guiUser[GuiRec::REC_USER_SIZE];
+    uint8_t guiMenu[GuiRec::REC_MENU_SIZE];
     bool menuTimerActive = false;
     Ui_MainWindow *ui;
     WindowForm *activeWindow = nullptr;

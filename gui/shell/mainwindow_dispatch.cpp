@@ -237,16 +237,16 @@ void MainWindow::onNotice(uint16_t, uint16_t length, const uint8_t *data) {
 }
 
 void MainWindow::onMenuDefault(uint16_t, uint16_t length, const uint8_t *data) {
-    if (length < GUI_MENU_SIZE)
+    if (length < REC_MENU_SIZE)
         GUI_LOG("settings snapshot of %u bytes: the rest is zero", length);
     memset(guiMenu, 0, sizeof guiMenu);
-    copyBounded(guiMenu, GUI_MENU_SIZE, reinterpret_cast<const char *>(data), length);
+    copyBounded(guiMenu, REC_MENU_SIZE, reinterpret_cast<const char *>(data), length);
 }
 
 void MainWindow::onMenuEnv(uint16_t, uint16_t length, const uint8_t *data) {
     if (length == 0)
         return;
-    copyBounded(guiMenu, GUI_MENU_SIZE, reinterpret_cast<const char *>(data), length);
+    copyBounded(guiMenu, REC_MENU_SIZE, reinterpret_cast<const char *>(data), length);
     changeLanguage(guiMenu[MENU_LANGUAGE]);
     if (!restInitialised) {
         restInitialised = true;
@@ -256,7 +256,7 @@ void MainWindow::onMenuEnv(uint16_t, uint16_t length, const uint8_t *data) {
 }
 
 void MainWindow::onMealCount(uint16_t, uint16_t length, const uint8_t *data) {
-    copyBounded(mealCount, MEAL_COUNT_SIZE, reinterpret_cast<const char *>(data), length);
+    copyBounded(mealCount, REC_MEAL_SIZE, reinterpret_cast<const char *>(data), length);
 }
 
 void MainWindow::onRegistSave(uint16_t, uint16_t, const uint8_t *) {
@@ -374,11 +374,11 @@ void MainWindow::onUserDeleteAll(uint16_t, uint16_t length, const uint8_t *data)
 }
 
 void MainWindow::onUserReqInfo(uint16_t, uint16_t length, const uint8_t *data) {
-    memset(guiMenu + MENU_USER_COUNTERS, 0, USER_COUNT_SIZE);
-    copyBounded(guiMenu + MENU_USER_COUNTERS, USER_COUNT_SIZE, reinterpret_cast<const char *>(data), length);
+    memset(guiMenu + MENU_USER_COUNTERS, 0, REC_COUNTERS_SIZE);
+    copyBounded(guiMenu + MENU_USER_COUNTERS, REC_COUNTERS_SIZE, reinterpret_cast<const char *>(data), length);
     if (rxP1 == 1)
         return;
-    QByteArray b = padded(data, length, USER_COUNT_SIZE);
+    QByteArray b = padded(data, length, REC_COUNTERS_SIZE);
     if (auto *s = activeAs<UserInfoUpload>("userInfo_uploadWindow"))
         s->GetUserCount(length, b.data());
     if (auto *s = activeAs<UserGroupInfo>("userGroupInfoWindow"))
@@ -480,7 +480,7 @@ void MainWindow::onUserInfo(uint16_t, uint16_t length, const uint8_t *data) {
             PlaySound(201);
         }
         if (auto *s = activeAs<UserSearch_userInfo>("userSearch_InfoWindow")) {
-            QByteArray b = padded(data, length, GUI_USER_SIZE);
+            QByteArray b = padded(data, length, REC_USER_SIZE);
             s->GetUserInfo(p1, p2, length, b.data());
         }
     } else {
@@ -494,7 +494,7 @@ void MainWindow::onUserInfo(uint16_t, uint16_t length, const uint8_t *data) {
 
 void MainWindow::onUserLog(uint16_t, uint16_t length, const uint8_t *data) {
     if (auto *s = activeAs<Info_logList>("info_logListWindow")) {
-        QByteArray b = padded(data, length, 4 + 30 * LOGDATA_SIZE);
+        QByteArray b = padded(data, length, 4 + 30 * REC_LOGDATA_SIZE);
         s->ShowUserLogList(rxP1, rxP2, b.data());
     }
 }
@@ -552,7 +552,7 @@ void MainWindow::onNetFwUpgrade(uint16_t, uint16_t, const uint8_t *) {
 void MainWindow::onFaceBox(uint16_t, uint16_t length, const uint8_t *data) {
     if (length < 16)
         GUI_LOG("face box of %u bytes", length);
-    QByteArray b = padded(data, length, T_RESULT_SIZE);
+    QByteArray b = padded(data, length, REC_TRESULT_SIZE);
     const uint8_t *r = reinterpret_cast<const uint8_t *>(b.constData());
     int x = readI32(r), y = readI32(r + 4), w = readI32(r + 8), h = readI32(r + 12);
     if (guiMenu[MENU_BOX_SHIFT] != 0)
@@ -576,14 +576,14 @@ void MainWindow::onFaceEnroll(uint16_t, uint16_t length, const uint8_t *data) {
     }
     if (rxP2 != 0)
         s->enrollPercent(rxP2);
-    QByteArray b = padded(data, length, T_RESULT_SIZE);
+    QByteArray b = padded(data, length, REC_TRESULT_SIZE);
     s->enrollResult(rxP1, length, b.data());
 }
 
 void MainWindow::onAuthResult(uint16_t, uint16_t length, const uint8_t *data) {
-    if (length < INFO_SIZE)
+    if (length < REC_INFO_SIZE)
         GUI_LOG("authentication record of %u bytes", length);
-    QByteArray b = padded(data, length, INFO_SIZE);
+    QByteArray b = padded(data, length, REC_INFO_SIZE);
     const uint8_t *rec = reinterpret_cast<const uint8_t *>(b.constData());
     int32_t kind = readI32(rec + INFO_KIND);
     // The texts go into rich-text labels: a stray '<' in a name stays a letter.
@@ -593,7 +593,7 @@ void MainWindow::onAuthResult(uint16_t, uint16_t length, const uint8_t *data) {
     int menu = kind == 1 ? 0 : 1;
     int thumbMode = guiMenu[MENU_THUMBNAIL] == 3 ? -1 : 1;
 
-    copyBounded(lastAuth, INFO_SIZE, reinterpret_cast<const char *>(data), length);
+    copyBounded(lastAuth, REC_INFO_SIZE, reinterpret_cast<const char *>(data), length);
     QString entry = activeWindow ? activeWindow->getTitle() : QString();
     auto *r = registeredAs<RecognizeWindow>("recognizeWindow");
     if (!r)
@@ -649,7 +649,7 @@ static QString photoBase64(const QString &boardFile) {
 void MainWindow::onAuthFail(uint16_t, uint16_t length, const uint8_t *data) {
     checkingForUnsentData();
     if (guiMenu[MENU_REST] == 1) {
-        copyBounded(lastAuth, INFO_SIZE, reinterpret_cast<const char *>(data), length);
+        copyBounded(lastAuth, REC_INFO_SIZE, reinterpret_cast<const char *>(data), length);
         QString photo = photoBase64("/home/failface.jpg");
         if (!photo.isEmpty()) {
             FR21_Parameter rec;
@@ -715,7 +715,7 @@ void MainWindow::onCameraOn(uint16_t, uint16_t, const uint8_t *) {
 void MainWindow::onFaceUnknown(uint16_t, uint16_t length, const uint8_t *data) {
     if (guiMenu[MENU_REST] != 1)
         return;
-    copyBounded(lastAuth, INFO_SIZE, reinterpret_cast<const char *>(data), length);
+    copyBounded(lastAuth, REC_INFO_SIZE, reinterpret_cast<const char *>(data), length);
     QString name = QString::fromLatin1(payloadText(data, length, INFO_PHOTO, INFO_PHOTO_LEN));
     // The photo name comes from the peer: it names a file of the folder, no
     // other path.
@@ -756,13 +756,13 @@ void MainWindow::onNewLogCount(uint16_t, uint16_t length, const uint8_t *data) {
 }
 
 void MainWindow::onNewUser(uint16_t, uint16_t length, const uint8_t *data) {
-    QByteArray b = padded(data, length, INFO_SIZE);
+    QByteArray b = padded(data, length, REC_INFO_SIZE);
     sendUserEnrollData(b.constData(), length);
 }
 
 void MainWindow::onNewLog(uint16_t, uint16_t length, const uint8_t *data) {
     GUI_LOG("MQ_MGUI_GET_NEW_LOG");
-    QByteArray b = padded(data, length, LOGDATA_SIZE);
+    QByteArray b = padded(data, length, REC_LOGDATA_SIZE);
     sendUserInoutData(b.constData(), length);
 }
 
