@@ -272,7 +272,8 @@ void SetModetoAttGUI(void) {
 // ---- Attendance settings --------------------------------------------------------------
 
 void menuSetAttendance(uint8_t p1, uint16_t len, const uint8_t *d) {
-    if (p1 != 0 && d && len == ATT_SETTINGS_SIZE) {
+    bool applied = p1 != 0 && d && len == ATT_SETTINGS_SIZE;
+    if (applied) {
         TmSetEnv &e = g_tmSetEnv;
         bool cafeteria = e.dev_mode == 2;
         memcpy(&e.att_fixed_state, d, 4);
@@ -303,11 +304,13 @@ void menuSetAttendance(uint8_t p1, uint16_t len, const uint8_t *d) {
         sql_insert_t_ctrl_log(g_tmSystem.ctrl_uid, CTRL_SET_NETWORK,
                               cafeteria ? CTRLTXT_SET_CAFETERIA : CTRLTXT_SET_ATTENDANCE);
     }
-    SendMsgToGUI(MQ_MGUI_SET_ATTENDANCE, p1 == 1 ? 0 : 1, 0, 0, nullptr);
+    // 0 only for a change applied for the screens; 1 also for a refused request.
+    SendMsgToGUI(MQ_MGUI_SET_ATTENDANCE, applied && p1 == 1 ? 0 : 1, 0, 0, nullptr);
 }
 
 void menuSetAttendanceTime(uint8_t p1, uint16_t len, const uint8_t *d) {
-    if (p1 != 0 && d && len == ATT_TIME_SIZE) {
+    bool applied = p1 != 0 && d && len == ATT_TIME_SIZE;
+    if (applied) {
         TmSetEnv &e = g_tmSetEnv;
         bool cafeteria = e.dev_mode == 2;
         if (cafeteria) {
@@ -327,7 +330,8 @@ void menuSetAttendanceTime(uint8_t p1, uint16_t len, const uint8_t *d) {
         sql_insert_t_ctrl_log(g_tmSystem.ctrl_uid, CTRL_SET_NETWORK,
                               cafeteria ? CTRLTXT_SET_CAFETERIA_TIME : CTRLTXT_SET_ATTENDANCE_TIME);
     }
-    SendMsgToGUI(MQ_MGUI_SET_ATTENDANCE_TIME, p1 == 1 ? 0 : 1, 0, 0, nullptr);
+    // 0 only for a change applied for the screens; 1 also for a refused request.
+    SendMsgToGUI(MQ_MGUI_SET_ATTENDANCE_TIME, applied && p1 == 1 ? 0 : 1, 0, 0, nullptr);
 }
 
 // ---- Log search -------------------------------------------------------------------------

@@ -31,10 +31,13 @@ static void sleepMs(long ms) {
     }
 }
 
-// p1 of every settings reply.
-static uint8_t replyP1(uint8_t p1) { return p1 == 1 ? 0 : 1; }
+// p1 of a settings reply: 0 for a change applied for the screens (request
+// p1 1); 1 for the network variants and for a refused request.
+static uint8_t replyP1(uint8_t p1, bool applied) { return applied && p1 == 1 ? 0 : 1; }
 
-static void reply(int cmd, uint8_t p1) { SendMsgToGUI(cmd + 1000, replyP1(p1), 0, 0, nullptr); }
+static void reply(int cmd, uint8_t p1, bool applied) {
+    SendMsgToGUI(cmd + 1000, replyP1(p1, applied), 0, 0, nullptr);
+}
 
 static void ctrlLog(int action, const char *text) { sql_insert_t_ctrl_log(g_tmSystem.ctrl_uid, action, text); }
 
@@ -192,7 +195,8 @@ void menuLoadofReset(int kind) {
 
 // Applied only with p1 not 0 and at least the five bytes it reads.
 void menuSetFace(uint8_t p1, uint16_t len, const uint8_t *d) {
-    if (p1 != 0 && d && len >= MENU_FACE_SIZE) {
+    bool applied = p1 != 0 && d && len >= MENU_FACE_SIZE;
+    if (applied) {
         TmSetEnv &e = g_tmSetEnv;
         e.thumb_mode = d[0];
         e.face_level = d[1];
@@ -205,11 +209,12 @@ void menuSetFace(uint8_t p1, uint16_t len, const uint8_t *d) {
         menuSetEnv();
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? CTRLTXT_SET_FACE : CTRLTXT_SET_FACE_NET);
     }
-    reply(MQ_GUI_SET_FACE, p1);
+    reply(MQ_GUI_SET_FACE, p1, applied);
 }
 
 void menuSetLCD(uint8_t p1, uint16_t len, const uint8_t *d) {
-    if (p1 != 0 && d && len == MENU_LCD_SIZE) {
+    bool applied = p1 != 0 && d && len == MENU_LCD_SIZE;
+    if (applied) {
         TmSetEnv &e = g_tmSetEnv;
         e.lcd_brightness = d[0];
         e.screen_opt_73 = d[1];
@@ -226,11 +231,12 @@ void menuSetLCD(uint8_t p1, uint16_t len, const uint8_t *d) {
         menuSetEnv();
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? "set LCD" : "set LCD net");
     }
-    reply(MQ_GUI_SET_LCD, p1);
+    reply(MQ_GUI_SET_LCD, p1, applied);
 }
 
 void menuSetSOUND(uint8_t p1, uint16_t len, const uint8_t *d) {
-    if (p1 != 0 && d && len == MENU_SOUND_SIZE) {
+    bool applied = p1 != 0 && d && len == MENU_SOUND_SIZE;
+    if (applied) {
         TmSetEnv &e = g_tmSetEnv;
         printf("[INFO]\t%4d:-----------menuSetSOUND-----------%d,%d,%d %s\n", __LINE__, d[0], d[1], d[2],
                __func__);
@@ -247,11 +253,12 @@ void menuSetSOUND(uint8_t p1, uint16_t len, const uint8_t *d) {
         menuSetEnv();
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? "set Sound" : "set Sound net");
     }
-    reply(MQ_GUI_SET_SOUND, p1);
+    reply(MQ_GUI_SET_SOUND, p1, applied);
 }
 
 void menuSetDevice(uint8_t p1, uint16_t len, const uint8_t *d) {
-    if (p1 != 0 && d && len == MENU_DEVICE_SIZE) {
+    bool applied = p1 != 0 && d && len == MENU_DEVICE_SIZE;
+    if (applied) {
         TmSetEnv &e = g_tmSetEnv;
         uint8_t oldMode = e.dev_mode;
         e.device_id = (uint16_t)(d[0] | d[1] << 8);
@@ -287,11 +294,12 @@ void menuSetDevice(uint8_t p1, uint16_t len, const uint8_t *d) {
         menuLoadofReset(7);
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? CTRLTXT_SET_DEVICE : CTRLTXT_SET_DEVICE_NET);
     }
-    reply(MQ_GUI_SET_DEVICE, p1);
+    reply(MQ_GUI_SET_DEVICE, p1, applied);
 }
 
 void menuSetRegister(uint8_t p1, uint16_t len, const uint8_t *d) {
-    if (p1 != 0 && d && len == MENU_REGISTER_SIZE) {
+    bool applied = p1 != 0 && d && len == MENU_REGISTER_SIZE;
+    if (applied) {
         TmSetEnv &e = g_tmSetEnv;
         e.reg_opts[0] = d[0];
         e.reg_opt_115 = d[1];
@@ -302,7 +310,7 @@ void menuSetRegister(uint8_t p1, uint16_t len, const uint8_t *d) {
                d[4], d[5], d[6], __func__);
         ctrlLog(CTRL_SET_REGISTER, CTRLTXT_SET_DEVICE_REGISTER);
     }
-    reply(MQ_GUI_SET_REGISTER, p1);
+    reply(MQ_GUI_SET_REGISTER, p1, applied);
 }
 
 void menuSetClearAck(int kind) {
