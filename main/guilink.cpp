@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "menu.h"
 #include "system.h"
 #include "term/sock.h"
 
@@ -171,6 +172,22 @@ int SendMsgToGUI(int cmd, uint8_t p1, uint8_t p2, uint16_t len, const void *data
         free(frame);
     return r;
 }
+
+int SendAuthMenuToGUI(void) {
+    _gui_menu_ menu;
+    memset(&menu, 0, sizeof menu);
+    menuSetDefaultGui(&menu);
+    return SendMsgToGUI(MQ_MGUI_MENU_DEFAULT, 0, 0, sizeof menu, &menu);
+}
+
+int SetModetoGUI(void) {
+    uint8_t work = g_tmSystem.mode_workState, gui = (uint8_t)g_tmSystem.mode_guiState;
+    printf("[INFO]\t%4d:----MQ_MGUI_MODE--mode_workState = %d, mode_guiState = %d. %s\n", __LINE__, work, gui,
+           __func__);
+    return SendMsgToGUI(MQ_MGUI_MODE, work, gui, 0, nullptr);
+}
+
+void SetDefaultGUI(void) {}
 
 // The link serves the terminal's own user interface only: the connecting
 // socket must belong to the user term_main runs as. Loopback TCP carries no

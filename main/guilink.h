@@ -25,6 +25,12 @@ void decodeGuiProcess(int index, const uint8_t *data, int length);
 // connected or the write failed (the frame is lost; callers carry on).
 int SendMsgToGUI(int cmd, uint8_t p1, uint8_t p2, uint16_t len, const void *data);
 
+// 2907 with the settings snapshot (p1 0, p2 0).
+int SendAuthMenuToGUI(void);
+// 2902: p1 mode_workState, p2 mode_guiState, no payload.
+int SetModetoGUI(void);
+void SetDefaultGUI(void);
+
 // Command dispatcher of the link: the header as two little-endian words
 // (start, marker, cmd) and (p1, p2, len); payload null when len is 0.
 void decodePacket(uint32_t headerWord0, uint32_t headerWord1, const uint8_t *payload);
