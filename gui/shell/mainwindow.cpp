@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "term/codes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -426,14 +427,14 @@ QString MainWindow::getUidMountPath(QString uid) {
 
 void MainWindow::PlaySound(int number) {
     char data[2] = {(char)(number & 0xFF), (char)((number >> 8) & 0xFF)};
-    SendCommand(1908, 0, 0, 2, data);
+    SendCommand(MQ_GUI_SOUND_PLAY, 0, 0, 2, data);
 }
 
 void MainWindow::EnrollPlaySoundTts(int voice, char *text) {
     if (text)
-        SendCommand(2033, 0, (uint8_t)voice, 128, text);
+        SendCommand(MQ_GUI_SOUND_PLAYTTS, 0, (uint8_t)voice, 128, text);
     else
-        SendCommand(2033, 0, (uint8_t)voice, 0, nullptr);
+        SendCommand(MQ_GUI_SOUND_PLAYTTS, 0, (uint8_t)voice, 0, nullptr);
 }
 
 void MainWindow::showTouchKey() {

@@ -9,6 +9,7 @@
 #include "dialogform.h"
 #include "guilog.h"
 #include "mainwindow.h"
+#include "term/codes.h"
 #include "pmapi.h"
 #include "restclass.h"
 #include "windowform.h"
@@ -221,7 +222,7 @@ void MainWindow::DataParsing(uint16_t command, uint16_t length, char *data) {
 void MainWindow::onIgnored(uint16_t, uint16_t, const uint8_t *) {}
 
 void MainWindow::onQuit(uint16_t, uint16_t, const uint8_t *) {
-    SendCommand(1902, 0, 0);
+    SendCommand(MQ_GUI_QUIT_ACK, 0, 0);
     socket->flush();
     GUI_LOG("quit requested by term_main");
     close();
@@ -341,7 +342,7 @@ void MainWindow::onUserDelete(uint16_t, uint16_t length, const uint8_t *data) {
                     GUI_LOG("Algorithm DB error deletion failed ");
                     char id[16] = {0};
                     memcpy(id, uid.constData(), (size_t)qMin(16, uid.size()));
-                    SendCommand(1931, 0, 0, 16, id);
+                    SendCommand(MQ_GUI_USER_DELETE, 0, 0, 16, id);
                 });
             }
             popup->setModal(true);
@@ -537,7 +538,7 @@ void MainWindow::onNetFwUpgrade(uint16_t, uint16_t, const uint8_t *) {
         } else {
             popup->setButtonType(DialogForm::ButtonConfirm | DialogForm::ButtonCancel);
             Pm::setText(popup->infoText, getScript("Dialog_RunUpgradeAnswer"));
-            connect(popup, &QDialog::accepted, this, [this] { SendCommand(1990, 3, 0, 0, nullptr); });
+            connect(popup, &QDialog::accepted, this, [this] { SendCommand(MQ_GUI_NET_FWUPGRADE, 3, 0, 0, nullptr); });
         }
         popup->setModal(true);
         popup->show();
@@ -628,8 +629,8 @@ void MainWindow::onDetect(uint16_t, uint16_t, const uint8_t *) {
     if (rxP1 == 0)
         return;
     if (activeIs("stayWindow")) {
-        SendCommand(2011, 1, 0);
-        SendCommand(2010, 1, 0);
+        SendCommand(MQ_GUI_LED_ONOFF, 1, 0);
+        SendCommand(MQ_GUI_CAMERA_ONOFF, 1, 0);
     } else if (auto *live = activeAs<LiveView>("liveWindow")) {
         live->setLiveShowTimerReset();
     }
@@ -687,7 +688,7 @@ void MainWindow::onFaceCheck(uint16_t, uint16_t, const uint8_t *) {
     if (auto *s = activeAs<InputSub>("inputSubWindow"))
         s->getResult(rxP1);
     else
-        SendCommand(2010, 1, 0);
+        SendCommand(MQ_GUI_CAMERA_ONOFF, 1, 0);
 }
 
 void MainWindow::onSetupFlag(uint16_t, uint16_t, const uint8_t *) {
@@ -743,14 +744,14 @@ void MainWindow::onNewUserCount(uint16_t, uint16_t length, const uint8_t *data) 
     int32_t n = payloadWord(data, length);
     GUI_LOG("newuser_count = %d ", n);
     if (n > 0)
-        SendCommand(2041, 0, 0);
+        SendCommand(MQ_GUI_NET_GET_NEW_USER, 0, 0);
 }
 
 void MainWindow::onNewLogCount(uint16_t, uint16_t length, const uint8_t *data) {
     int32_t n = payloadWord(data, length);
     GUI_LOG(" newlog_count = %d ", n);
     if (n > 0)
-        SendCommand(2043, 0, 0);
+        SendCommand(MQ_GUI_NET_GET_NEW_LOG, 0, 0);
     else
         GUI_LOG(" No log count ");
 }
@@ -805,11 +806,11 @@ void MainWindow::onFactory(uint16_t code, uint16_t length, const uint8_t *data) 
         break;
     case 4013:
         if (auto *s = registeredAs<f_ledTest>("f_ledTestWindow"); s && p1 == 2)
-            SendCommand(4014, 3, (uint8_t)s->toggleButton->getPressedButton());
+            SendCommand(MQ_GUI_FACTORY_IO_RELAY, 3, (uint8_t)s->toggleButton->getPressedButton());
         break;
     case 4015:
         if (auto *s = registeredAs<f_ioTest>("f_ioTestWindow"); s && p1 == 2)
-            SendCommand(4014, 3, (uint8_t)s->relayType->getPressedButton());
+            SendCommand(MQ_GUI_FACTORY_IO_RELAY, 3, (uint8_t)s->relayType->getPressedButton());
         break;
     case 4017:
         if (auto *s = registeredAs<f_ioTest>("f_ioTestWindow"); s && p1 == 3)

@@ -4,6 +4,7 @@
 
 #include "guilog.h"
 #include "mainwindow.h"
+#include "term/codes.h"
 
 static const int kLinkPort = 15150;
 static const int kReconnectMs = 5000;
@@ -48,11 +49,11 @@ void MainWindow::SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2) {
     writeFrame(buf, kHeader);
 }
 
-void MainWindow::SendCloseMessage(int value) { SendCommand(1905, value & 0xFF, 0, 0, nullptr); }
+void MainWindow::SendCloseMessage(int value) { SendCommand(MQ_GUI_MENU_CLOSE, value & 0xFF, 0, 0, nullptr); }
 
 void MainWindow::checkingForUnsentData() {
-    SendCommand(2040, 0, 0);
-    SendCommand(2039, 0, 0);
+    SendCommand(MQ_GUI_NET_NEW_LOG_COUNT, 0, 0);
+    SendCommand(MQ_GUI_NET_NEW_USER_COUNT, 0, 0);
 }
 
 void MainWindow::socketConnected() {

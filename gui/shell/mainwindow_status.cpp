@@ -3,6 +3,7 @@
 #include "dialogform.h"
 #include "guilog.h"
 #include "mainwindow.h"
+#include "term/codes.h"
 #include "pmapi.h"
 #include "recognizewindow.h"
 #include "liveview.h"
@@ -158,13 +159,13 @@ void MainWindow::ShowCommandPopup(int kind, int time, int length, char *data) {
         break;
     case 37: {
         DialogForm *popup = askPopup(this, 5000, "ListItem_DeleteUnsentLogs");
-        connect(popup, &QDialog::accepted, this, [this] { SendCommand(2032, 0, 0, 0, nullptr); });
+        connect(popup, &QDialog::accepted, this, [this] { SendCommand(MQ_GUI_DELETE_OLD_LOG, 0, 0, 0, nullptr); });
         popup->show();
         break;
     }
     case 38: {
         DialogForm *popup = askPopup(this, 0, "Button_FaceDbInitError");
-        connect(popup, &QDialog::accepted, this, [this] { SendCommand(1958, 0, 0, 0, nullptr); });
+        connect(popup, &QDialog::accepted, this, [this] { SendCommand(MQ_GUI_SET_RESET, 0, 0, 0, nullptr); });
         popup->show();
         break;
     }
@@ -205,7 +206,7 @@ void MainWindow::ClosePopup() {
 
 DialogForm *MainWindow::getPopupForm() { return popupForm; }
 
-void MainWindow::deleteWarnMaxLog() { SendCommand(2032, 0, 0, 0, nullptr); }
+void MainWindow::deleteWarnMaxLog() { SendCommand(MQ_GUI_DELETE_OLD_LOG, 0, 0, 0, nullptr); }
 
 void MainWindow::cancelWarnMaxLog() {
     RecognizeWindow *r = qobject_cast<RecognizeWindow *>(getWindow("recognizeWindow"));

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "mainwindow.h"
+#include "term/codes.h"
 
 LabelButton::LabelButton(QWidget *parent) : QLabel(parent) {
     installEventFilter(this);
@@ -85,7 +86,7 @@ bool LabelButton::eventFilter(QObject *obj, QEvent *event) {
             return false;
         if (playSound) {
             if (MainWindow *mw = MainWindow::getMainWindow())
-                mw->SendCommand(5000, 0, 0);
+                mw->SendCommand(MQ_GUI_BUTTON_SOUND, 0, 0);
         }
         QTimer::singleShot(150, this, [this] { emit selected(); });
     }
