@@ -169,7 +169,7 @@ void rs422EventProcess(int cmd, const uint8_t *p) {
         }
         break;
     case MQ_DAEMON_ALIVE:
-        g_wdTimer.reply_ticks[MSGQ_ID_IO] = 0;
+        g_wdTimer.reply_ticks[1] = 0;   // channels: 0 authentication, 1 term_io, 2 term_facecam
         break;
     case MQ_MEVENT_JIG_DOOR_SENSOR: forward(MQ_MGUI_FACTORY_DOOR_SENSOR, p); break;
     case MQ_MEVENT_MEMORY_EMMC:
@@ -204,7 +204,7 @@ void faceCameraProcess(int cmd, const uint8_t *p) {
         SendMsgToFaceCAMERA(MQ_MCAM_FACE_CONFIG);
         break;
     case MQ_DAEMON_ALIVE:
-        g_wdTimer.reply_ticks[MSGQ_ID_FACECAM] = 0;
+        g_wdTimer.reply_ticks[2] = 0;
         break;
     case MQ_MCAM_ENROLL_PROGRESS: {
         uint8_t step = msg_p2(p);
