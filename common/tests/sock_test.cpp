@@ -152,3 +152,25 @@ TEST(Serial, MissingOrOverlongPathIsRefused) {
         EXPECT_EQ(err, -6) << c.path;
     }
 }
+
+TEST(Udp, AnswersTheLastPeer) {
+    ASSERT_EQ(udp_open(15160), 0);
+    int c = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(15160);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(sendto(c, "ping", 4, 0, (sockaddr *)&to, sizeof to), 4);
+    uint8_t buf[16] = {0};
+    ASSERT_EQ(udp_read(buf, sizeof buf), 4);
+    EXPECT_EQ(std::string((char *)buf, 4), "ping");
+    ASSERT_EQ(udp_write((const uint8_t *)"pong", 4), 4);
+    pollfd p{c, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    char back[8] = {0};
+    EXPECT_EQ(recv(c, back, sizeof back, 0), 4);
+    EXPECT_EQ(std::string(back, 4), "pong");
+    close(c);
+    udp_close();
+    EXPECT_EQ(udp_read(buf, sizeof buf), 0);   // closed
+}
