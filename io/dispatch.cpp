@@ -33,6 +33,8 @@ void onEventConfig(const Cmd &c) {
     for (int i = 0; i < n; i++)
         g_EventData[i] = c.pkt->data[i];
     g_EventData[IO_EV_LCD_STATE] = keep;
+    IO_LOG("422(%d):event config: door %d, relay mode %d, pulse %d s", 3, ev(IO_EV_DOOR_ON),
+           ev(IO_EV_RELAY_MODE), ev(IO_EV_PULSE_SECONDS));
     if (ev(IO_EV_DOOR_ON) == 1)
         setDoorDirection(ev(IO_EV_RELAY_MODE) == 2 ? 1 : 0);
     CheckForceDoorControl(1);

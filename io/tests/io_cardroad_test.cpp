@@ -40,7 +40,8 @@ class IoCardRoad : public ::testing::Test {
         ASSERT_TRUE(gui.connect());
         ASSERT_TRUE(gui.send(MQ_GUI_INIT));
         ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
-        ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(board.path("/sys/class/gpio/gpio176/value")); }, 5s));
+        ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(board.path("/sys/class/gpio/gpio176/value")); }, 5s))
+            << main.output() << io.output();
     }
 
     std::vector<double> relay(int level, double t0) {
@@ -93,17 +94,19 @@ TEST_F(IoCardRoad, EnrolledCardOpensTheDoor) {
     }
 }
 
-// By hand: the first start makes the user database, enroll-card adds the
-// user while the terminal is stopped, the next start loads it.
+// By hand: the first start makes the user database; door-relay and
+// enroll-card change the board while the terminal is stopped; the next start
+// loads both.
 TEST_F(IoCardRoad, EnrolledByTheBoardVerb) {
+    // The launcher's default settings: the door relay is not used.
     peers::writeSettings(board, [](TmSetEnv &e) {
-        e.devDoorOn = 1;
-        e.door_event_opt = 1;
-        e.door_open_time = 0;
+        e.devDoorOn = 0;
+        e.door_event_opt = 0;
     });
     ASSERT_NO_FATAL_FAILURE(startMain());
     main.signal(SIGINT);
     ASSERT_EQ(main.wait(15s), 0) << main.output();
+    ASSERT_EQ(board.act({"door-relay", "1", "1"}), 0);
     ASSERT_EQ(board.act({"enroll-card", "2002", "04a1b2c3d4e5f6", "Lee"}), 0);
     EXPECT_EQ(peers::rows(board.path("/mnt/data/db_user1/DB_userT.bin"), "SELECT UID, CARD, NAME FROM USER_T;"),
               std::vector<std::string>{"2002|04A1B2C3D4E|Lee"});
@@ -115,6 +118,7 @@ TEST_F(IoCardRoad, EnrolledByTheBoardVerb) {
     ASSERT_EQ(board.act({"card", "04A1B2C3D4E5F6"}), 0);
     ASSERT_TRUE(tt::waitFor([&] { return !relay(1, t0).empty() && !relay(0, t0).empty(); }, 5s))
         << main.output();
+    EXPECT_NEAR(relay(0, t0)[0] - relay(1, t0)[0], 1.0, 0.3);  // the pulse set by door-relay
     peers::Msg m;
     EXPECT_TRUE(gui.wait(MQ_MGUI_AUTH_RESULT, &m, 1, 5s));
 }
