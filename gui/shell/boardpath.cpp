@@ -20,3 +20,17 @@ QString boardPath(const QString &path) {
         return path;
     return rootPrefix() + path;
 }
+
+#include <QFile>
+
+QDateTime boardNow() {
+    QDateTime now = QDateTime::currentDateTime();
+    if (!boardHostMode())
+        return now;
+    QFile f(boardPath("/etc/clock-offset"));
+    if (!f.open(QIODevice::ReadOnly))
+        return now;
+    bool ok = false;
+    qint64 offset = QString::fromLatin1(f.readAll()).trimmed().toLongLong(&ok);
+    return ok ? now.addSecs(offset) : now;
+}

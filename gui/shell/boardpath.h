@@ -9,3 +9,8 @@ bool boardHostMode();
 // The real location of an absolute board path; a relative path is returned
 // unchanged.
 QString boardPath(const QString &path);
+
+#include <QDateTime>
+// The terminal's local time: the host clock plus the simulated board's clock
+// offset in host mode, the system clock on the board.
+QDateTime boardNow();

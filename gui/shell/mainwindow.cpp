@@ -166,6 +166,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
     connect(menuTimer, SIGNAL(timeout()), this, SLOT(MenuTimeout()));
     menuTimerActive = false;
 
+    // Touch movement reaches the window as hover moves, which reset the idle timer.
+    setAttribute(Qt::WA_Hover);
     installEventFilter(this);
 
     touchKey = new TouchKeyForm(this);

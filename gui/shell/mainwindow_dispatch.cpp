@@ -658,7 +658,7 @@ void MainWindow::onAuthFail(uint16_t, uint16_t length, const uint8_t *data) {
             rec.field[1] = "0";
             rec.field[2] = QString::number(guiMenu[MENU_DEVICE_MODE]);
             rec.field[3] = "0";
-            QDateTime now = QDateTime::currentDateTime();
+            QDateTime now = boardNow();
             rec.field[4] = now.toString("yy/MM/dd") + " " + now.toString("HH:mm:ss");
             rec.field[9] = "0";
             rec.field[11] = photo;
@@ -845,7 +845,7 @@ void MainWindow::onFactory(uint16_t code, uint16_t length, const uint8_t *data) 
         break;
     case 4034:
         if (auto *s = registeredAs<f_rtcTest>("f_rtcTestWindow"); s && p1 == 3) {
-            QDateTime now = QDateTime::currentDateTime();
+            QDateTime now = boardNow();
             s->dateTimeEdit->setText(QString("%1 %2").arg(now.toString("yyyy-MM-dd"), now.toString("hh:mm:ss")));
         }
         break;

@@ -7,6 +7,7 @@
 #include "dialogform.h"
 #include "f_iotest.h"
 #include "f_macregtest.h"
+#include "f_rtctest.h"
 #include "guitest.h"
 #include "mainwindow.h"
 #include "recognizewindow.h"
@@ -173,6 +174,11 @@ TEST_F(GuiDispatch, FactoryMacAndTofResults) {
     EXPECT_EQ(io->exitButtonResult->text(), "Press");
     deliver(frame(4017, 2, 1));
     EXPECT_EQ(io->exitButtonResult->text(), "Press") << "p1 other than 3 is not a result";
+    // The date-time field shows the terminal's clock, not the payload.
+    ASSERT_EQ(board.act({"set-time", "2027-03-04 05:06:07"}), 0);
+    deliver(frame(4034, 3, 0, QByteArray(8, '\x01')));
+    auto *rtc = qobject_cast<f_rtcTest *>(mw->getWindow("f_rtcTestWindow"));
+    EXPECT_TRUE(rtc->dateTimeEdit->text().startsWith("2027-03-04 05:0")) << rtc->dateTimeEdit->text().toStdString();
 }
 
 TEST_F(GuiDispatch, AnswerForAScreenNotShownIsDropped) {

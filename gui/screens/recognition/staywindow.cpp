@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "boardpath.h"
 #include "mainwindow.h"
 #include "pmapi.h"
 
@@ -42,7 +43,7 @@ void StayWindow::showEvent(QShowEvent *event) {
 }
 
 void StayWindow::clockTick() {
-    QDateTime now = QDateTime::currentDateTime();
+    QDateTime now = boardNow();
     clock->setText(now.toString("hh:mm"));
     date->setText(now.toString("yyyy-MM-dd ddd"));
 }
