@@ -179,15 +179,20 @@ TEST_F(UserDb, OlderFileWithoutImageAndVxLoads) {
 }
 
 TEST_F(UserDb, BackupOutOfStepIsReplaced) {
-    seed(2);
+    ASSERT_EQ(initialUserDatabase(), 0);
+    for (int i = 0; i < 2; i++) {
+        DbUserRec r = makeUser("step" + std::to_string(i));
+        r.regtime = TimeB8{2026, 12, 13, 9, 5, (uint8_t)(7 + i), 0};
+        ASSERT_GT(add(r), 0);
+    }
     closeUserDatabase();
     struct Case {
         const char *name;
         const char *change;
     } cases[] = {
         {"newest change one second later",
-         "UPDATE USER_T_LOG SET REGTIME = substr(REGTIME,1,17) || printf('%02d', (substr(REGTIME,18,2)+1) % 60)"
-         " WHERE NO = (SELECT max(NO) FROM USER_T_LOG); UPDATE USER_T SET NAME='stale';"},
+         "UPDATE USER_T_LOG SET REGTIME = '2026-12-13 09:05:09' WHERE NO = (SELECT max(NO) FROM USER_T_LOG);"
+         "UPDATE USER_T SET NAME='stale';"},
         {"one user fewer", "DELETE FROM USER_T WHERE NO=1; UPDATE USER_T SET NAME='stale';"},
     };
     for (auto &c : cases) {
@@ -195,11 +200,17 @@ TEST_F(UserDb, BackupOutOfStepIsReplaced) {
         ASSERT_TRUE(kit::exec(backupDb, c.change));
         ASSERT_EQ(kit::one(backupDb, "SELECT NAME FROM USER_T LIMIT 1;"), "stale");
         ASSERT_EQ(initialUserDatabase(), 0);
-        EXPECT_EQ(kit::rows(backupDb, "SELECT NO, NAME FROM USER_T ORDER BY NO;"),
-                  kit::rows(mainDb, "SELECT NO, NAME FROM USER_T ORDER BY NO;"));
+        EXPECT_EQ(kit::rows(backupDb, "SELECT NO, NAME, REGTIME FROM USER_T ORDER BY NO;"),
+                  kit::rows(mainDb, "SELECT NO, NAME, REGTIME FROM USER_T ORDER BY NO;"));
+        EXPECT_EQ(kit::rows(backupDb, "SELECT * FROM USER_T_LOG ORDER BY NO;"),
+                  kit::rows(mainDb, "SELECT * FROM USER_T_LOG ORDER BY NO;"));
         EXPECT_EQ(kit::one(backupDb, "SELECT count(*) FROM USER_T WHERE NAME='stale';"), "0");
         closeUserDatabase();
     }
+    // A backup in step is kept as it is.
+    ASSERT_TRUE(kit::exec(backupDb, "CREATE TABLE MARKER (X INTEGER);"));
+    ASSERT_EQ(initialUserDatabase(), 0);
+    EXPECT_EQ(kit::one(backupDb, "SELECT count(*) FROM sqlite_master WHERE name='MARKER';"), "1");
 }
 
 TEST_F(UserDb, BrokenMainAtStartIsTakenFromBackup) {
