@@ -1,5 +1,5 @@
 // Timings of the picture engine on 720 x 1024 frames, for the README:
-//   facerecog_bench PICTURE [PERSONS]
+//   facerecog_bench PICTURE [PERSONS [X Y]]
 // Detection alone, detection with identification against PERSONS enrolled
 // persons (default 1000), and one enrolment shot; medians of 30 runs on one core.
 #include <stdio.h>
@@ -16,12 +16,16 @@
 
 #include "RecognitionAPI.h"
 
+// The picture scaled to zoom x 720 pixels wide, its point (FX, FY) (the face
+// of the test portrait) moved to the frame's centre plus (dx, dy).
+static double FX = 224, FY = 113;
 static std::vector<uint8_t> frameOf(const cv::Mat &pic, double zoom, int dx, int dy) {
     cv::Mat canvas(1024, 720, CV_8UC3, cv::Scalar(128, 128, 128));
     int w = (int)(720 * zoom), h = pic.rows * w / pic.cols;
+    double f = (double)w / pic.cols;
     cv::Mat scaled;
     cv::resize(pic, scaled, cv::Size(w, h), 0, 0, cv::INTER_AREA);
-    int x0 = (720 - w) / 2 + dx, y0 = (1024 - h) / 2 + dy;
+    int x0 = (int)(360 - FX * f) + dx, y0 = (int)(512 - FY * f) + dy;
     cv::Rect dst = cv::Rect(x0, y0, w, h) & cv::Rect(0, 0, 720, 1024);
     scaled(cv::Rect(dst.x - x0, dst.y - y0, dst.width, dst.height)).copyTo(canvas(dst));
     cv::Mat yuv;
@@ -46,6 +50,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     int persons = argc > 2 ? atoi(argv[2]) : 1000;
+    if (argc > 4) {
+        FX = atof(argv[3]);
+        FY = atof(argv[4]);
+    }
     cv::setNumThreads(1);
     cv::Mat pic = cv::imread(argv[1], cv::IMREAD_COLOR);
     if (pic.empty()) {
@@ -69,11 +77,16 @@ int main(int argc, char **argv) {
     double det = medianMs([&] { RecognitionAPI_recognize(f.data(), FR_MODE_DETECT, 1); });
     double enr = medianMs([&] { RecognitionAPI_enroll(f.data()); }, 10);
     RecognitionAPI_finalizeEnroll("target");
-    // Other persons: templates of shifted and scaled copies, ten shots each.
+    // Other persons: ten shots each of the mirrored portrait (another face to
+    // the matcher) at other sizes and places, then copies of those.
+    cv::Mat other;
+    cv::flip(pic, other, 1);
+    double fx = FX;
+    FX = pic.cols - FX;
     for (int p = 1; p < persons; p++) {
         if (p <= 10) {
             for (int s = 0; s < 10; s++) {
-                auto g = frameOf(pic, 1.6 + 0.1 * s, (p * 37) % 200 - 100, (p * 53) % 200 - 100);
+                auto g = frameOf(other, 1.6 + 0.1 * s, (p * 37) % 200 - 100, (p * 53) % 200 - 100);
                 RecognitionAPI_enroll(g.data());
             }
             RecognitionAPI_finalizeEnroll(("p" + std::to_string(p)).c_str());
@@ -85,6 +98,7 @@ int main(int argc, char **argv) {
             RecognitionAPI_addFaceTemplatesOfPerson(("p" + std::to_string(p)).c_str(), len, copy.data());
         }
     }
+    FX = fx;
     auto g = frameOf(pic, 2.0, 40, -30);
     double idt = medianMs([&] { RecognitionAPI_recognize(g.data(), FR_MODE_IDENTIFY, 1); }, 10);
     RecognitionAPI_recognize(g.data(), FR_MODE_IDENTIFY, 1);

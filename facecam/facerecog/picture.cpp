@@ -27,7 +27,7 @@ const int BINS = 59;      // uniform patterns + one bin for the rest
 const int DIM = GRID * GRID * BINS;
 const char TPL_MAGIC[4] = {'L', 'B', 'P', '1'};
 const int TPL_SIZE = 4 + DIM;
-const int SHRINK = 2;     // detection runs on the frame scaled down by this
+const int SHRINK = 3;     // detection runs on the frame scaled down by this
 
 // Similarity = 100 (bc - BC_LOW) / (BC_HIGH - BC_LOW), clipped; bc is the mean
 // Bhattacharyya coefficient of the cell histograms (1 for identical ones).
@@ -61,7 +61,7 @@ class Picture : public Backend {
         cv::resize(y, small, cv::Size(width / SHRINK, height / SHRINK), 0, 0, cv::INTER_AREA);
         std::vector<cv::Rect> found;
         int minSide = std::max(20, minFace_ / SHRINK);
-        cascade_.detectMultiScale(small, found, 1.1, 5, 0, cv::Size(minSide, minSide));
+        cascade_.detectMultiScale(small, found, 1.2, 4, 0, cv::Size(minSide, minSide));
         for (auto &r : found) {
             Face f;
             f.x = r.x * SHRINK;
