@@ -66,3 +66,30 @@ inline int32_t readI32(const uint8_t *p) {
 }
 
 } // namespace GuiRec
+
+// The sizes agree with the shared record headers where those define them.
+#include "term/records.h"
+#ifdef GUI_MENU_SIZE
+static_assert(GuiRec::REC_MENU_SIZE == GUI_MENU_SIZE, "_gui_menu_ size");
+#endif
+#ifdef GUI_USER_SIZE
+static_assert(GuiRec::REC_USER_SIZE == GUI_USER_SIZE, "_gui_user_ size");
+#endif
+#ifdef GUI_USERLOG_SIZE
+static_assert(GuiRec::REC_USERLOG_SIZE == GUI_USERLOG_SIZE, "GUI_USERLOG size");
+#endif
+#ifdef MEAL_COUNT_SIZE
+static_assert(GuiRec::REC_MEAL_SIZE == MEAL_COUNT_SIZE, "MEAL_COUNT size");
+#endif
+#ifdef INFO_S_SIZE
+static_assert(GuiRec::REC_INFO_SIZE == INFO_S_SIZE, "info_s size");
+static_assert(GuiRec::INFO_UID == offsetof(info_s, UID) && GuiRec::INFO_PHOTO == offsetof(info_s, photo) &&
+                  GuiRec::INFO_NAME == offsetof(info_s, NAME),
+              "info_s fields");
+#endif
+#ifdef TRESULT_SIZE
+static_assert(GuiRec::REC_TRESULT_SIZE == TRESULT_SIZE, "tResult size");
+#endif
+#ifdef USER_COUNT_SIZE
+static_assert(GuiRec::REC_COUNTERS_SIZE == USER_COUNT_SIZE, "USER_COUNT size");
+#endif
