@@ -98,6 +98,8 @@ TEST_F(ExitButton, HeldButtonKeepsTheDoorOpen) {
     stopIo();
 }
 
+class DoorWindowClock : public IoTest {};
+
 // Time windows: the relay level that a window holds, by relay mode, then the
 // release when the windows are switched off.
 struct WindowCase {
@@ -138,5 +140,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowCase{"Mode1Open", 1, true, 1, 0}, WindowCase{"Mode1Lock", 1, false, 0, 0},
                       WindowCase{"Mode2Open", 2, true, 0, 1}, WindowCase{"Mode2Lock", 2, false, 1, 1}),
     [](const ::testing::TestParamInfo<WindowCase> &i) { return std::string(i.param.name); });
+
+// An open window 08:00-18:00 on the terminal's clock: it takes hold at
+// 08:00:00 and lets go at 18:00:00, when the relay returns to closed.
+TEST_F(DoorWindowClock, OpensAtTheStartAndReleasesAtTheEnd) {
+    ASSERT_EQ(act({"set-time", "2027-01-04 07:59:57"}), 0);
+    double set = nowMono();
+    startIo();
+    auto cfg = config(1, 0);
+    cfg[IO_EV_NO_OPEN_WINDOW] = 0;
+    const uint8_t window[4] = {8, 0, 18, 0};
+    for (int i = 0; i < 4; i++)
+        cfg[IO_EV_OPEN_WINDOW + i] = window[i];
+    send(MQ_MEVENT_EVENT_CONFIG, 0, 0, cfg);
+    sync();
+    EXPECT_EQ(pin(176), 0);
+    ASSERT_TRUE(tt::waitFor([&] { return !edges("gpio 176 1", set).empty(); }, 8s)) << io.output();
+    double opened = edges("gpio 176 1", set)[0] - set;
+    EXPECT_GE(opened, 2.5);  // not before 08:00:00
+    EXPECT_LE(opened, 4.5);
+    // Held open: a request changes nothing.
+    double t1 = nowMono();
+    send(MQ_MEVENT_DOOR_OPEN, 0);
+    std::this_thread::sleep_for(300ms);
+    sync();
+    EXPECT_TRUE(edges("gpio 176 0", t1).empty());
+
+    ASSERT_EQ(act({"set-time", "2027-01-04 17:59:57"}), 0);
+    double end = nowMono();
+    ASSERT_TRUE(tt::waitFor([&] { return !edges("gpio 176 0", end).empty(); }, 8s)) << io.output();
+    double released = edges("gpio 176 0", end)[0] - end;
+    EXPECT_GE(released, 2.5);
+    EXPECT_LE(released, 4.5);
+    stopIo();
+}
 
 } // namespace
