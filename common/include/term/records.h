@@ -48,6 +48,9 @@ static_assert(offsetof(MsgQPacket, cmd) == 4 && offsetof(MsgQPacket, p1) == 8 &&
 #if __has_include("term/rec_user.h")
 #include "term/rec_user.h"       // DbUserMin, DbUserRec, _gui_user_, USER_COUNT
 #endif
+#if __has_include("term/rec_reg.h")
+#include "term/rec_reg.h"        // _gui_user_, USER_COUNT
+#endif
 #if __has_include("term/rec_log.h")
 #include "term/rec_log.h"        // UserLogRow, GUI_LOGDATA, GUI_USERLOG, MEAL_COUNT
 #endif
