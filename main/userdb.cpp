@@ -19,6 +19,7 @@
 
 #include "ctrllog.h"
 #include "eventlog.h"
+#include "menu.h"
 #include "system.h"
 #include "term/board.h"
 #include "term/tmtime.h"
@@ -786,6 +787,7 @@ void userDatabase_error_check(void) {
         g_tmSystem.db_errors.fetch_and(0x0F);
         initialUserDatabase();
     }
+    menuUserUpdateEnv();  // the administrator state follows the reloaded table
     const char *text = (g_tmSystem.db_errors & DBERR_USER_MAIN) ? "sql : MainDB error." : "sql : BackupDB error.";
     sql_insert_t_ctrl_log(nullptr, 13, text);
 }
