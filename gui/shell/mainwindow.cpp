@@ -180,7 +180,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
     connect(socket, SIGNAL(disconnected()), this, SLOT(socketDisconnected()));
     // A refused first attempt arms the retry too, so a term_gui started before
     // term_main listens still finds it.
-    connect(socket, SIGNAL(error(QAbstractSocket::SocketError)), this, SLOT(socketDisconnected()));
+    connect(socket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this, SLOT(socketDisconnected()));
     socket->connectToHost(QHostAddress(QHostAddress::LocalHost), 15150, QIODevice::ReadWrite);
 
     connect(this, SIGNAL(signal_changeWindow(QString)), this, SLOT(changeWindowShowEvent(QString)));

@@ -6,8 +6,9 @@
 
 LiveView::LiveView(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
-    // The key colour lets the overlay plane's camera picture show through.
-    setStyleSheet("background : #000001;");
+    // The colour key of the overlay plane (set by term_facecam): the camera
+    // picture shows wherever the screen paints it.
+    setStyleSheet("background : #ff00ff;");
     setAttribute(Qt::WA_StyledBackground, true);
     faceFrame = new QLabel(this);
     faceFrame->setObjectName("faceFrame");
