@@ -315,3 +315,28 @@ TEST(UserDbProgram, StartUpImportsLegacyFileAndOpensBothCopies) {
     main.signal(SIGINT);
     EXPECT_EQ(main.wait(std::chrono::seconds(15)), 0) << main.output();
 }
+
+TEST_F(UserDb, UnsentUsersAndMarks) {
+    ASSERT_EQ(initialUserDatabase(), 0);
+    int a = add(makeUser("m1"));
+    int b = add(makeUser("m2"));
+    int c = add(makeUser("m3", 0x08, 0));
+    ASSERT_GT(c, 0);
+    EXPECT_EQ(g_tmSystem.newuser_total, 2u);
+    DbUserRec out[4];
+    ASSERT_EQ(get_count_NewUserDB(4, out), 2);
+    EXPECT_EQ(out[0].NO, a);
+    EXPECT_EQ(std::string(out[0].UID), "m1");
+    EXPECT_EQ(std::string(out[0].eventPhoto), "photo.jpg");  // the simple form carries IMAGE at 92
+    EXPECT_EQ(std::string(out[0].NAME), "");
+    // The server confirmed one user: MARK 0 in both copies, off the unsent list.
+    ASSERT_EQ(updateUserDatabaseMark(b, 0), 0);
+    for (auto &file : {mainDb, backupDb})
+        EXPECT_EQ(kit::one(file, "SELECT MARK FROM USER_T WHERE NO=" + std::to_string(b)), "0") << file;
+    EXPECT_EQ(g_tmSystem.newuser_total, 1u);
+    DbUserMin u;
+    ASSERT_GE(find_new_UserDBmin(0, &u), 0);
+    EXPECT_EQ(u.NO, a);
+    EXPECT_EQ(get_count_NewUserDB(4, out), 1);
+    EXPECT_NE(g_tmSystem.flagControl & FLAGCTRL_SYNC_PENDING, 0);
+}
