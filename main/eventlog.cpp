@@ -543,13 +543,13 @@ int sql_update_log_index(uint32_t firstNo, uint32_t lastNo, int manager) {
 
 void sql_logInfo_update(sqlite3 *db, int bits) {
     std::lock_guard<std::recursive_mutex> lk(g_logLock);
-    struct Part {
+    struct Refresh {
         int bit;
         const char *query;
         const char *column;
         const char *fail;
     };
-    static const Part parts[] = {
+    static const Refresh parts[] = {
         {0x80, "SELECT count(*) FROM USER_LOG;", "LOG_TOTAL",
          "can't update LOG_INFO_3 total"},
         {0x40, "SELECT NO FROM USER_LOG ORDER BY NO DESC LIMIT 1;",
@@ -562,7 +562,7 @@ void sql_logInfo_update(sqlite3 *db, int bits) {
          "IMAGE_LOG_NO_S",
          "can't update LOG_INFO_3 image log no"},
     };
-    for (const Part &part : parts) {
+    for (const Refresh &part : parts) {
         if (!(bits & part.bit))
             continue;
         printf("sql: %s\n", part.query);
