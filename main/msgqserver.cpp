@@ -56,27 +56,14 @@ int readfromServerMsgQ(MsgQPacket *buffer) { return msgq_recv(g_serverQ, buffer,
 
 int SendMsgToID(int id, int cmd, uint8_t p1, uint8_t p2, uint16_t len, const void *data) {
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = id;
-    pkt.cmd = cmd;
-    pkt.p1 = p1;
-    pkt.p2 = p2;
-    if (len > MSGQ_DATA_MAX)
-        len = MSGQ_DATA_MAX;
-    pkt.len = len;
-    if (len && data)
-        memcpy(pkt.data, data, len);
-    return msgq_send(g_clientQ, &pkt, 0);
+    return msgq_send(g_clientQ, msgq_make(&pkt, id, cmd, p1, p2, len, data), 0);
 }
 
 int SendMsgTo(int id, int cmd) { return SendMsgToID(id, cmd, 0, 0, 0, nullptr); }
 
 int SendMsgToNoWait(int id, int cmd) {
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = id;
-    pkt.cmd = cmd;
-    return msgq_send(g_clientQ, &pkt, IPC_NOWAIT);
+    return msgq_send(g_clientQ, msgq_make(&pkt, id, cmd, 0, 0, 0, nullptr), IPC_NOWAIT);
 }
 
 int sendtoClientMsgQ(MsgQPacket pkt) { return msgq_send(g_clientQ, &pkt, 0); }
@@ -105,9 +92,7 @@ int getCountCliMsgQ(void) { return queueCount(g_clientQ); }
 void msgQueueWake(void) {
     // mtype 1 names no sender: the loop drops it after seeing the stop.
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = 1;
-    if (msgq_send(g_serverQ, &pkt, IPC_NOWAIT) != 0)
+    if (msgq_send(g_serverQ, msgq_make(&pkt, 1, 0, 0, 0, 0, nullptr), IPC_NOWAIT) != 0)
         msgQueneEnding();
 }
 

@@ -55,6 +55,19 @@ bool writeLine(const std::string &path, const char *text) {
     return fclose(f) == 0;
 }
 
+// One ioctl on a fresh datagram socket with ifr named after the interface.
+bool ifIoctl(const char *ifname, unsigned long request, struct ifreq *ifr) {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) {
+        printf("IPCONFIG : socket error.\r\n");
+        return false;
+    }
+    snprintf(ifr->ifr_name, IFNAMSIZ, "%s", ifname);
+    int r = ioctl(fd, request, ifr);
+    close(fd);
+    return r == 0;
+}
+
 // Address or mask in network byte order; false on failure.
 bool ifGet(const char *ifname, IfField field, uint32_t *value) {
     if (!validName(ifname))
@@ -68,17 +81,9 @@ bool ifGet(const char *ifname, IfField field, uint32_t *value) {
         *value = a.s_addr;
         return true;
     }
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) {
-        printf("IPCONFIG : socket error.\r\n");
-        return false;
-    }
     struct ifreq ifr;
     memset(&ifr, 0, sizeof ifr);
-    snprintf(ifr.ifr_name, IFNAMSIZ, "%s", ifname);
-    int r = ioctl(fd, field == IF_ADDR ? SIOCGIFADDR : SIOCGIFNETMASK, &ifr);
-    close(fd);
-    if (r < 0)
+    if (!ifIoctl(ifname, field == IF_ADDR ? SIOCGIFADDR : SIOCGIFNETMASK, &ifr))
         return false;
     struct sockaddr_in sin;
     memcpy(&sin, field == IF_ADDR ? &ifr.ifr_addr : &ifr.ifr_netmask, sizeof sin);
@@ -92,20 +97,14 @@ bool ifSet(const char *ifname, IfField field, const char *text) {
         return false;
     if (board_hostMode())
         return writeLine(simFile(ifname, field == IF_ADDR ? "inet" : "netmask"), text);
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return false;
     struct ifreq ifr;
     memset(&ifr, 0, sizeof ifr);
-    snprintf(ifr.ifr_name, IFNAMSIZ, "%s", ifname);
     struct sockaddr_in sin;
     memset(&sin, 0, sizeof sin);
     sin.sin_family = AF_INET;
     sin.sin_addr = a;
     memcpy(field == IF_ADDR ? &ifr.ifr_addr : &ifr.ifr_netmask, &sin, sizeof sin);
-    int r = ioctl(fd, field == IF_ADDR ? SIOCSIFADDR : SIOCSIFNETMASK, &ifr);
-    close(fd);
-    return r == 0;
+    return ifIoctl(ifname, field == IF_ADDR ? SIOCSIFADDR : SIOCSIFNETMASK, &ifr);
 }
 
 // Interface flags: bit IFF_UP; -1 on failure.
@@ -118,31 +117,20 @@ int ifFlags(const char *ifname) {
             return -1;
         return strncmp(text, "up", 2) == 0 ? IFF_UP : 0;
     }
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return -1;
     struct ifreq ifr;
     memset(&ifr, 0, sizeof ifr);
-    snprintf(ifr.ifr_name, IFNAMSIZ, "%s", ifname);
-    int r = ioctl(fd, SIOCGIFFLAGS, &ifr);
-    close(fd);
-    return r < 0 ? -1 : ifr.ifr_flags;
+    return ifIoctl(ifname, SIOCGIFFLAGS, &ifr) ? ifr.ifr_flags : -1;
 }
 
 bool ifUp(const char *ifname) {
     if (board_hostMode())
         return writeLine(simFile(ifname, "operstate"), "up");
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return false;
     struct ifreq ifr;
     memset(&ifr, 0, sizeof ifr);
-    snprintf(ifr.ifr_name, IFNAMSIZ, "%s", ifname);
-    bool ok = ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
+    if (!ifIoctl(ifname, SIOCGIFFLAGS, &ifr))
+        return false;
     ifr.ifr_flags |= IFF_UP | IFF_RUNNING;
-    ok = ok && ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
-    close(fd);
-    return ok;
+    return ifIoctl(ifname, SIOCSIFFLAGS, &ifr);
 }
 
 bool ifMac(const char *ifname, uint8_t mac[6]) {
@@ -158,15 +146,9 @@ bool ifMac(const char *ifname, uint8_t mac[6]) {
             mac[i] = (uint8_t)b[i];
         return true;
     }
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return false;
     struct ifreq ifr;
     memset(&ifr, 0, sizeof ifr);
-    snprintf(ifr.ifr_name, IFNAMSIZ, "%s", ifname);
-    int r = ioctl(fd, SIOCGIFHWADDR, &ifr);
-    close(fd);
-    if (r < 0)
+    if (!ifIoctl(ifname, SIOCGIFHWADDR, &ifr))
         return false;
     memcpy(mac, ifr.ifr_hwaddr.sa_data, 6);
     return true;

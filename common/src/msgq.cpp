@@ -68,6 +68,20 @@ int msgq_recv(int qid, MsgQPacket *pkt, size_t want, long mtype, int flags) {
     return (int)got;
 }
 
+MsgQPacket *msgq_make(MsgQPacket *pkt, int mtype, int cmd, uint8_t p1, uint8_t p2, uint16_t len,
+                      const void *data) {
+    memset(pkt, 0, sizeof *pkt);
+    pkt->mtype = mtype;
+    pkt->cmd = cmd;
+    pkt->p1 = p1;
+    pkt->p2 = p2;
+    // Nothing beyond the message is ever written or sent.
+    pkt->len = len > MSGQ_DATA_MAX ? MSGQ_DATA_MAX : len;
+    if (pkt->len && data)
+        memcpy(pkt->data, data, pkt->len);
+    return pkt;
+}
+
 int msgq_checkedLen(const MsgQPacket *pkt, int got) {
     int have = got - (int)(MSGQ_HEADER - sizeof(int32_t));
     if (!pkt || have < 0 || pkt->len > MSGQ_DATA_MAX || (int)pkt->len > have)
@@ -101,18 +115,7 @@ int sendClienttoClientMsgQ(MsgQPacket pkt) { return msgq_send(g_clientQ, &pkt, I
 int global_msgQSendCmd_toServer(int mtype, int cmd, uint8_t p1, uint8_t p2, uint16_t len,
                                 const void *data) {
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = mtype;
-    pkt.cmd = cmd;
-    pkt.p1 = p1;
-    pkt.p2 = p2;
-    // Nothing beyond the message is ever written or sent.
-    if (len > MSGQ_DATA_MAX)
-        len = MSGQ_DATA_MAX;
-    pkt.len = len;
-    if (len && data)
-        memcpy(pkt.data, data, len);
-    int r = sendtoServerMsgQ(pkt);
+    int r = sendtoServerMsgQ(*msgq_make(&pkt, mtype, cmd, p1, p2, len, data));
     if (r != 0)
         printf("sendClienttoClientMsgQ :Msg error\n");
     return r;

@@ -17,19 +17,6 @@ double nowMono() {
     return (double)ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-pid_t pidOf(const std::string &name) {
-    pid_t found = -1;
-    DIR *d = opendir("/proc");
-    while (struct dirent *e = d ? readdir(d) : nullptr) {
-        std::string comm = tt::readFile(std::string("/proc/") + e->d_name + "/comm");
-        std::string stat = tt::readFile(std::string("/proc/") + e->d_name + "/stat");
-        if (comm == name + "\n" && stat.find(") Z") == std::string::npos)
-            found = atoi(e->d_name);
-    }
-    if (d)
-        closedir(d);
-    return found;
-}
 
 struct Terminal : ::testing::Test {
     tt::Board board;
@@ -83,13 +70,13 @@ TEST_F(Terminal, CardGrantsAndAKilledDaemonComesBack) {
     // term_gui says hello, term_main then starts the reader of term_io.
     ASSERT_TRUE(launcher.waitOutput("NFC reader: simulated reader opened", 40s)) << launcher.output();
     for (const char *p : {"term_main", "term_gui", "term_io", "term_facecam"})
-        EXPECT_GT(pidOf(p), 0) << p;
+        EXPECT_GT(tt::pidOf(p), 0) << p;
     tap();
 
-    pid_t io = pidOf("term_io");
+    pid_t io = tt::pidOf("term_io");
     ASSERT_GT(io, 0);
     kill(io, SIGKILL);
-    ASSERT_TRUE(tt::waitFor([&] { pid_t p = pidOf("term_io"); return p > 0 && p != io; }, 20s));
+    ASSERT_TRUE(tt::waitFor([&] { pid_t p = tt::pidOf("term_io"); return p > 0 && p != io; }, 20s));
     // The new term_io reads cards again.
     ASSERT_TRUE(tt::waitFor([&] {
         std::string out = launcher.output();
@@ -101,5 +88,5 @@ TEST_F(Terminal, CardGrantsAndAKilledDaemonComesBack) {
     launcher.signal(SIGINT);
     EXPECT_EQ(launcher.wait(30s), 0);
     for (const char *p : {"term_main", "term_gui", "term_io", "term_facecam"})
-        EXPECT_EQ(pidOf(p), -1) << p;
+        EXPECT_EQ(tt::pidOf(p), -1) << p;
 }

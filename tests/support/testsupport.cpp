@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -179,6 +180,19 @@ int Process::wait(std::chrono::milliseconds timeout) {
 
 std::string Process::output() const { return readFile(log_); }
 
+pid_t pidOf(const std::string &name) {
+    pid_t found = -1;
+    DIR *d = opendir("/proc");
+    while (struct dirent *e = d ? readdir(d) : nullptr) {
+        std::string dir = std::string("/proc/") + e->d_name;
+        if (readFile(dir + "/comm") == name + "\n" && readFile(dir + "/stat").find(") Z") == std::string::npos)
+            found = atoi(e->d_name);
+    }
+    if (d)
+        closedir(d);
+    return found;
+}
+
 bool Process::waitOutput(const std::string &text, std::chrono::milliseconds timeout) const {
     return waitFor([&] { return output().find(text) != std::string::npos; }, timeout);
 }
@@ -221,14 +235,8 @@ bool queueRecv(int key, long mtype, MsgQPacket &out, std::chrono::milliseconds t
 
 MsgQPacket makePacket(int mtype, int cmd, uint8_t p1, uint8_t p2, const std::vector<uint8_t> &data) {
     MsgQPacket p;
-    memset(&p, 0, sizeof p);
-    p.mtype = mtype;
-    p.cmd = cmd;
-    p.p1 = p1;
-    p.p2 = p2;
-    p.len = (uint16_t)(data.size() > MSGQ_DATA_MAX ? MSGQ_DATA_MAX : data.size());
-    if (p.len)
-        memcpy(p.data, data.data(), p.len);
+    msgq_make(&p, mtype, cmd, p1, p2, (uint16_t)(data.size() > MSGQ_DATA_MAX ? MSGQ_DATA_MAX : data.size()),
+              data.data());
     return p;
 }
 

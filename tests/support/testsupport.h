@@ -68,6 +68,9 @@ class Process {
     std::string log_;
 };
 
+// A running (not zombie) process of this sandbox with that exact name; -1.
+pid_t pidOf(const std::string &name);
+
 // Counts SIGUSR1 received by this process (the launcher's "ready" signal).
 void catchUsr1();
 int usr1Count();

@@ -18,6 +18,10 @@ int msgq_send(int qid, const MsgQPacket *pkt, int flags);
 // mtype word, with MSG_NOERROR | flags. The packet is zeroed first. Returns the
 // number of bytes that arrived after mtype, or -1.
 int msgq_recv(int qid, MsgQPacket *pkt, size_t want, long mtype, int flags);
+// Fills pkt: zeroed, the header fields, then len bytes of data (len is cut to
+// the 488 the message holds). Returns pkt.
+MsgQPacket *msgq_make(MsgQPacket *pkt, int mtype, int cmd, uint8_t p1, uint8_t p2, uint16_t len,
+                      const void *data);
 // The payload length that can be trusted: pkt->len when the bytes arrived,
 // -1 when the length field claims more than the `got` bytes received.
 int msgq_checkedLen(const MsgQPacket *pkt, int got);
