@@ -238,7 +238,7 @@ void bFbClose(int fd) { close(fd); }
 int bFbSetGlobalAlpha(int, int, int) { return -1; }
 int bFbSetColorKey(int, int, uint32_t) { return -1; }
 
-int bIpuOpen(void) { return open("/dev/mxc_ipu", O_RDWR | O_CLOEXEC); }
+int bIpuOpen(void) { return open(board_pathS("/dev/mxc_ipu").c_str(), O_RDWR | O_CLOEXEC); }
 void bIpuClose(int fd) {
     if (fd >= 0)
         close(fd);

@@ -268,6 +268,26 @@ TEST_F(FaceCam, ShortOrInvalidInputIsRefusedAndTheDaemonCarriesOn) {
     EXPECT_TRUE(proc.running());
 }
 
+TEST_F(FaceCam, ForeignTemplateFileIsRefused) {
+    struct {
+        const char *uid;
+        std::string bytes;
+    } cases[] = {{"1008", "not a template block"}, {"1009", std::string("TFTB\1\0\0\0", 8)}};
+    for (auto &c : cases) {
+        ASSERT_TRUE(tt::writeFile(board.path(std::string("/mnt/data/Images/") + c.uid), c.bytes));
+        send(2416, 0, 0, userRecord(c.uid, 0x01));
+        EXPECT_TRUE(proc.waitOutput(std::string("templates of ") + c.uid + " refused", 5s)) << proc.output();
+        // One person command at a time, as term_main posts them.
+        EXPECT_TRUE(tt::waitFor([&] { return fCmd() == 0 && word(&sCommon::fCmdAck) == FCMD_ACK_DONE; }, 5s));
+    }
+    // A missing file is reported as such.
+    send(2416, 0, 0, userRecord("1010", 0x01));
+    EXPECT_TRUE(proc.waitOutput("file not found", 5s));
+    EXPECT_TRUE(tt::waitFor([&] { return fCmd() == 0; }, 5s));
+    sync();
+    EXPECT_TRUE(proc.running());
+}
+
 TEST_F(FaceCam, RenameMovesTheUserFolder) {
     // "1007" is the old id (card field of the record), "1006" the new one.
     std::string oldDir = board.path("/mnt/data/user/100/7");

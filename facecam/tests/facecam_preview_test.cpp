@@ -133,6 +133,16 @@ TEST_F(Preview, CameraOffStopsFramesAndOnResumes) {
     EXPECT_TRUE(tt::waitFor([&] { return near(at(0.25, 0.25), 0, 0, 255); }, 3s));
 }
 
+TEST_F(Preview, CapturePauseHoldsTheFrames) {
+    sm_st32(&c->camOpMode, 1);
+    ASSERT_TRUE(tt::waitFor([&] { return showsQuadrants(); }, 10s));
+    sm_st32(&c->capturePause, 1);
+    ASSERT_EQ(board.act({"face-off"}), 0);
+    EXPECT_FALSE(tt::waitFor([&] { return near(at(0.25, 0.25), 128, 128, 128); }, 600ms));
+    sm_st32(&c->capturePause, 0);
+    EXPECT_TRUE(tt::waitFor([&] { return near(at(0.25, 0.25), 128, 128, 128); }, 3s));
+}
+
 TEST_F(Preview, UnreadablePictureShowsNothingAndCaptureGoesOn) {
     sm_st32(&c->camOpMode, 1);
     ASSERT_TRUE(tt::waitFor([&] { return showsQuadrants(); }, 10s));
