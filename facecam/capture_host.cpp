@@ -7,7 +7,8 @@
 // its centre) at the centre of the engine image, upright). The camera is
 // mounted turned, so its frames carry the picture the other way round; the
 // first processing task turns it upright again. /dev/camera/scene holds the
-// scene number stamped into every frame for the scripted face engine.
+// scene number stamped into every frame for the scripted face engine. The
+// infrared camera (/dev/video0) sees the same picture without its colours.
 //
 // A framebuffer is the file /dev/fbN, its mode in /sys/class/graphics/fbN
 // (virtual_size "X,Y", bits_per_pixel, blank) and the overlay settings
@@ -79,6 +80,7 @@ bool writeText(const std::string &path, const std::string &text) {
 
 struct HostCam {
     int width = 0, height = 0;
+    bool mono = false;  // the infrared camera sees no colour
     int next = 0;
     struct timespec due = {0, 0};
     FileStamp picStamp, viewStamp;
@@ -132,6 +134,8 @@ void composeFrame(HostCam &cam, const cv::Mat &picture, double zoom, double cx, 
     cv::Mat ev(ENGINE_H / 2, ENGINE_W / 2, CV_8UC1, yuv.data + ENGINE_W * ENGINE_H * 5 / 4);
     cv::Mat sy(H, W, CV_8UC1, fy), su(H / 2, W / 2, CV_8UC1, fu), sv(H / 2, W / 2, CV_8UC1, fv);
     cv::transpose(ey, sy(cv::Rect(cx0, cy0, cropW, cropH)));
+    if (cam.mono)
+        return;
     cv::transpose(eu, su(cv::Rect(cx0 / 2, cy0 / 2, cropW / 2, cropH / 2)));
     cv::transpose(ev, sv(cv::Rect(cx0 / 2, cy0 / 2, cropW / 2, cropH / 2)));
 }
@@ -187,6 +191,7 @@ int hOpenCamera(CaptureContext *ctx) {
     HostCam *cam = new HostCam();
     cam->width = ctx->cfg.fmtWidth + 2 * ctx->cfg.border;
     cam->height = ctx->cfg.fmtHeight + 2 * ctx->cfg.border;
+    cam->mono = strcmp(ctx->cfg.devicePath, "/dev/video0") == 0;
     ctx->host = cam;
     size_t size = (size_t)cam->width * cam->height * 3 / 2;
     for (int i = 0; i < CAPTURE_BUFFERS; i++) {

@@ -158,16 +158,26 @@ TEST_F(Preview, UnreadablePictureShowsNothingAndCaptureGoesOn) {
     EXPECT_TRUE(proc.running());
 }
 
-TEST_F(Preview, InfraredViewFeedsTheOverlayWhenChosen) {
+TEST_F(Preview, InfraredViewReachesTheOverlayWhenChosen) {
     sm_st32(&c->camOpMode, 1);
     ASSERT_TRUE(tt::waitFor([&] { return showsQuadrants(); }, 10s));
-    // 2415 with p2 0 chooses the infrared preview; both cameras see the
-    // same picture here, so it still shows, now through the other camera.
-    MsgQPacket set = tt::makePacket(MSGQ_ID_FACECAM, 2415, 3, 0);
-    ASSERT_TRUE(tt::queueSend(MSGQ_KEY_CLIENT, set));
-    EXPECT_TRUE(tt::waitFor([&] { return sm_ld32(&c->recogCamera) == 1; }, 5s));
-    ASSERT_EQ(board.act({"face-off"}), 0);
-    EXPECT_TRUE(tt::waitFor([&] { return near(at(0.5, 0.5), 128, 128, 128); }, 5s));
+    auto grey = [&](double fx, double fy) {
+        Rgb p = at(fx, fy);
+        return abs(p.r - p.g) < 24 && abs(p.g - p.b) < 24 && abs(p.r - p.b) < 24;
+    };
+    // The infrared camera sees no colours: its preview is grey.
+    struct {
+        int cmd;
+        uint8_t p1, p2;
+        bool infrared;
+    } steps[] = {{2415, 3, 0, true}, {2413, 0, 0, false}, {2413, 0, 0, true}, {2415, 1, 1, false}};
+    for (auto &s : steps) {
+        ASSERT_TRUE(tt::queueSend(MSGQ_KEY_CLIENT, tt::makePacket(MSGQ_ID_FACECAM, s.cmd, s.p1, s.p2)));
+        if (s.infrared)
+            EXPECT_TRUE(tt::waitFor([&] { return grey(0.25, 0.25) && grey(0.75, 0.25); }, 5s)) << s.cmd;
+        else
+            EXPECT_TRUE(tt::waitFor([&] { return showsQuadrants(); }, 5s)) << s.cmd;
+    }
 }
 
 } // namespace
