@@ -10,6 +10,7 @@
 #include "dialogform.h"
 #include "guitest.h"
 #include "labelbutton.h"
+#include "menuaniform.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 #include "togglebutton.h"
@@ -247,6 +248,48 @@ TEST_F(GuiWidgets, HideOnlyPopupKeepsItsMessage) {
     EXPECT_EQ(p->infoText->text(), "kept");
     EXPECT_TRUE(p->confirmButton->isVisible());
     delete p;
+}
+
+TEST_F(GuiWidgets, ButtonRowFollowsTheButtonType) {
+    struct {
+        int flags;
+        bool row, confirm, cancel;
+    } cases[] = {{0x0, true, false, false}, {0x1, false, false, false}, {0x10, true, true, false},
+                 {0x100, true, false, true}, {0x110, true, true, true}, {0x111, false, true, true}};
+    DialogForm *p = new DialogForm(host, 0);
+    p->setHideOnly(true);
+    p->show();
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        p->setButtonType(DialogForm::ButtonType(c.flags));
+        gt::pump(20);
+        EXPECT_EQ(p->findChild<QWidget *>("buttonWidget")->isVisible(), c.row);
+        EXPECT_EQ(!p->confirmButton->isHidden(), c.confirm);
+        EXPECT_EQ(!p->cancelButton->isHidden(), c.cancel);
+    }
+    delete p;
+}
+
+TEST_F(GuiWidgets, SlidingBarReachesTheParentWidth) {
+    struct {
+        int width, fullAt, endAt;
+    } cases[] = {{480, 16, 18}, {470, 16, 17}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        QWidget parent;
+        parent.resize(c.width, 60);
+        MenuAniForm bar(&parent);
+        QSignalSpy ended(&bar, SIGNAL(animEnd()));
+        QWidget *anim = bar.findChild<QWidget *>("animation");
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->width(), 0);
+        for (int tick = 1; tick <= c.endAt; tick++) {
+            bar.setAnimWidth();
+            int want = tick < c.fullAt ? 30 * tick : c.width;
+            EXPECT_EQ(anim->width(), want) << tick;
+            EXPECT_EQ(ended.count(), tick == c.endAt ? 1 : 0) << tick;
+        }
+    }
 }
 
 } // namespace

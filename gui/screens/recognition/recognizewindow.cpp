@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "boardpath.h"
+#include "guilog.h"
 #include "mainwindow.h"
 #include "pmapi.h"
 
@@ -59,10 +60,13 @@ void RecognizeWindow::setUserID(QString text) {
 void RecognizeWindow::setThumbnail(int mode, QString path) {
     photoPath = (mode == -1) ? path : QString(kThumbFolder) + path;
     QPixmap pm(boardPath(photoPath));
-    if (pm.isNull())
+    if (pm.isNull()) {
+        GUI_LOG("picture missing: %s", qPrintable(photoPath));
         photo->clear();
-    else
+    }
+    else {
         photo->setPixmap(pm.scaled(photo->size(), Qt::KeepAspectRatio));
+    }
 }
 
 void RecognizeWindow::showPage() {
