@@ -157,7 +157,7 @@ TEST_F(DoorWindowClock, OpensAtTheStartAndReleasesAtTheEnd) {
     EXPECT_EQ(pin(176), 0);
     ASSERT_TRUE(tt::waitFor([&] { return !edges("gpio 176 1", set).empty(); }, 8s)) << io.output();
     double opened = edges("gpio 176 1", set)[0] - set;
-    EXPECT_GE(opened, 2.5);  // not before 08:00:00
+    EXPECT_GE(opened, 1.9);  // not before 08:00:00 (the clock is set to whole seconds)
     EXPECT_LE(opened, 4.5);
     // Held open: a request changes nothing.
     double t1 = nowMono();
@@ -170,7 +170,7 @@ TEST_F(DoorWindowClock, OpensAtTheStartAndReleasesAtTheEnd) {
     double end = nowMono();
     ASSERT_TRUE(tt::waitFor([&] { return !edges("gpio 176 0", end).empty(); }, 8s)) << io.output();
     double released = edges("gpio 176 0", end)[0] - end;
-    EXPECT_GE(released, 2.5);
+    EXPECT_GE(released, 1.9);
     EXPECT_LE(released, 4.5);
     stopIo();
 }
