@@ -172,6 +172,9 @@ void SetWorkState(int state) {
 
 static void mealKey(int key) {
     TmSystem &s = g_tmSystem;
+    // A meal belongs to the user granted last; without one there is nothing to count.
+    if (g_loginUser_min.UID[0] == 0)
+        return;
     s.authDisplay = 24;
     menuDeviceControl(1, 1, 1);
     int period = s.mode_workState;
