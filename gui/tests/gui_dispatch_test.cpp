@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTest>
 
 #include "dialogform.h"
 #include "f_iotest.h"
@@ -132,6 +133,55 @@ TEST_F(GuiDispatch, FramesThatAnswerOnTheLink) {
         if (c.out.size() == 2 && c.out[0] == 2011) {
             EXPECT_EQ(fr[0].p1, 1);
             EXPECT_EQ(fr[1].p1, 1);
+        }
+    }
+}
+
+// Questions that act only when confirmed; frames go on being read meanwhile.
+struct QuestionCase {
+    const char *name;
+    QByteArray in;
+    bool confirm;
+    uint16_t cmd;      // 0: nothing is sent
+    uint8_t p1;
+    QByteArray payload;
+};
+
+TEST_F(GuiDispatch, QuestionsActWhenConfirmed) {
+    QByteArray uid("4242", 4);
+    QByteArray uid16 = uid + QByteArray(12, '\0');
+    std::vector<QuestionCase> cases = {
+        {"upgrade offered, confirmed", frame(2990, 1, 2), true, 1990, 3, QByteArray()},
+        {"upgrade offered, cancelled", frame(2990, 1, 2), false, 0, 0, QByteArray()},
+        {"failed network deletion, confirmed", frame(2931, 1, 2, infoRecord(1, "4242", "Kim")), true, 1931, 0, uid16},
+        {"failed network deletion, cancelled", frame(2931, 1, 2, infoRecord(1, "4242", "Kim")), false, 0, 0, QByteArray()},
+        {"unsent logs question", frame(2905, 37, 0), true, 2032, 0, QByteArray()},
+    };
+    for (const QuestionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<DialogForm *> before = mw->findChildren<DialogForm *>();
+        deliver(c.in);
+        DialogForm *q = nullptr;
+        for (DialogForm *d : mw->findChildren<DialogForm *>())
+            if (!before.contains(d) && d->isVisible())
+                q = d;
+        ASSERT_NE(q, nullptr);
+        EXPECT_TRUE(q->isModal());
+        // The link is still read while the question is open.
+        peer.clear();
+        deliver(frame(3032, 0, 0, word(1)));
+        EXPECT_EQ(peer.cmds(), std::vector<uint16_t>({2041}));
+        peer.clear();
+        QTest::mouseClick(c.confirm ? q->confirmButton : q->cancelButton, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        gt::pump(800);
+        std::vector<gt::Frame> out = peer.answers();
+        if (c.cmd == 0) {
+            EXPECT_TRUE(out.empty());
+        } else {
+            ASSERT_EQ(out.size(), 1u);
+            EXPECT_EQ(out[0].cmd, c.cmd);
+            EXPECT_EQ(out[0].p1, c.p1);
+            EXPECT_EQ(out[0].payload, c.payload);
         }
     }
 }
