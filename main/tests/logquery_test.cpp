@@ -312,3 +312,36 @@ TEST_F(LogFiles, ExportCopiesTheRangeAndItsPhotos) {
     sql_close_log();
     EXPECT_EQ(sql_move_log_f(&from, &to), -1);   // main closed
 }
+
+TEST(OldLogs, DeletionTellsTheScreenAndKeepsUnsentRowsWithoutTheServer) {
+    struct Case {
+        uint8_t manager;
+        std::vector<std::string> left;
+    };
+    for (const Case &c : {Case{0, {"U4", "U5"}}, Case{1, {}}}) {
+        SCOPED_TRACE((int)c.manager);
+        peers::Rig r;
+        peers::writeSettings(r.board, [&](TmSetEnv &e) { e.devSWmanager = c.manager; });
+        std::vector<logfix::Row> rows;
+        for (int i = 0; i < 6; i++)
+            rows.push_back({"2026-03-10 0" + std::to_string(i) + ":00:00", "U" + std::to_string(i), 1, 1, 1, 0, "",
+                            i < 4 ? 1 : 0});   // the first four were sent to the server
+        logfix::writeLog(r.board, rows);
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        ASSERT_TRUE(r.gui.send(MQ_GUI_DELETE_OLD_LOG));
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_NOTICE, nullptr, 2));
+        auto notices = r.gui.of(MQ_MGUI_NOTICE);
+        EXPECT_EQ(notices[0].p1, 36);
+        EXPECT_EQ(notices[0].p2, 1);
+        EXPECT_EQ(notices[1].p1, 36);
+        EXPECT_EQ(notices[1].p2, 0);
+        EXPECT_EQ(peers::rows(logfix::logMain(r.board), "SELECT UID FROM USER_LOG ORDER BY NO;"), c.left);
+        // The count the screens see follows.
+        Query q;
+        q.preset = 9;
+        ASSERT_TRUE(r.gui.send(MQ_GUI_GET_USER_LOG_COUNT, 0, 0, userLog(q)));
+        Msg n;
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_GET_USER_LOG_COUNT, &n));
+        EXPECT_EQ(n.u32(), c.left.size());
+    }
+}
