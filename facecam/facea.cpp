@@ -234,7 +234,10 @@ int copyFolderFiles(const std::string &from, const std::string &to) {
 
 } // namespace
 
-// Rename (op 0x11): the engine's person and the user's folder move to the new id.
+// Rename (op 0x11): the engine's person and the user's folder move to the new
+// id. Both ids pass the one user-id validator before any path is built, and
+// the files are copied and the old folder removed by file-system calls, never
+// by cp or rm through a shell.
 static int renameUser(FACEA *f) {
     char oldId[USER_ID_MAX_TEXT] = {0};
     if (f->faceBlock)
