@@ -52,6 +52,7 @@ TEST_F(GuiCardRoad, EnrolledCardShowsTheUserOnTheRecognitionScreen) {
         << main.output();
     ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
     ASSERT_EQ(mw->getActivateWindowForm()->getTitle(), "stayWindow");
+    gt::pump(1200);  // the standby clock tick picks up the language
     gt::screenshot(mw, "cardroad_standby");
 
     ASSERT_EQ(board.act({"card", "A1B2C3D4"}), 0);

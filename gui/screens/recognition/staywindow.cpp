@@ -37,12 +37,13 @@ StayWindow::StayWindow(QWidget *parent, QString title) : WindowForm(parent, titl
 
 void StayWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        Pm::setText(message, mw->getScript("Info_StandbyMessage"));
     clockTick();
 }
 
+// Each tick also picks up a language that arrived meanwhile.
 void StayWindow::clockTick() {
+    if (MainWindow *mw = MainWindow::getMainWindow())
+        Pm::setText(message, mw->getScript("Info_StandbyMessage"));
     QDateTime now = boardNow();
     clock->setText(now.toString("hh:mm"));
     date->setText(now.toString("yyyy-MM-dd ddd"));
