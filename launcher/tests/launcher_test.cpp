@@ -245,3 +245,35 @@ TEST_F(Launcher, FirmwareImageCheck) {
     }
     EXPECT_EQ(DoCheckReadImage("/mnt/data/input/none.bin"), -1);
 }
+
+TEST_F(Launcher, PacksEarlierDayLogsAndKeepsFourArchives) {
+    std::string logs = board.path("/mnt/data/logData/");
+    for (const char *f : {"dbg_20261201.txt", "422_20261201.txt", "tsk_20261130.txt"})
+        tt::writeFile(logs + f, "old day\n");
+    for (int n = 1; n <= 5; n++) {
+        char name[32];
+        snprintf(name, sizeof name, "zip_%03d.tar.gz", n);
+        tt::writeFile(logs + name, "old archive");
+    }
+    ASSERT_TRUE(launcher.start("term_launcher", {"-d"}));
+    ASSERT_TRUE(tt::waitFor([&] { return count("term_main d []") == 1; }, 10s));
+    stop();  // the log is saved on the way out
+    EXPECT_FALSE(tt::fileExists(logs + "dbg_20261201.txt"));
+    EXPECT_FALSE(tt::fileExists(logs + "tsk_20261130.txt"));
+    EXPECT_TRUE(tt::fileExists(logs + "zip_006.tar.gz"));
+    int archives = 0;
+    for (int n = 1; n <= 6; n++) {
+        char name[32];
+        snprintf(name, sizeof name, "zip_%03d.tar.gz", n);
+        archives += tt::fileExists(logs + name);
+    }
+    EXPECT_EQ(archives, 4);
+    EXPECT_FALSE(tt::fileExists(logs + "zip_001.tar.gz"));
+    // Today's file of the launcher stays.
+    char today[64];
+    time_t now = time(nullptr);
+    struct tm tm;
+    localtime_r(&now, &tm);
+    strftime(today, sizeof today, "tsk_%Y%m%d.txt", &tm);
+    EXPECT_TRUE(tt::fileExists(logs + today));
+}
