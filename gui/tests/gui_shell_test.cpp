@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/time.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include "capi.h"
 #include "factorymenu.h"
@@ -189,6 +191,31 @@ TEST_F(GuiShell, WindowOutEventClearsTheParameter) {
     probe.windowOutEvent();
     EXPECT_EQ(probe.p(), QVariant(0));
     EXPECT_EQ(probe.p().type(), QVariant::Int);
+}
+
+// A board without pictures, fonts or UI texts: the program still runs.
+TEST(GuiBareBoard, MissingPicturesAndTextsAreSurvived) {
+    gt::app();
+    tt::Board board;
+    QDir(QString::fromStdString(board.path("/ktr1/image"))).removeRecursively();
+    QDir(QString::fromStdString(board.path("/usr/img"))).removeRecursively();
+    QFile::remove(QString::fromStdString(board.path("/ktr1/script_list.json")));
+    tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+    MainWindow mw;
+    mw.show();
+    EXPECT_TRUE(mw.getLanguageList().isEmpty());
+    mw.changeLanguage(0);
+    EXPECT_EQ(mw.getScript("Dialog_ButtonConfirm").script, "");
+    QByteArray rec(140, '\0');
+    rec.replace(26, 3, "321");
+    // As if term_main had sent a card grant.
+    mw.sendTestPacket(3010, (uint16_t)rec.size(), rec.data());
+    EXPECT_EQ(mw.getActivateWindowForm()->getTitle(), "stayWindow") << "p2 of no frame is 0: no switch";
+    mw.changeWindow("recognizeWindow");
+    mw.sendTestPacket(3010, (uint16_t)rec.size(), rec.data());
+    EXPECT_EQ(mw.getActivateWindowForm()->getTitle(), "recognizeWindow");
+    gt::pump(100);
+    gt::screenshot(&mw, "bare_board_recognized");
 }
 
 // The platform variables: exactly the eleven on the board; on a host the
