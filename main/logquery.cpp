@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "eventlog.h"
 #include "settings.h"
@@ -465,3 +466,212 @@ int sql_move_log_f(const TimeB6 *from, const TimeB6 *to) {
     closeExport();
     return 0;
 }
+
+// ---- Maintenance of the log rows -------------------------------------------------------
+
+namespace {
+
+// One statement with the text parameters, on one connection; 0 or -1.
+int runBound(sqlite3 *db, const std::string &sql, const std::vector<std::string> &texts) {
+    if (!db)
+        return -1;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        printf("sql:Execute fail(%s):%s\n", sql.c_str(), sqlite3_errmsg(db));
+        return -1;
+    }
+    for (size_t i = 0; i < texts.size(); i++)
+        sqlite3_bind_text(st, (int)i + 1, texts[i].c_str(), -1, SQLITE_TRANSIENT);
+    bool own = sqlite3_get_autocommit(db) && sqlBegin(db) == 0;
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (own)
+        sqlCommit(db);
+    return rc == SQLITE_DONE ? 0 : -1;
+}
+
+// On main and backup; a failure sets the copy's fault bit.
+int runBoundBoth(const std::string &sql, const std::vector<std::string> &texts) {
+    if (!g_dbSql)
+        return -1;
+    if (runBound(g_dbSql, sql, texts) != 0)
+        g_tmSystem.db_errors.fetch_or(DBERR_LOG_MAIN);
+    if (g_dbSql_B && runBound(g_dbSql_B, sql, texts) != 0)
+        g_tmSystem.db_errors.fetch_or(DBERR_LOG_BACKUP);
+    return 0;
+}
+
+int countBound(const std::string &sql, const std::vector<std::string> &texts) {
+    if (!g_dbSql)
+        return 0;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(g_dbSql, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        return 0;
+    for (size_t i = 0; i < texts.size(); i++)
+        sqlite3_bind_text(st, (int)i + 1, texts[i].c_str(), -1, SQLITE_TRANSIENT);
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+} // namespace
+
+int sql_update_log_time(const TimeB6 *t, int manager) {
+    if (!t)
+        return -1;
+    LogLock lk;
+    if (runBoundBoth(fmt("UPDATE USER_LOG SET MANAGER = %d  WHERE REGTIME = ?;", manager), {regtime(*t)}) != 0)
+        return -1;
+    sql_select_newlog_count();
+    return 0;
+}
+
+int sql_update_log_time_se(const TimeB6 *from, const TimeB6 *to, int manager) {
+    if (!from || !to)
+        return -1;
+    LogLock lk;
+    if (runBoundBoth(fmt("UPDATE USER_LOG SET MANAGER = %d WHERE REGTIME >= ? AND REGTIME <= ?;", manager),
+                     {regtime(*from), regtime(*to)}) != 0)
+        return -1;
+    sql_select_newlog_count();
+    return 0;
+}
+
+int sql_new_log_time_se_count(const TimeB6 *from, const TimeB6 *to, int manager) {
+    if (!from || !to)
+        return 0;
+    LogLock lk;
+    return countBound(fmt("SELECT count(*) FROM USER_LOG WHERE REGTIME >= ? AND REGTIME <= ? AND MANAGER = %d;",
+                          manager),
+                      {regtime(*from), regtime(*to)});
+}
+
+int sql_update_log_status_image(int flag) {
+    LogLock lk;
+    const char *sql = flag ? "UPDATE USER_LOG SET STATUS = STATUS+2 WHERE STATUS < 2;"
+                           : "UPDATE USER_LOG SET STATUS = STATUS-2 WHERE STATUS >= 2;";
+    if (runBoundBoth(sql, {}) != 0)
+        return -1;
+    sql_logInfo_update(g_dbSql, 0x08);
+    sql_logInfo_update(g_dbSql_B, 0x08);
+    printf("-------sql_update_log_status_image :done %d\n", flag);
+    return 0;
+}
+
+int sql_update_log_status_se(const TimeB6 *from, const TimeB6 *to, const char *uid) {
+    if (!from || !to)
+        return -1;
+    LogLock lk;
+    std::vector<std::string> texts = {regtime(*from), regtime(*to)};
+    std::string sql = "UPDATE USER_LOG SET STATUS = STATUS+1 WHERE REGTIME >= ? AND REGTIME <= ?";
+    if (uid) {
+        sql += " AND UID = ?";
+        texts.emplace_back(uid, strnlen(uid, 16));
+    }
+    sql += " AND (STATUS = 0 OR STATUS = 2);";
+    if (runBoundBoth(sql, texts) != 0)
+        return -1;
+    g_tmSystem.unsent_logs = (uint32_t)countBound("SELECT count(*) FROM USER_LOG WHERE STATUS = 0 OR STATUS = 2;", {});
+    return 0;
+}
+
+int sql_delete_log_index(uint32_t firstNo, uint32_t lastNo) {
+    LogLock lk;
+    return runBoundBoth(fmt("DELETE FROM USER_LOG WHERE NO >= %u AND NO <= %u;", firstNo, lastNo), {});
+}
+
+int sql_delete_log_time(const TimeB6 *from, const TimeB6 *to) {
+    if (!from || !to)
+        return -1;
+    LogLock lk;
+    return runBoundBoth("DELETE FROM USER_LOG WHERE REGTIME >= ? AND REGTIME <= ?;", {regtime(*from), regtime(*to)});
+}
+
+int sql_delete_log_time_usb(const TimeB6 *from, const TimeB6 *to) {
+    if (!from || !to)
+        return -1;
+    sqlite3 *db = g_dbSql_USB;
+    bool own = false;
+    if (!db) {
+        char path[512];
+        board_path(path, sizeof path, LOG_EXPORT_DB);
+        if (!path[0] || sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return -1;
+        }
+        sqlApplySettings(db, SQL_MAIN_SETTINGS);
+        own = true;
+    }
+    int rc = runBound(db, "DELETE FROM USER_LOG WHERE REGTIME >= ? OR REGTIME <= ?;", {regtime(*to), regtime(*from)});
+    if (rc != 0)
+        printf("MAIN(0):SQL delete (time) error.\r");
+    if (own)
+        sqlite3_close_v2(db);
+    return rc;
+}
+
+int sql_move_log_thumb(const TimeB6 *from, const TimeB6 *to) {
+    if (!from || !to)
+        return -1;
+    LogLock lk;
+    if (!g_dbSql)
+        return -1;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(g_dbSql,
+                           "SELECT * FROM USER_LOG WHERE REGTIME >= ? AND REGTIME <= ? AND STATUS >= 2 ORDER BY NO;",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return -1;
+    std::string a = regtime(*from), b = regtime(*to);
+    sqlite3_bind_text(st, 1, a.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, b.c_str(), -1, SQLITE_TRANSIENT);
+    int copied = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        char thumb[33];
+        copyColumn(thumb, 32, st, C_THUMB);
+        thumb[32] = 0;
+        TimeB6 t{};
+        if (!safePhotoName(thumb, sizeof thumb) || parseRegtime(sqlite3_column_text(st, C_REGTIME), &t) != 0)
+            continue;
+        std::string folder = fmt("%s/20%02d%02d%02d/%02d", LOG_EXPORT_THUMB, t.year % 100, t.month, t.day, t.hour);
+        mkdirs(folder.c_str(), 0755);
+        std::string dst = folder + fmt("/%02d%02d.jpg", t.minute, t.second);
+        if (copyFileZ((std::string(THUMB_DIR) + "/" + thumb).c_str(), dst.c_str()) == 0)
+            copied++;
+    }
+    sqlite3_finalize(st);
+    return copied;
+}
+
+int sql_new_log_count(void) {
+    LogLock lk;
+    return countBound("SELECT count(*) FROM USER_LOG WHERE NO > (SELECT NEW_LOG_NO_S FROM LOG_INFO_3 WHERE NO=1) "
+                      "AND MANAGER = 1;",
+                      {});
+}
+
+int sql_select_last_log_no(void) {
+    LogLock lk;
+    return countBound("SELECT LAST_LOG_NO FROM LOG_INFO_3 WHERE NO=1;", {});
+}
+
+int sql_select_newlog_start_no(void) {
+    LogLock lk;
+    return countBound("SELECT NEW_LOG_NO_S FROM LOG_INFO_3 WHERE NO=1;", {});
+}
+
+int sql_Begin(void) {
+    LogLock lk;
+    return g_dbSql ? sqlBegin(g_dbSql) : -1;
+}
+
+int sql_Commit(void) {
+    LogLock lk;
+    return g_dbSql ? sqlCommit(g_dbSql) : -1;
+}
+
+int sql_BeginUsb(void) { return g_dbSql_USB ? sqlBegin(g_dbSql_USB) : -1; }
+int sql_CommitUsb(void) { return g_dbSql_USB ? sqlCommit(g_dbSql_USB) : -1; }
+
+int sql_select_meal_log_count(void) { return 0; }

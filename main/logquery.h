@@ -50,3 +50,33 @@ int sql_move_log_f(const TimeB6 *from, const TimeB6 *to);
 
 // MODE as reported to the server: in attendance mode 2 -> 4, 3 -> 2, 4 -> 3.
 int log_convMode(int mode);
+
+// ---- Maintenance of the log rows (kept for the server and USB paths) -------------
+// MANAGER of the rows of one REGTIME / of a REGTIME range, on both copies;
+// unsent_logs recounted. 0; -1 when the main is closed.
+int sql_update_log_time(const TimeB6 *t, int manager);
+int sql_update_log_time_se(const TimeB6 *from, const TimeB6 *to, int manager);
+// Rows of a REGTIME range with this MANAGER.
+int sql_new_log_time_se_count(const TimeB6 *from, const TimeB6 *to, int manager);
+// flag 1: photo rows marked sent (STATUS + 2), flag 0: back (STATUS - 2).
+int sql_update_log_status_image(int flag);
+// STATUS + 1 for the rows of the range (of one user when uid is not null)
+// whose STATUS is 0 or 2; unsent_logs = rows with STATUS 0 or 2.
+int sql_update_log_status_se(const TimeB6 *from, const TimeB6 *to, const char *uid);
+int sql_delete_log_index(uint32_t firstNo, uint32_t lastNo);
+int sql_delete_log_time(const TimeB6 *from, const TimeB6 *to);
+// In the export copy: rows at or after `to` or at or before `from` go.
+int sql_delete_log_time_usb(const TimeB6 *from, const TimeB6 *to);
+// Photos of a REGTIME range to /tmp/thumb/YYYYMMDD/hh/mmss.jpg. Files copied.
+int sql_move_log_thumb(const TimeB6 *from, const TimeB6 *to);
+// Rows after NEW_LOG_NO_S with MANAGER 1.
+int sql_new_log_count(void);
+// LAST_LOG_NO / NEW_LOG_NO_S of LOG_INFO_3; 0 when absent.
+int sql_select_last_log_no(void);
+int sql_select_newlog_start_no(void);
+// Transaction statements on the main or the export connection, when open.
+int sql_Begin(void);
+int sql_Commit(void);
+int sql_BeginUsb(void);
+int sql_CommitUsb(void);
+int sql_select_meal_log_count(void);

@@ -345,3 +345,41 @@ TEST(OldLogs, DeletionTellsTheScreenAndKeepsUnsentRowsWithoutTheServer) {
         EXPECT_EQ(n.u32(), c.left.size());
     }
 }
+
+TEST_F(LogFiles, MaintenanceByTimeRangeAndUser) {
+    logfix::writeLog(board, {
+        {"2026-03-10 07:00:00", "U1", 1, 1, 1, 0},
+        {"2026-03-10 08:00:00", "U2", 1, 1, 1, LOG_STATUS_PHOTO, "20260310/08/0000.jpg"},
+        {"2026-03-10 09:00:00", "U1", 1, 1, 1, LOG_STATUS_PHOTO, "../x.jpg"},
+        {"2026-03-11 07:00:00", "U1", 1, 1, 1, 0},
+    });
+    std::string photo = board.path("/mnt/data/thumb/20260310/08/0000.jpg");
+    ASSERT_TRUE(kit::mkdirs(photo.substr(0, photo.rfind('/'))));
+    ASSERT_TRUE(tt::writeFile(photo, "jpeg"));
+    ASSERT_EQ(sql_init_log(), 0);
+    std::string db = board.path(LOG_DB_MAIN), backup = board.path(LOG_DB_BACKUP);
+    TimeB6 from{26, 3, 10, 0, 0, 0}, to{26, 3, 10, 23, 59, 59};
+
+    ASSERT_EQ(sql_update_log_time_se(&from, &to, 1), 0);
+    EXPECT_EQ(peers::rows(backup, "SELECT group_concat(MANAGER) FROM USER_LOG;"), std::vector<std::string>{"1,1,1,0"});
+    EXPECT_EQ(sql_new_log_time_se_count(&from, &to, 1), 3);
+    TimeB6 eight{26, 3, 10, 8, 0, 0};
+    ASSERT_EQ(sql_update_log_time(&eight, 0), 0);
+    EXPECT_EQ(sql_new_log_time_se_count(&from, &to, 1), 2);
+
+    // One user's rows of the range, by a bound id: a quote changes nothing.
+    ASSERT_EQ(sql_update_log_status_se(&from, &to, "U1' OR '1'='1"), 0);
+    EXPECT_EQ(peers::rows(db, "SELECT group_concat(STATUS) FROM USER_LOG;"), std::vector<std::string>{"0,2,2,0"});
+    ASSERT_EQ(sql_update_log_status_se(&from, &to, "U1"), 0);
+    EXPECT_EQ(peers::rows(db, "SELECT group_concat(STATUS) FROM USER_LOG;"), std::vector<std::string>{"1,2,3,0"});
+
+    // Photos go to dated names; a name leaving the folder is skipped.
+    EXPECT_EQ(sql_move_log_thumb(&from, &to), 1);
+    EXPECT_EQ(tt::readFile(board.path("/tmp/thumb/20260310/08/0000.jpg")), "jpeg");
+
+    ASSERT_EQ(sql_delete_log_time(&from, &eight), 0);
+    ASSERT_EQ(sql_delete_log_index(4, 4), 0);
+    EXPECT_EQ(peers::rows(db, "SELECT UID FROM USER_LOG;"), std::vector<std::string>{"U1"});
+    EXPECT_EQ(peers::rows(backup, "SELECT count(*) FROM USER_LOG;"), std::vector<std::string>{"1"});
+    EXPECT_EQ(sql_select_last_log_no(), 4);
+}
