@@ -4,10 +4,16 @@
 #include "io.h"
 #include "term/gpio.h"
 
+// Three seconds in short steps, so that the stop can join the thread at once.
+static void pause3s() {
+    for (int i = 0; i < 30 && g_running; i++)
+        usleep(100 * 1000);
+}
+
 void *threadImx6DeviceCheckfunction(void *) {
     int deviceCheckCount = 0;
     while (g_running) {
-        sleep(3);
+        pause3s();
         if (!g_running || !g_running_gpio_normal)
             continue;
         if (ev(IO_EV_TAMPER) == 1) {

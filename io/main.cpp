@@ -144,8 +144,6 @@ int main(int argc, char **argv) {
         pthread_attr_destroy(&attr);
         if (!startThread(g_thCheck, g_haveCheck, nullptr, threadImx6DeviceCheckfunction, "check"))
             IO_LOG("deviceCheck(%d):ERR- Thread creation failed.", 3);
-        else
-            pthread_detach(g_thCheck);
 
         msgQSendCmd_toRs422(MQ_DAEMON_STARTED, 0, 0, 0, nullptr);
 
@@ -161,6 +159,8 @@ int main(int argc, char **argv) {
         cleanupThread(g_thAudio, g_haveAudio);
         cleanupThread(g_thGpio, g_haveGpio);
         cleanupThread(g_thLed, g_haveLed);
+        // Joined too: it sends events, and the queue client ends below.
+        cleanupThread(g_thCheck, g_haveCheck);
     }
 
     SetKeyLedMode("0", "0");

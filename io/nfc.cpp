@@ -42,7 +42,8 @@ struct Reader {
 
 class LibnfcReader : public Reader {
     nfc_context *context = nullptr;
-    nfc_device *pnd = nullptr;
+    // Read by the stop (abort) while the NFC thread opens and closes it.
+    std::atomic<nfc_device *> pnd{nullptr};
 
   public:
     bool init() override {
@@ -82,13 +83,12 @@ class LibnfcReader : public Reader {
     }
     bool deselect() override { return nfc_initiator_deselect_target(pnd) == NFC_SUCCESS; }
     void abort() override {
-        if (pnd)
-            nfc_abort_command(pnd);
+        if (nfc_device *d = pnd.load())
+            nfc_abort_command(d);
     }
     void close() override {
-        if (pnd)
-            nfc_close(pnd);
-        pnd = nullptr;
+        if (nfc_device *d = pnd.exchange(nullptr))
+            nfc_close(d);
     }
     void exit() override {
         if (context)
@@ -100,7 +100,8 @@ class LibnfcReader : public Reader {
 
 // The simulated board's reader: a card is held while its file exists.
 class SimReader : public Reader {
-    bool ctx = false, dev = false;
+    bool ctx = false;
+    std::atomic<bool> dev{false};
     std::atomic<bool> aborted{false};
     std::string dir = board_pathS("/dev/nfc-sim");
 

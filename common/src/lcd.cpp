@@ -15,11 +15,16 @@ int LCD_KJC_Kind = 0;
 
 namespace {
 
+// The LED thread opens the device; the message thread also sends sleep and
+// wake: the descriptor is published with release and read with acquire.
+int lcdFd() { return __atomic_load_n(&g_lcd, __ATOMIC_ACQUIRE); }
+
 void xfer(uint8_t code, uint8_t value) {
-    if (g_lcd < 0)
+    int fd = lcdFd();
+    if (fd < 0)
         return;
     uint8_t b[2] = {code, value};
-    ssize_t n = write(g_lcd, b, 2);  // a panel that does not answer stays dark
+    ssize_t n = write(fd, b, 2);  // a panel that does not answer stays dark
     (void)n;
 }
 
@@ -125,7 +130,8 @@ int SPI_Read_Cmd_DATA(uint16_t reg) {
     __SPI_Write_Cmd(reg);
     xfer(0xC0, 0x00);
     uint8_t b[2] = {0, 0};
-    if (g_lcd < 0 || read(g_lcd, b, 2) != 2)
+    int fd = lcdFd();
+    if (fd < 0 || read(fd, b, 2) != 2)
         return 0;
     return b[1];
 }
@@ -133,19 +139,21 @@ int SPI_Read_Cmd_DATA(uint16_t reg) {
 void lcd_spi_enable(void) {
     // On the host the device is a file that keeps every transfer in order.
     int flags = O_RDWR | O_CLOEXEC | (board_hostMode() ? O_APPEND : 0);
-    g_lcd = open(board_pathS("/dev/spidev1.0").c_str(), flags);
-    if (g_lcd < 0) {
+    int fd = open(board_pathS("/dev/spidev1.0").c_str(), flags);
+    __atomic_store_n(&g_lcd, fd, __ATOMIC_RELEASE);
+    if (fd < 0) {
         printf("lcd_spi_enable error\n");
         fflush(stdout);
-        exit(1);
+        // Other threads still run: no exit handlers, no static destructors.
+        _exit(1);
     }
     init_RM68180_H420_RGB();
 }
 
 void lcd_spi_disable(void) {
-    if (g_lcd > 0)
-        close(g_lcd);
-    g_lcd = -1;
+    int fd = __atomic_exchange_n(&g_lcd, -1, __ATOMIC_ACQ_REL);
+    if (fd > 0)
+        close(fd);
 }
 
 void init_RM68180_H420_RGB(void) {

@@ -10,6 +10,13 @@ LedRec g_led;
 
 namespace {
 
+// LedSet and LedBlink run on another thread than the step: every field the
+// two share is read and written whole (relaxed atomics, no lock).
+template <typename T> T ld(const T &v) { return __atomic_load_n(&v, __ATOMIC_RELAXED); }
+template <typename T, typename U> void st(T &v, U x) { __atomic_store_n(&v, (T)x, __ATOMIC_RELAXED); }
+void orMask(uint32_t &m, uint32_t b) { __atomic_fetch_or(&m, b, __ATOMIC_RELAXED); }
+void clearMask(uint32_t &m, uint32_t b) { __atomic_fetch_and(&m, ~b, __ATOMIC_RELAXED); }
+
 const uint32_t kBit[3] = {1u << 0, 1u << 1, 1u << 2};
 const int kPin[3] = {GPIO_LED_WHITE, GPIO_LED_GREEN, GPIO_LED_RED};
 
@@ -21,28 +28,28 @@ void LedSet(int led, int mode) {
     if (led < 0 || led > 2)
         return;
     LedRec &r = g_led;
-    r.mode[led] = (uint8_t)mode;
+    st(r.mode[led], mode);
     uint32_t b = kBit[led];
     switch (mode) {
     case LED_OFF:
-        r.fastMask &= ~b;
-        r.slowMask &= ~b;
-        r.steadyMask &= ~b;
+        clearMask(r.fastMask, b);
+        clearMask(r.slowMask, b);
+        clearMask(r.steadyMask, b);
         break;
     case LED_ON:
-        r.fastMask &= ~b;
-        r.slowMask &= ~b;
-        r.steadyMask |= b;
+        clearMask(r.fastMask, b);
+        clearMask(r.slowMask, b);
+        orMask(r.steadyMask, b);
         break;
     case LED_BLINK_FAST:
-        r.slowMask &= ~b;
-        r.steadyMask &= ~b;
-        r.fastMask |= b;
+        clearMask(r.slowMask, b);
+        clearMask(r.steadyMask, b);
+        orMask(r.fastMask, b);
         break;
     case LED_BLINK_SLOW:
-        r.fastMask &= ~b;
-        r.steadyMask &= ~b;
-        r.slowMask |= b;
+        clearMask(r.fastMask, b);
+        clearMask(r.steadyMask, b);
+        orMask(r.slowMask, b);
         break;
     default:
         break;
@@ -52,68 +59,63 @@ void LedSet(int led, int mode) {
 void LedSetAll(int mode) {
     LedRec &r = g_led;
     for (int i = 0; i < 3; i++)
-        r.mode[i] = (uint8_t)mode;
+        st(r.mode[i], mode);
+    uint32_t fast = 0, slow = 0, steady = 0;
     switch (mode) {
-    case LED_OFF:
-        r.fastMask = r.slowMask = r.steadyMask = 0;
-        break;
-    case LED_ON:
-        r.steadyMask = 0xFFFF;
-        r.fastMask = r.slowMask = 0;
-        break;
-    case LED_BLINK_FAST:
-        r.fastMask = 0xFFFF;
-        r.slowMask = r.steadyMask = 0;
-        break;
-    case LED_BLINK_SLOW:
-        r.slowMask = 0xFFFF;
-        r.fastMask = r.steadyMask = 0;
-        break;
-    default:
-        break;
+    case LED_OFF: break;
+    case LED_ON: steady = 0xFFFF; break;
+    case LED_BLINK_FAST: fast = 0xFFFF; break;
+    case LED_BLINK_SLOW: slow = 0xFFFF; break;
+    default: return;
     }
+    st(r.fastMask, fast);
+    st(r.slowMask, slow);
+    st(r.steadyMask, steady);
 }
 
 void LedReSet(void) {
     for (int i = 0; i < 3; i++)
-        LedSet(i, g_led.mode[i]);
+        LedSet(i, ld(g_led.mode[i]));
 }
 
-int IsLedOn(int led) { return led >= 0 && led <= 2 ? g_led.mode[led] : 0; }
+int IsLedOn(int led) { return led >= 0 && led <= 2 ? ld(g_led.mode[led]) : 0; }
+
+static void startBlink() {
+    uint8_t idle = 0;
+    __atomic_compare_exchange_n(&g_led.state, &idle, (uint8_t)1, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+}
 
 void LedBlink(int led, int count) {
     if (led < 0 || led > 2 || count == 0)
         return;
-    g_led.count[led] = (uint8_t)count;
-    if (g_led.state == 0)
-        g_led.state = 1;
+    st(g_led.count[led], count);
+    startBlink();
 }
 
 void LedBlinkAll(int count) {
     if (count == 0)
         return;
     for (int i = 0; i < 3; i++)
-        g_led.count[i] = (uint8_t)count;
-    if (g_led.state == 0)
-        g_led.state = 1;
+        st(g_led.count[i], count);
+    startBlink();
 }
 
 static void step() {
     LedRec &r = g_led;
     const TickRec &k = g_tick;
-    switch (r.state) {
+    switch (ld(r.state)) {
     case 0:
-        r.output = (k.fast ? r.fastMask : 0) | (k.slow ? r.slowMask : 0) | r.steadyMask;
+        r.output = (k.fast ? ld(r.fastMask) : 0) | (k.slow ? ld(r.slowMask) : 0) | ld(r.steadyMask);
         break;
     case 1:
         r.output = 0;
         if (k.pulseA)
-            r.state = 2;
+            st(r.state, 2);
         break;
     case 2:
         r.held = 0;
         if (k.pulseA)
-            r.state = 3;
+            st(r.state, 3);
         break;
     case 3:
         if (!k.slow) {
@@ -121,15 +123,15 @@ static void step() {
             break;
         }
         if (k.pulseA) {
-            if (!r.count[0] && !r.count[1] && !r.count[2]) {
-                r.state = 4;
+            if (!ld(r.count[0]) && !ld(r.count[1]) && !ld(r.count[2])) {
+                st(r.state, 4);
                 r.output = 0;
                 break;
             }
             uint8_t mask = 0;
             for (int i = 0; i < 3; i++) {
-                if (r.count[i]) {
-                    r.count[i]--;
+                if (uint8_t c = ld(r.count[i])) {
+                    st(r.count[i], c - 1);
                     mask |= (uint8_t)kBit[i];
                 }
             }
@@ -141,12 +143,14 @@ static void step() {
     case 5:
         r.output = 0;
         if (k.pulseA)
-            r.state++;
+            st(r.state, ld(r.state) + 1);
         break;
     default:
-        r.fastMask = r.slowMask = r.steadyMask = 0;
+        st(r.fastMask, 0);
+        st(r.slowMask, 0);
+        st(r.steadyMask, 0);
         r.output = 0;
-        r.state = 0;
+        st(r.state, 0);
         LedReSet();
         break;
     }

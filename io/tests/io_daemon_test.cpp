@@ -247,7 +247,7 @@ TEST_F(IoDaemon, MissingLcdDeviceEndsTheDaemonForARestart) {
     unlink(board.path("/dev/spidev1.0").c_str());
     setenv("LIBNFC_AUTO_SCAN", "false", 1);
     ASSERT_TRUE(io.start("term_io"));
-    EXPECT_EQ(io.wait(10s), 1);
+    EXPECT_EQ(io.wait(10s), 1) << io.output();
     EXPECT_NE(io.output().find("lcd_spi_enable error"), std::string::npos) << io.output();
 }
 
