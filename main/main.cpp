@@ -22,6 +22,8 @@
 #include "system.h"
 #include "term/board.h"
 #include "term/dlog.h"
+#include "term/gpio.h"
+#include "term/sound.h"
 #include "term/shm.h"
 #include "userdb.h"
 
@@ -94,8 +96,8 @@ void initialSystemVariable(void) {
     s.deviceControl = 1;
     s.buttonState = 255;
     printf("[INFO]\t%4d:g_tmSetEnv.devControllor = %d %s\n", __LINE__, (int)g_tmSetEnv.devControllor, __func__);
-    // LCD brightness and speaker volume follow the settings once the board
-    // drivers are present.
+    lcdBrightness(env_brightness());
+    SetAlsaMasterVolume(env_volume());
     readMac(s.mac);
 }
 
