@@ -101,6 +101,10 @@ void userNetQueueClear(void) {
     if (dropped > 0)
         printf("[INFO]\t%4d:MAIN(0):network user queue emptied, %d entries dropped %s\n", __LINE__, dropped,
                __func__);
+    // Nothing waits any more: recognition must not stay paused.
+    uint16_t pending = 1;
+    if (g_tmSystem.netPending.compare_exchange_strong(pending, 0))
+        SendMsgTo(MSGQ_ID_FACECAM, MQ_MCAM_FACE_PENDING_OFF);
 }
 
 int userNetEnQueue(int kind, uint16_t len, const uint8_t *data) {

@@ -245,6 +245,8 @@ void menuUserRegistSave(uint16_t len, const uint8_t *data) {
             int index = find_NO_UserDBmin(g_cardUser_min.NO, nullptr);
             bool deleted = index >= 0 && deleteUserDatabase(index, 1, 1) == 0;
             r.NO = deleted ? 0 : g_cardUser_min.NO;
+            // Taken over once: a later save must not delete or reuse that user again.
+            g_cardUser_min.reserved43 = 0;
             menuUserUpdateEnv();
             menuUserReqInfo();
             adminStateForNewAdmin(flag);
@@ -263,6 +265,9 @@ void menuUserRegistSave(uint16_t len, const uint8_t *data) {
     r.MARK = USER_MARK_NEW;
     GetlocaltimeB8Z(&r.regtime);
     int rc = addUserDatabase(&r, 1);
+    // The card read belongs to this user now; the next enrolment reads its own.
+    if (rc == 0 && withCard)
+        memset(&g_cardUser_min, 0, sizeof g_cardUser_min);
     sql_insert_t_ctrl_log(uid, CTRL_USER_ADD, CTRLTXT_ADD_USER);
     SendMsgToGUI(MQ_MGUI_USER_REGIST_SAVE, rc == 0 ? 0 : 1, 0, 0, nullptr);
     menuUserReqInfo();

@@ -98,6 +98,12 @@ TEST(NetUsers, EntriesWaitWhileTheManagementFunctionIsOff) {
     EXPECT_EQ(r.cam->count(MQ_MCAM_FACE_PENDING_ON), 1u);
     EXPECT_EQ(r.cam->count(MQ_MCAM_FACE_PENDING_OFF), 0u);
     EXPECT_TRUE(kit::users(r.board).empty());
+
+    // A hello empties the queue: recognition is resumed, nothing applied.
+    ASSERT_TRUE(r.gui.send(MQ_GUI_INIT));
+    ASSERT_TRUE(r.cam->wait(MQ_MCAM_FACE_PENDING_OFF, nullptr, 1, 10s)) << r.main.output();
+    ASSERT_TRUE(r.main.waitOutput("2 entries dropped", 5s));
+    EXPECT_TRUE(kit::users(r.board).empty());
 }
 
 TEST(NetUsers, RefusedRegistrations) {

@@ -177,6 +177,12 @@ TEST(Registration, CardOfAnotherUserMovesToTheNewUser) {
     ASSERT_TRUE(r.gui.wait(MQ_MGUI_USER_REGIST_SAVE, &saved)) << r.main.output();
     EXPECT_EQ(saved.p1, 0);
     EXPECT_EQ(kit::users(r.board), (std::vector<std::string>{"600200|8|" + kCardA + "|1"}));
+
+    // The next enrolment without a card read neither deletes nor shares a card.
+    ASSERT_TRUE(r.gui.send(MQ_GUI_USER_REGIST_SAVE, 0, 0, kit::GuiUser{0, 0, "600300"}.bytes()));
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_USER_REGIST_SAVE, &saved, 2)) << r.main.output();
+    EXPECT_EQ(saved.p1, 0);
+    EXPECT_EQ(kit::users(r.board), (std::vector<std::string>{"600200|8|" + kCardA + "|1", "600300|8||1"}));
 }
 
 TEST(Registration, TheTenThousandthUserIsTheLast) {
