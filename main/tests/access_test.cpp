@@ -264,3 +264,29 @@ TEST(FaceRoad, UnknownIdIsRemovedFromTheGallery) {
     EXPECT_EQ(peers::text(del.data, 44, 16), "");              // nothing of another user
     EXPECT_EQ(r.gui.count(MQ_MGUI_AUTH_RESULT), 0u);
 }
+
+TEST(CardRoad, DeviceSettingsDecideTheDoor) {
+    struct Case {
+        const char *what;
+        std::function<void(TmSetEnv &)> edit;
+        bool door;
+    } cases[] = {
+        {"access mode, relay in use", nullptr, true},
+        {"cafeteria mode", [](TmSetEnv &e) { e.dev_mode = 2; }, false},
+        {"relay not in use", [](TmSetEnv &e) { e.devDoorOn = 0; }, false},
+        {"work-in states only, state 0", [](TmSetEnv &e) { e.door_open_set = 1; }, false},
+        {"unknown door rule", [](TmSetEnv &e) { e.door_open_set = 7; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        peers::Rig r;
+        peers::writeSettings(r.board, c.edit);
+        peers::writeUsers(r.board, {{"9101", kCardA, 0x08, "Door"}});
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        ASSERT_TRUE(r.card(peers::cardRecord(kUidA)));
+        // The result is shown and the grant sound played either way.
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_AUTH_RESULT)) << r.main.output();
+        ASSERT_TRUE(r.io->waitIf([](const Msg &m) { return isSound(m, 2); }));
+        EXPECT_EQ(r.io->count(MQ_MEVENT_DOOR_OPEN), c.door ? 1u : 0u);
+    }
+}
