@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QPainter>
 #include <QPixmap>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -168,8 +169,20 @@ class FakeMain {
 inline QString screenshot(QWidget *w, const QString &name) {
     QDir().mkpath(GUI_SHOT_DIR);
     QString path = QString(GUI_SHOT_DIR) + "/" + name + ".png";
-    if (w)
-        w->grab().save(path, "PNG");
+    if (!w)
+        return path;
+    // The popups are windows of their own: they are laid over the screen.
+    QPixmap shot = w->grab();
+    QPainter painter(&shot);
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        QWidget *owner = top->parentWidget();
+        while (owner && owner != w)
+            owner = owner->parentWidget();
+        if (top != w && owner == w && top->isVisible())
+            painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - w->mapToGlobal(QPoint(0, 0)), top->grab());
+    }
+    painter.end();
+    shot.save(path, "PNG");
     return path;
 }
 
