@@ -148,6 +148,22 @@ TEST(InBoardSound, VolumeTable) {
     EXPECT_TRUE(traceHas("volume 121"));
 }
 
+TEST(InBoardSound, ControlPlayRepeatsItsSoundThenEnds) {
+    INBOARD_ONLY();
+    alsaInitial();
+    count_audio_pt_repeat = 0;
+    g_aData[4] = 2;    // the sound
+    g_aData[5] = 3;    // three times
+    g_aData[3] = 1;    // control play on
+    EXPECT_EQ(alsa_isBusy(), 1);
+    Player p(false);
+    ASSERT_TRUE(tt::waitFor([] { return traceHas("close"); }, kWait));
+    std::vector<std::string> want = {"open", "play 2", "play 2", "play 2", "close"};
+    EXPECT_EQ(traceWhat(), want);
+    EXPECT_EQ(g_aData[3], 0);
+    EXPECT_TRUE(tt::waitFor([] { return alsa_isBusy() == 0; }, kWait));
+}
+
 // A loud 16-bit mono file of `ms` milliseconds, every sample `value`.
 void writeTone(int sound, int ms, int16_t value) {
     uint32_t bytes = 22050u * (uint32_t)ms / 1000u * 2u;
@@ -198,7 +214,8 @@ TEST(Sound, OnASimulatedBoard) {
         inboard::run("InBoardSound.MixedStreamsSaturate");
     }
     for (const char *name : {"OutOfRangeNumbersQueueNothing", "QueuedSoundsPlayInOrderInOnePlayback",
-                             "InstantSoundCutsTheRunningPrompt", "MissingFileIsSkipped", "VolumeTable"}) {
+                             "InstantSoundCutsTheRunningPrompt", "MissingFileIsSkipped", "VolumeTable",
+                             "ControlPlayRepeatsItsSoundThenEnds"}) {
         tt::Board b;
         inboard::run(std::string("InBoardSound.") + name);
     }
