@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include "iotest.h"
@@ -184,6 +185,46 @@ TEST_F(IoDaemon, PresenceIsReportedAndWakesTheLcd) {
                           [](const MsgQPacket &m) { return m.p1 == 0; }));
     stopIo();
 }
+
+// The near window: 200-1,200 mm, from 20 mm while an enrolment runs, up to
+// 900 mm in low light.
+struct NearCase {
+    const char *name;
+    int mm;
+    bool enrolling, lowLight, near;
+};
+
+void PrintTo(const NearCase &c, std::ostream *os) { *os << c.name; }
+
+class PresenceWindow : public IoTest, public ::testing::WithParamInterface<NearCase> {};
+
+TEST_P(PresenceWindow, NearOrAway) {
+    const NearCase &c = GetParam();
+    if (c.lowLight)  // the image processor's exposure registers of a dark scene
+        tt::writeFile(board.path("/dev/i2c-1/40/regs"), "3 0x66 7\n3 0x6d 0\n3 0x44 20\n");
+    startIo();
+    int id = -1;
+    ASSERT_TRUE(tt::waitFor([&] { return (id = shmget(SHM_KEY, 0, 0)) >= 0; }, 5s));
+    auto *common = (sCommon *)shmat(id, nullptr, 0);
+    ASSERT_NE(common, (void *)-1);
+    if (c.enrolling)
+        __atomic_store_n(&common->fCmd, 1 << 24, __ATOMIC_RELAXED);
+    std::this_thread::sleep_for(600ms);  // the light level is read every tick
+    ASSERT_EQ(act({"presence", std::to_string(c.mm)}), 0);
+    auto near = [](const MsgQPacket &m) { return m.p1 == 1; };
+    EXPECT_EQ(waitEvent(MQ_MEVENT_PRESENCE, c.near ? 5s : 1500ms, nullptr, nullptr, near), c.near);
+    shmdt(common);
+    stopIo();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PresenceWindow,
+                         ::testing::Values(NearCase{"Normal500", 500, false, false, true},
+                                           NearCase{"Close150", 150, false, false, false},
+                                           NearCase{"Close150Enrolling", 150, true, false, true},
+                                           NearCase{"Far1000", 1000, false, false, true},
+                                           NearCase{"Far1000LowLight", 1000, false, true, false},
+                                           NearCase{"Beyond1300", 1300, false, false, false}),
+                         [](const ::testing::TestParamInfo<NearCase> &i) { return std::string(i.param.name); });
 
 TEST_F(IoDaemon, TamperSetsTheDeviceErrorBit) {
     startIo();
