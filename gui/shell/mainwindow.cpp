@@ -235,17 +235,27 @@ MainWindow::~MainWindow() {
 MainWindow *MainWindow::getMainWindow() { return mainWindow; }
 
 // The image set of /ktr1/image/img becomes /usr/img.
+// Without the image set (a machine that is not a terminal and no TERM_ROOT)
+// nothing is removed or linked.
 void MainWindow::linkBoardImages() {
+    QDir src(boardPath("/ktr1/image/img"));
+    if (!src.exists()) {
+        GUI_LOG("no image set in /ktr1/image/img");
+        return;
+    }
     QString usrImg = boardPath("/usr/img");
     QDir().mkpath(usrImg);
     removeEntries(usrImg);
-    QDir src(boardPath("/ktr1/image/img"));
     const QFileInfoList entries = src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QFileInfo &fi : entries)
         linkFile(fi.absoluteFilePath(), usrImg + "/" + fi.fileName());
 }
 
 void MainWindow::linkBoardFonts() {
+    if (!QDir(boardPath("/ktr1/image/img/fonts")).exists()) {
+        GUI_LOG("no fonts in /ktr1/image/img/fonts");
+        return;
+    }
     QString fonts = boardPath("/usr/lib/fonts");
     QDir().mkpath(fonts);
     removeEntries(fonts);
