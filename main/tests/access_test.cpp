@@ -290,3 +290,40 @@ TEST(CardRoad, DeviceSettingsDecideTheDoor) {
         EXPECT_EQ(r.io->count(MQ_MEVENT_DOOR_OPEN), c.door ? 1u : 0u);
     }
 }
+
+TEST(FaceRoad, CustomerNumberStartsTheFaceCheckOfThatUser) {
+    struct Case {
+        const char *what;
+        std::string typed;
+        bool usable;
+    } cases[] = {
+        {"face and customer number user", "9201", true},
+        {"card user", "9202", false},
+        {"unknown id", "nobody", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        peers::Rig r;
+        peers::writeSettings(r.board, nullptr);
+        peers::writeUsers(r.board, {{"9201", "", 0x31, "Cust"}, {"9202", kCardA, 0x08, "Card"}});
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        ASSERT_TRUE(r.gui.send(MQ_GUI_USER_INFO_FACE_ACK, 0, 0, std::vector<uint8_t>(c.typed.begin(), c.typed.end())));
+        Msg f;
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_FACE_CHECK, &f, 1, 10s)) << r.main.output();
+        if (c.usable) {
+            EXPECT_EQ(f.p1, 0);
+            EXPECT_EQ(f.p2, 1);
+            ASSERT_TRUE(r.cam->wait(MQ_MCAM_FACE_RECOGNIZE_START));
+            Msg start = r.cam->of(MQ_MCAM_FACE_RECOGNIZE_START)[0];
+            EXPECT_EQ(start.p1, 1);
+            ASSERT_EQ(start.data.size(), 476u);
+            EXPECT_EQ(peers::text(start.data, 4, 16), "9201");
+            EXPECT_EQ(r.cam->cmds()[0], MQ_MCAM_FACE_RELESE);
+        } else {
+            EXPECT_EQ(f.p1, 1);
+            ASSERT_NO_FATAL_FAILURE(r.settle());
+            EXPECT_EQ(r.cam->count(MQ_MCAM_FACE_RECOGNIZE_START), 0u);
+            EXPECT_EQ(r.io->sounds(), std::vector<uint32_t>{201});   // the siren of choice 0
+        }
+    }
+}
