@@ -129,9 +129,22 @@ void SPI_Write_Cmd_DATA(uint16_t reg, uint8_t value) {
 int SPI_Read_Cmd_DATA(uint16_t reg) {
     __SPI_Write_Cmd(reg);
     xfer(0xC0, 0x00);
-    uint8_t b[2] = {0, 0};
     int fd = lcdFd();
-    if (fd < 0 || read(fd, b, 2) != 2)
+    if (fd < 0)
+        return 0;
+    if (board_hostMode()) {
+        // The simulated panel answers with the byte in "/dev/spidev1.0-id".
+        FILE *f = fopen(board_pathS("/dev/spidev1.0-id").c_str(), "re");
+        int v = 0;
+        if (f) {
+            if (fscanf(f, "%i", &v) != 1)
+                v = 0;
+            fclose(f);
+        }
+        return v & 0xFF;
+    }
+    uint8_t b[2] = {0, 0};
+    if (read(fd, b, 2) != 2)
         return 0;
     return b[1];
 }

@@ -63,4 +63,24 @@ TEST(LcdPanel, KjcSleepAndWakeCarryData) {
     lcd_spi_disable();
 }
 
+TEST(LcdPanel, KjcVariantByIdentificationByte) {
+    struct Case {
+        const char *id;
+        std::vector<int> tail;
+    } cases[] = {{"0x5A\n", {0x2100, 0x2900}}, {"0x00\n", {0x2900}}};
+    for (const Case &c : cases) {
+        LCD_Vender = 0;
+        tt::writeFile(board_pathS("/dev/spidev1.0-id"), c.id);
+        tt::writeFile(board_pathS("/dev/spidev1.0"), "");
+        lcd_spi_enable();
+        auto cmds = commands(spi());
+        std::vector<int> tail(cmds.end() - (long)c.tail.size(), cmds.end());
+        EXPECT_EQ(tail, c.tail) << c.id;
+        if (c.tail.size() == 1) {
+            EXPECT_NE(cmds[cmds.size() - 2], 0x2100);
+        }
+        lcd_spi_disable();
+    }
+}
+
 } // namespace

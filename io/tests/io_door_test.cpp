@@ -81,6 +81,21 @@ TEST_F(ExitButton, PressLongerThanOneTickOpens) {
     stopIo();
 }
 
+TEST_F(ExitButton, NormallyClosedRelayOpensLow) {
+    startIo();
+    send(MQ_MEVENT_EVENT_CONFIG, 0, 0, config(2, 0));
+    sync();
+    EXPECT_EQ(pin(176), 1);
+    double t0 = nowMono();
+    ASSERT_EQ(act({"exit-button", "250"}), 0);
+    ASSERT_TRUE(tt::waitFor([&] { return !edges("gpio 176 1", t0).empty(); }, 3s));
+    auto low = edges("gpio 176 0", t0);
+    ASSERT_FALSE(low.empty());
+    EXPECT_LT(low[0], edges("gpio 176 1", t0)[0]);
+    EXPECT_EQ(pin(176), 1);
+    stopIo();
+}
+
 TEST_F(ExitButton, HeldButtonKeepsTheDoorOpen) {
     startIo();
     send(MQ_MEVENT_EVENT_CONFIG, 0, 0, config(1, 0));

@@ -3,7 +3,8 @@
 //
 // Every transfer is one 2-byte write to "/dev/spidev1.0". On the host that
 // device is a plain file of the board which collects the transfers in order,
-// and sleep and wake are also written to the trace.
+// a read answers the byte in "/dev/spidev1.0-id" (0 without it), and sleep
+// and wake are also written to the trace.
 #pragma once
 #include <stdint.h>
 
