@@ -56,6 +56,7 @@ extern std::atomic<int32_t> g_JIG_TEST_TOF_readValue;
 int get_Tof_mm(int mode);
 int TofScanning(uint8_t v);
 void send_ToF_event(int result);
+int _illuminanceScanning(int value);
 
 // The shared block's common area; null while it cannot be attached.
 

@@ -68,6 +68,26 @@ int TofScanning(uint8_t v) {
     return v ? 1 : 2;
 }
 
+// Light debouncer: a new level counts after four equal samples in a row.
+int _illuminanceScanning(int value) {
+    static uint8_t level, candidate, run;
+    uint8_t v = value > 349 ? 1 : 0;
+    if (v == level) {
+        run = 0;
+        return 0;
+    }
+    if (v != candidate || run == 0) {
+        candidate = v;
+        run = 1;
+        return 0;
+    }
+    if (++run < 4)
+        return 0;
+    level = v;
+    run = 0;
+    return v ? 1 : 2;
+}
+
 void send_ToF_event(int result) {
     if (result == 1) {
         g_JIG_TEST_TOF_readValue = 1;
