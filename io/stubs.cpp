@@ -1,12 +1,15 @@
-// Speech prompts and factory jig tests are built elsewhere; these keep the
-// dispatcher's calls in one place until they land.
+// Speech prompts and the factory jig tests are not built into this daemon
+// yet; these keep the dispatcher's calls in one place until they are. The
+// touch click (5000) is the one jig code of everyday use.
 #include "io.h"
 
 void SET_TTS_Stop(void) {}
 
 void jig_TestSw(int code, uint8_t p1, uint8_t p2, uint16_t len, const uint8_t *data) {
-    (void)p1;
-    (void)p2;
     (void)data;
-    IO_LOG("jig %d (%d bytes): no factory test here", code, len);
+    if (code == MQ_GUI_BUTTON_SOUND) {
+        io_soundPlay(202, 1);
+        return;
+    }
+    IO_LOG("jig %d p1 %d p2 %d (%d bytes): no factory test here", code, p1, p2, len);
 }
