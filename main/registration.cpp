@@ -316,7 +316,7 @@ void menuUserChangeSave(uint16_t len, const uint8_t *data) {
     sleepMs(300);
     // Only the old row goes: the face files now belong to the new id.
     int index = find_NO_UserDBmin(oldNo, nullptr);
-    if (index >= 0 && deleteUserDatabase(index, 1, 0) == 0)
+    if (index >= 0 && deleteUserDatabase(index, 0, 0) == 0)
         r.NO = 0;
     int rc = addUserDatabase(&r, 0);
     sql_insert_t_ctrl_log(uid, CTRL_USER_CHANGE, CTRLTXT_CHANGE_USER);
