@@ -279,7 +279,7 @@ void menuSetAttendance(uint8_t p1, uint16_t len, const uint8_t *d) {
     if (applied) {
         TmSetEnv &e = g_tmSetEnv;
         bool cafeteria = e.dev_mode == 2;
-        memcpy(&e.att_fixed_state, d, 4);
+        memcpy((uint8_t *)&e + 127, d, 4);   // settings bytes 127-130
         if (cafeteria) {
             memcpy(e.meal_off, d, 4);
             e.meal_second_ok = d[4];

@@ -71,6 +71,8 @@ static void renewEventLog(void) {
 void menuSetDefaultGui(_gui_menu_ *m) {
     const TmSetEnv &e = g_tmSetEnv;
     const TmSystem &s = g_tmSystem;
+    // Spans of consecutive settings bytes are copied by their offsets.
+    const uint8_t *env = (const uint8_t *)&e;
     memset(m, 0, sizeof *m);
     m->configured = e.configured == 1 ? 1 : 0;
     m->adminState = e.admin_state;
@@ -89,17 +91,17 @@ void menuSetDefaultGui(_gui_menu_ *m) {
     m->faceOpts[0] = e.face_hide_photo;
     m->faceOpts[1] = e.face_opt_65;
     m->faceOpts[2] = e.face_opt_66;
-    memcpy(m->screen, &e.lcd_brightness, 6);
+    memcpy(m->screen, env + 72, 6);
     m->standbyImageChanged = s.standby_image_changed;
-    memcpy(m->screen2, &e.screen_opt_78, 3);
-    memcpy(m->sound, &e.volume, 3);
+    memcpy(m->screen2, env + 78, 3);
+    memcpy(m->sound, env + 87, 3);
     m->devOpts[0] = e.dev_opt_95;
     m->devOpts[1] = e.face_cam_opt;
     m->devControllor = e.devControllor;
-    memcpy(m->devBytes, &e.face_cam_param, 4);
+    memcpy(m->devBytes, env + 104, 4);
     m->devMode = e.dev_mode;
-    memcpy(m->devOpts2, &e.door_event_opt, 15);
-    memcpy(m->attendance, &e.att_fixed_state, 4);
+    memcpy(m->devOpts2, env + 109, 15);
+    memcpy(m->attendance, env + 127, 4);
     bool cafeteria = e.dev_mode == 2;
     if (cafeteria) {
         m->modeOpts[0] = e.meal_second_ok;
@@ -110,11 +112,11 @@ void menuSetDefaultGui(_gui_menu_ *m) {
     } else {
         m->modeOpts[0] = e.door_open_set;
         m->modeOpts[1] = e.door_open_time;
-        memcpy(m->windows, e.work_in_weekday, sizeof m->windows);
+        memcpy(m->windows, env + 143, sizeof m->windows);
     }
     m->attOpts[0] = e.forced_open_off;
     m->attOpts[1] = e.lock_off;
-    memcpy(m->attWindows, e.forced_open_win, 8);
+    memcpy(m->attWindows, env + 135, 8);
     m->sundayRule = e.sunday_rule;
     m->noLogRefused = e.no_log_refused;
     m->showMealCounts = e.meal_show_counts;
