@@ -297,3 +297,44 @@ TEST(Registration, SearchesAndTheAdministratorList) {
     EXPECT_EQ(kit::users(r.board), (std::vector<std::string>{"700100|129||0"}));
     EXPECT_TRUE(hasRow(ctrlRows(r.board), "7|user delete all:0"));
 }
+
+TEST(Registration, FaceEnrolmentStartByKind) {
+    struct Case {
+        uint8_t kind;
+        std::string uid;
+        int camCmd;   // 0: nothing to term_facecam
+        int refusal;  // p1 of 3001, or -1 for none
+    } cases[] = {
+        {0, "410200", MQ_MCAM_FACE_ENROLL_START, -1},
+        {1, "410200", MQ_MCAM_FACE_GLASSES_START, -1},
+        {2, "410200", MQ_MCAM_FACE_VIEW_TOGGLE, -1},
+        {3, "410200", 0, -1},
+        {0, "410100", 0, 15},     // the id is taken
+        {0, "41/0300", 0, 15},    // the id cannot name a folder
+    };
+    peers::Rig r;
+    peers::writeSettings(r.board, nullptr);
+    peers::writeUsers(r.board, {{"410100", "", 0x01}});
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.uid);
+        size_t cam = r.cam->all().size(), refusals = r.gui.count(MQ_MGUI_FACE_ENROLL);
+        ASSERT_TRUE(r.gui.send(MQ_GUI_USER_REGIST_FACE_START, c.kind, 0, kit::GuiUser{0, 2, c.uid}.bytes()));
+        sync(r);
+        if (c.camCmd) {
+            Msg m;
+            ASSERT_TRUE(r.cam->wait(c.camCmd, &m)) << r.main.output();
+            EXPECT_EQ(peers::text(m.data, 4, 16), c.uid);
+            EXPECT_EQ(m.data[23], 0x09);
+        } else {
+            EXPECT_EQ(r.cam->all().size(), cam);
+        }
+        if (c.refusal >= 0) {
+            Msg m;
+            ASSERT_TRUE(r.gui.wait(MQ_MGUI_FACE_ENROLL, &m, refusals + 1));
+            EXPECT_EQ(m.p1, c.refusal);
+        } else {
+            EXPECT_EQ(r.gui.count(MQ_MGUI_FACE_ENROLL), refusals);
+        }
+    }
+}
