@@ -440,6 +440,8 @@ void menuGetUserLog(int code, uint8_t p1, uint16_t len, const uint8_t *query) {
         GUI_LOGDATA *out = (GUI_LOGDATA *)(buf + 4);
         found = byUid ? sql_select_user_uid_log(&from, &to, byUid, q.kind, q.matching, (uint32_t)off, rows, out)
                       : sql_select_user_log(&from, &to, q.kind, q.matching, (uint32_t)off, rows, out);
+        if (found < 0)
+            found = 0;
     }
     printf("-----------menuGetUserLog---------page :%d\n", (int)page);
     SendMsgToGUI(MQ_MGUI_GET_USER_LOG, p1, (uint8_t)found, (uint16_t)size, buf);

@@ -302,12 +302,13 @@ int sql_select_user_log(const TimeB6 *from, const TimeB6 *to, int kind, int matc
 int sql_select_user_uid_log(const TimeB6 *from, const TimeB6 *to, const char *uid, int kind, int matching,
                             uint32_t offset, int rows, GUI_LOGDATA *out) {
     LogLock lk;
-    if (!g_dbSql || rows <= 0)
+    if (!g_dbSql)
+        return -1;
+    if (rows <= 0)
         return 0;
     std::string sql = "SELECT * FROM USER_LOG WHERE " + searchCondition(from, to, uid != nullptr, kind, matching) +
                       fmt(" ORDER BY NO DESC LIMIT %d OFFSET %u;", rows, offset);
-    int n = runDetail(sql, uid, out, rows);
-    return n < 0 ? 0 : n;
+    return runDetail(sql, uid, out, rows);
 }
 
 int sql_select_user_log_count(const TimeB6 *from, const TimeB6 *to, int kind, int matching) {

@@ -26,7 +26,7 @@ int sql_select_detail_log(const char *query, GUI_LOGDATA *out, int maxRows);
 
 // One page of the log search, newest first: kind 0 all, 1-4 MODE, 5 refused,
 // 6 granted; matching 0 all, 1 MATCHING_TYPE 1, 2+ from the value up to 6.
-// Rows written (0 when the main is closed).
+// Rows written; -1 when the main is closed.
 int sql_select_user_log(const TimeB6 *from, const TimeB6 *to, int kind, int matching, uint32_t offset,
                         int rows, GUI_LOGDATA *out);
 int sql_select_user_uid_log(const TimeB6 *from, const TimeB6 *to, const char *uid, int kind, int matching,

@@ -7,6 +7,7 @@
 #include "eventlog.h"
 #include "logfixture.h"
 #include "logquery.h"
+#include "menu.h"
 #include "settings.h"
 #include "users_testkit.h"
 
@@ -382,4 +383,17 @@ TEST_F(LogFiles, MaintenanceByTimeRangeAndUser) {
     EXPECT_EQ(peers::rows(db, "SELECT UID FROM USER_LOG;"), std::vector<std::string>{"U1"});
     EXPECT_EQ(peers::rows(backup, "SELECT count(*) FROM USER_LOG;"), std::vector<std::string>{"1"});
     EXPECT_EQ(sql_select_last_log_no(), 4);
+}
+
+TEST(SnapshotFigures, TheLogCounterIsCapped) {
+    struct Case {
+        int32_t total;
+        uint32_t shown;
+    };
+    for (Case c : {Case{0, 0}, Case{2999999, 2999999}, Case{3000000, 3000000}, Case{3500000, 3000000}, Case{-5, 0}}) {
+        g_tmSystem.log_total = c.total;
+        _gui_menu_ m;
+        menuSetDefaultGui(&m);
+        EXPECT_EQ(m.logTotal, c.shown) << c.total;
+    }
 }
