@@ -397,3 +397,23 @@ TEST(SnapshotFigures, TheLogCounterIsCapped) {
         EXPECT_EQ(m.logTotal, c.shown) << c.total;
     }
 }
+
+TEST_F(LogFiles, DayRangeOfADayWithoutRows) {
+    logfix::writeLog(board, {{"2026-03-08 09:00:00", "U1"}, {"2026-03-08 10:00:00", "U2"},
+                             {"2026-03-10 07:00:00", "U3"}, {"2026-03-10 08:00:00", "U4"}});
+    ASSERT_EQ(sql_init_log(), 0);
+    struct Case {
+        int day;
+        uint32_t first, last;
+    };
+    for (Case c : {Case{7, 1, LOG_DAY_LAST_NONE}, Case{8, 1, 2}, Case{9, 3, LOG_DAY_LAST_NONE}, Case{10, 3, 4},
+                   Case{11, 5, LOG_DAY_LAST_NONE}}) {
+        uint32_t first = 0, last = 0;
+        sql_select_date_log_no(26, 3, c.day, &first, &last);
+        EXPECT_EQ(first, c.first) << c.day;
+        EXPECT_EQ(last, c.last) << c.day;
+    }
+    // A search from the empty day finds the rows of the days after it.
+    TimeB6 from{26, 3, 9, 0, 0, 0}, to{26, 3, 10, 23, 59, 59};
+    EXPECT_EQ(sql_select_user_log_count(&from, &to, 0, 0), 2);
+}

@@ -284,3 +284,39 @@ TEST(MenuSettings, ClearLogsAndClearAll) {
     EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/db_user1/DB_userT.bin")));
     EXPECT_EQ(lastCtrl(r.board), "5|reset : all clear ann reboot");
 }
+
+TEST(MenuSettings, CafeteriaAttendanceCommandsWriteTheMealSettings) {
+    peers::Rig r;
+    peers::writeSettings(r.board, [](TmSetEnv &e) { e.dev_mode = 2; });
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    std::vector<uint8_t> att = {1, 0, 1, 0, 1, 5, 1, 0, 8, 0, 9, 0, 18, 0, 19, 0, 1, 1};
+    ASSERT_TRUE(r.gui.send(MQ_GUI_SET_ATTENDANCE, 1, 0, att));
+    Msg m;
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_SET_ATTENDANCE, &m));
+    EXPECT_EQ(m.p1, 0);
+    auto rec = logfix::settingsRecord(r.board);
+    ASSERT_EQ(rec.size(), (size_t)SETENV_RECORD_SIZE);
+    EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 127, rec.begin() + 131), (std::vector<uint8_t>{1, 0, 1, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 165, rec.begin() + 169), (std::vector<uint8_t>{1, 0, 1, 0}));
+    EXPECT_EQ(rec[162], 1);
+    EXPECT_EQ(rec[163], 5);
+    EXPECT_EQ(rec[169], 1);
+    EXPECT_EQ(lastCtrl(r.board), "9|set cafeteria");
+    ASSERT_TRUE(r.io->wait(MQ_MEVENT_EVENT_CONFIG));
+
+    std::vector<uint8_t> times = {6, 30, 8, 30, 11, 30, 13, 30, 17, 30, 19, 30, 22, 0, 1, 0, 9};
+    ASSERT_TRUE(r.gui.send(MQ_GUI_SET_ATTENDANCE_TIME, 2, 0, times));
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_SET_ATTENDANCE_TIME, &m));
+    EXPECT_EQ(m.p1, 1);
+    rec = logfix::settingsRecord(r.board);
+    EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 256, rec.begin() + 272),
+              std::vector<uint8_t>(times.begin(), times.begin() + 16));
+    EXPECT_EQ(rec[159], 0);   // the Sunday rule belongs to attendance mode
+    EXPECT_EQ(lastCtrl(r.board), "9|set cafeteria time");
+    // The snapshot shows the meal windows and the meal flags.
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_MENU_ENV, &m, 2));
+    EXPECT_EQ(std::vector<uint8_t>(m.data.begin() + 187, m.data.begin() + 203),
+              std::vector<uint8_t>(times.begin(), times.begin() + 16));
+    EXPECT_EQ(std::vector<uint8_t>(m.data.begin() + 206, m.data.begin() + 211),
+              (std::vector<uint8_t>{1, 0, 1, 0, 1}));
+}
