@@ -15,6 +15,7 @@
 
 #include "RecognitionAPI.h"
 #include "capture.h"
+#include "faceprocess.h"
 #include "term/board.h"
 #include "term/codes.h"
 #include "term/msgq.h"
@@ -224,13 +225,26 @@ int addPersonWithName(const char *uid, int perUser) {
 }
 
 // ---- Worker threads ---------------------------------------------------------
-// Placeholders of the detection, recognition dispatch and thumbnail work: they
-// keep the hand-offs (the frame semaphore, recognitionRequest) alive and stop
-// with the daemon.
+
+namespace {
+
+void setRequest() {
+    pthread_mutex_lock(&recogSignalMutex);
+    recognitionRequest = 1;
+    pthread_mutex_unlock(&recogSignalMutex);
+}
+
+bool enrolWord(uint32_t w) {
+    return (w & 0x1000001u) == 0x1000001u || (w & 0x1000002u) == 0x1000002u;
+}
+
+} // namespace
 
 void *detectionLoop(void *arg) {
     FACEA *f = (FACEA *)arg;
     printf("\n>>>>>>>>>>>>>>>>>>>>>>>>>> [FACEA] Detection Loop >>>>>>>>>>>>>>>>>>>>\n");
+    int misses = 0;
+    bool seen = false;
     while (*f->running) {
         // Timed, so a stop is seen even when no frame comes.
         struct timespec ts;
@@ -245,16 +259,68 @@ void *detectionLoop(void *arg) {
         if (!*f->running)
             break;
         uint32_t w = sm_faceaGetCmd();
+        bool request = recognitionRequest;
         if (!(w & (FCMD_MODE_ENROLL | FCMD_MODE_RECOG))) {
-            if (recognitionRequest) {
+            if (request) {
                 pthread_mutex_lock(&recogSignalMutex);
                 recognitionRequest = 0;
                 pthread_mutex_unlock(&recogSignalMutex);
             }
             if (sm_getFlagFaceaRun() != 0)
                 sm_setFlagFaceaRun(0);
+            misses = 0;
+            continue;
+        }
+        if (request)
+            continue;
+        pColoryuv = getMxcIpuTaskOutputAddress(taskRGB);
+        pIRyuv = getMxcIpuTaskOutputAddress(taskIR);
+        if (!pColoryuv) {
+            FC_LOG("[FACEA] detectionLoop() : Failure to get YUV color image.");
+            fc_sleepMs(1000);
+            continue;
+        }
+        if (!pIRyuv) {
+            FC_LOG("[FACEA] detectionLoop() : Failure to get YUV image.");
+            fc_sleepMs(1000);
+            continue;
+        }
+        if (w & FCMD_MODE_RECOG) {
+            // The recognition process looks at the frame itself.
+            setRequest();
+            sm_setFlagFaceaRun(2);
+            continue;
+        }
+        if (RecognitionAPI_recognize(pColoryuv, FR_MODE_DETECT, 1) < 1) {
+            if (misses > 10)
+                sm_setFlagFaceaRun(0);
+            misses++;
+            continue;
+        }
+        _FaceRecognitionInfo rec;
+        memset(&rec, 0, sizeof rec);
+        if (RecognitionAPI_getFaceRecognitionInfo(&rec, 0) != 0 || rec.quality < 80)
+            continue;
+        tResult t = fe_boxRecord(rec);
+        msgQSendCmd_faceCamera(MQ_MCAM_FACE_BOX, 0, 0, sizeof t, &t);
+        if (t.w >= 160 && t.w <= 290) {
+            int stage = fc_get(&sCommon::faceEnrollStart);
+            if (enrolWord(w) && stage == 1 && !seen) {
+                global_msgQSendCmd_toServer(MSGQ_ID_FACECAM, MQ_MCAM_FACE_SEEN, 0, 1, 0, nullptr);
+                seen = true;
+            }
+            if (stage >= 2) {
+                if (enrolWord(w) && !recognitionRequest) {
+                    setRequest();
+                    sm_setFlagFaceaRun(2);
+                }
+                seen = false;
+            }
+            misses = 0;
         }
     }
+    fc_sleepMs(1000);
+    RecognitionAPI_release();
     return nullptr;
 }
 
@@ -263,20 +329,60 @@ void *recognitionLoop(void *arg) {
     printf("\n>>>>>>>>>>>>>>>>>>>>>>>>>> [FACEA] Recognition Loop >>>>>>>>>>>>>>>>>>>>\n");
     while (*f->running) {
         uint32_t w = sm_faceaGetCmd();
-        if (!(w & (FCMD_MODE_ENROLL | FCMD_MODE_RECOG)) && recognitionRequest) {
-            pthread_mutex_lock(&recogSignalMutex);
-            recognitionRequest = 0;
-            pthread_mutex_unlock(&recogSignalMutex);
+        if (w & FCMD_MODE_RECOG) {
+            face_recog_process(f, w & 0x20000ffu);
+        } else if (w & FCMD_MODE_ENROLL) {
+            face_enroll_process(f, w & 0x10000ffu);
+        } else {
+            if (recognitionRequest) {
+                pthread_mutex_lock(&recogSignalMutex);
+                recognitionRequest = 0;
+                pthread_mutex_unlock(&recogSignalMutex);
+            }
+            fc_sleepMs(10);
         }
-        fc_sleepMs(10);
     }
     return nullptr;
+}
+
+// One thumbnail for term_main: the crop of the last match as JPEG quality 90
+// under /mnt/data/thumb, then 1404 and the handshake words of the face block.
+static void writeThumbnail(faceaBlock *fb) {
+    std::string name(fb->thumbName, strnlen(fb->thumbName, sizeof fb->thumbName));
+    bool have = false;
+    if (name == THUMB_MODE3_PATH) {
+        // Thumbnail mode 3: the photo was written with the match.
+        have = true;
+    } else if (!fe_safeRelativeName(name.c_str(), sizeof fb->thumbName - 1)) {
+        FC_LOG("FACE:ERR-thumbnail name refused: not a relative name under the thumbnail folder");
+    } else {
+        cv::Mat image;
+        int box[4];
+        {
+            std::lock_guard<std::mutex> lock(thumbMutex);
+            image = cvImageColor;
+            memcpy(box, thumbResult, sizeof box);
+        }
+        std::string path = std::string(THUMB_ROOT) + "/" + name;
+        have = saveCropImage(image, box, path.c_str(), 0) == 1;
+    }
+    fc_sleepMs(10);
+    if (have)
+        msgQSendCmd_faceCamera(MQ_MCAM_THUMB_DONE, 0, 0, 0, nullptr);
+    // In this order: term_main waits on thumbBusy.
+    sm_st32(&fb->thumbRequest, 0);
+    sm_st32(&fb->thumbBusy, 0);
 }
 
 void *thumbLoop(void *arg) {
     FACEA *f = (FACEA *)arg;
     printf("\n>>>>>>>>>>>>>>>>>>>>>>>>>> [FACEA] thumbnail Loop >>>>>>>>>>>>>>>>>>>>\n");
-    while (*f->running)
+    while (*f->running) {
         fc_sleepMs(10);
+        faceaBlock *fb = fc_faceBlock();
+        if (fb && (sm_faceaGetCmd() & FCMD_MODE_RECOG) && recognitionRequest &&
+            sm_ld32(&fb->thumbRequest) == 1)
+            writeThumbnail(fb);
+    }
     return nullptr;
 }
