@@ -7,6 +7,8 @@
 #include <sys/ipc.h>
 #include <sys/msg.h>
 
+#include <atomic>
+
 #include "access.h"
 #include "events.h"
 #include "settings.h"
@@ -15,8 +17,9 @@
 
 const uint32_t g_AudioSiren[4] = {201, 203, 204, 205};
 
-static int g_serverQ = -1;
-static int g_clientQ = -1;
+// Set by "MSGQ" at start and by the stop, read by every sender thread.
+static std::atomic<int> g_serverQ{-1};
+static std::atomic<int> g_clientQ{-1};
 
 // Only the terminal's own user may talk to term_main (see term/msgq.cpp).
 static const int kQueueMode = 0600;
@@ -43,12 +46,13 @@ int msgQueueStarting(void) {
 
 int msgQueneEnding(void) {
     int r = 0;
-    if (g_serverQ >= 0)
-        r = msgctl(g_serverQ, IPC_RMID, nullptr);
-    if (g_clientQ >= 0)
-        r = msgctl(g_clientQ, IPC_RMID, nullptr);
-    g_serverQ = -1;
-    g_clientQ = -1;
+    // The stop and "MSGQ" may both end the queues: each id is taken once.
+    int server = g_serverQ.exchange(-1);
+    int client = g_clientQ.exchange(-1);
+    if (server >= 0)
+        r = msgctl(server, IPC_RMID, nullptr);
+    if (client >= 0)
+        r = msgctl(client, IPC_RMID, nullptr);
     return r;
 }
 

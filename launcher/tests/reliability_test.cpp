@@ -31,6 +31,8 @@ int countLines(const std::string &text, const std::string &line) {
 
 TEST(Reliability, DISABLED_KillEveryProgramTwentyTimesWhileCardsAreTapped) {
     tt::Board board;
+    if (!tt::fileExists(tt::binDir() + "/term_gui"))
+        GTEST_SKIP() << "the whole terminal needs term_gui (built with TERM_GUI=ON)";
     peers::writeSettings(board, [](TmSetEnv &e) {
         e.devDoorOn = 1;
         e.door_event_opt = 1;

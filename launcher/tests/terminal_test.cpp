@@ -57,6 +57,8 @@ struct Terminal : ::testing::Test {
 } // namespace
 
 TEST_F(Terminal, CardGrantsAndAKilledDaemonComesBack) {
+    if (!tt::fileExists(tt::binDir() + "/term_gui"))
+        GTEST_SKIP() << "the whole terminal needs term_gui (built with TERM_GUI=ON)";
     peers::writeSettings(board, [](TmSetEnv &e) {
         e.devDoorOn = 1;
         e.door_event_opt = 1;
