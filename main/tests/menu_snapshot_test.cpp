@@ -274,10 +274,26 @@ TEST(MenuSettings, ClearLogsAndClearAll) {
     EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/drop.txt")));
     EXPECT_EQ(lastCtrl(r.board), "5|reset : log clear");
 
+    // Settings: back to the factory values, saved as not yet configured.
+    size_t snaps = r.gui.count(MQ_MGUI_MENU_ENV);
+    ASSERT_TRUE(r.gui.send(MQ_GUI_SET_CLEAR, 1));
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_SET_CLEAR, &m, 2));
+    EXPECT_EQ(m.p1, 1);
+    EXPECT_GT(r.gui.count(MQ_MGUI_MENU_ENV), snaps);
+    TmSetEnv factory;
+    envdef_fill(&factory, envdef_deviceId());
+    auto rec = logfix::settingsRecord(r.board);
+    ASSERT_EQ(rec.size(), (size_t)SETENV_RECORD_SIZE);
+    EXPECT_EQ(rec[248], 0);
+    EXPECT_EQ(rec[108], factory.dev_mode);
+    EXPECT_EQ(rec[87], factory.volume);
+    EXPECT_EQ(lastCtrl(r.board), "5|reset : env clear");
+    EXPECT_TRUE(r.cam->wait(MQ_MCAM_FACE_CAMERA_SET));
+
     // Everything: answered before the restart, settings and users gone.
     auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(r.gui.send(MQ_GUI_SET_CLEAR, 2));
-    ASSERT_TRUE(r.gui.wait(MQ_MGUI_SET_CLEAR, &m, 2, 4s));
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_SET_CLEAR, &m, 3, 4s));
     EXPECT_EQ(m.p1, 2);
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 4s);
     EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/db_setenv.dat")));
