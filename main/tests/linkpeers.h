@@ -321,6 +321,8 @@ inline std::vector<std::string> rows(const std::string &file, const std::string 
         sqlite3_close(db);
         return {"<open failed>"};
     }
+    // The program may be writing: wait for its lock as its own connections do.
+    sqlite3_busy_timeout(db, 2000);
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         out.push_back(std::string("<error> ") + sqlite3_errmsg(db));
