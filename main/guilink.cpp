@@ -115,9 +115,16 @@ void decodeGuiProcess(int index, const uint8_t *data, int length) {
                 // A length no frame can have: drop the header and look for
                 // the next start byte instead of waiting for bytes that
                 // would stall the link until reconnect.
+                // The next start byte may sit inside the dropped header (a
+                // stray 0xC5 just before a real frame): parsing goes on from
+                // there.
                 printf("[INFO]\t%4d:GUI(0):Err- frame cmd %u len %u dropped %s\n", __LINE__,
                        (unsigned)(g_clGui.header[2] | (g_clGui.header[3] << 8)), (unsigned)len, __func__);
-                g_clGui.headerCount = 0;
+                int at = 1;
+                while (at < GUI_FRAME_HEADER && g_clGui.header[at] != GUI_FRAME_START)
+                    at++;
+                memmove(g_clGui.header, g_clGui.header + at, (size_t)(GUI_FRAME_HEADER - at));
+                g_clGui.headerCount = (uint16_t)(GUI_FRAME_HEADER - at);
             } else if (len == 0) {
                 g_clGui.headerCount = 0;
                 decodePacket(le32(g_clGui.header), le32(g_clGui.header + 4), nullptr);

@@ -38,6 +38,10 @@ TEST(GuiLink, FramesAreReassembledWhateverTheWrites) {
         {"garbage before the start byte", {{0x00, 0x02, 0xFF, 0x13, 0x37}, hello()}, 1},
         {"a bad length is dropped, the next frame read",
          {peers::frame(1234, 0, 0, {1, 2, 3}, 0xFFFF), hello()}, 1},
+        // The stray start byte and five more make a header whose length
+        // (0x02C5) no frame has; the real frame starts inside it.
+        {"a stray start byte just before a frame",
+         {[] { std::vector<uint8_t> a = {0xC5, 0, 0, 0, 0, 0}; auto b = hello(); a.insert(a.end(), b.begin(), b.end()); return a; }()}, 1},
         {"payload split over writes", {std::vector<uint8_t>(big.begin(), big.begin() + 300),
                                        std::vector<uint8_t>(big.begin() + 300, big.end()), hello()}, 1},
     };
