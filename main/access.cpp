@@ -465,6 +465,13 @@ static void faceEvent(const uint8_t *p) {
         if (p2 == 2) {
             SendMsgToGUI(MQ_MGUI_AUTH_FAIL, 0, 0, 0, nullptr);
         } else if (p2 == 3) {
+            // Score and photo only: the names of an earlier result must not
+            // go out with a stranger's photo.
+            uint8_t score4[4];
+            memcpy(score4, tinfo.score, 4);
+            memset(&tinfo, 0, sizeof tinfo);
+            memcpy(tinfo.score, score4, 4);
+            memcpy(tinfo.photo, photo, sizeof tinfo.photo);
             SendMsgToGUI(MQ_MGUI_FACE_UNKNOWN, 0, 0, sizeof tinfo, &tinfo);
         } else {
             // A match without an id in the face block names nobody: nothing
