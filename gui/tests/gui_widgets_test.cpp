@@ -250,6 +250,44 @@ TEST_F(GuiWidgets, HideOnlyPopupKeepsItsMessage) {
     delete p;
 }
 
+// Roads by which a shown popup can be closed besides its own buttons.
+struct OtherClose {
+    const char *name;
+    std::function<void(DialogForm *)> close;
+};
+
+TEST_F(GuiWidgets, HideOnlyPopupOutlivesEveryWayOfClosing) {
+    std::vector<OtherClose> ways = {
+        {"escape key", [](DialogForm *p) { QTest::keyClick(p, Qt::Key_Escape); }},
+        {"window close", [](DialogForm *p) { p->close(); }},
+        {"reject", [](DialogForm *p) { p->reject(); }},
+    };
+    for (const OtherClose &w : ways) {
+        SCOPED_TRACE(w.name);
+        // The shared popup of the main window is used again after it closed.
+        QPointer<DialogForm> shared = mw->getPopupForm();
+        shared->show();
+        w.close(shared);
+        // Deferred deletions run here although the test closes outside an event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gt::pump(100);
+        ASSERT_FALSE(shared.isNull());
+        EXPECT_FALSE(shared->isVisible());
+        shared->setTimer(1);
+        shared->show();
+        EXPECT_TRUE(shared->isVisible());
+        shared->hide();
+
+        QPointer<DialogForm> once = new DialogForm(host, 0);
+        once->show();
+        w.close(once);
+        EXPECT_TRUE(gt::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return once.isNull();
+        }, 2000)) << "a one-message popup is freed";
+    }
+}
+
 TEST_F(GuiWidgets, ButtonRowFollowsTheButtonType) {
     struct {
         int flags;

@@ -128,7 +128,12 @@ void DialogForm::setButtonType() { setButtonType(ButtonType(ButtonNone)); }
 
 void DialogForm::setInfoText(QString text) { infoText->setText(text); }
 void DialogForm::setInfoTextFont(QFont font) { infoText->setFont(font); }
-void DialogForm::setHideOnly(bool on) { hideOnly = on; }
+// A hide-only popup is kept by its owner: closing it by any road (the Escape
+// key, a window manager's close button) only hides it, never frees it.
+void DialogForm::setHideOnly(bool on) {
+    hideOnly = on;
+    setAttribute(Qt::WA_DeleteOnClose, !on);
+}
 bool DialogForm::getHideOnly() { return hideOnly; }
 
 void DialogForm::setDisableBackground(bool on) {
