@@ -135,8 +135,8 @@ const WordCase kWords[] = {
     {2404, 0, 0, {}, "0x00", 0},
     {2405, 0, 0, userRecord("1003", 0x01), "0x1000001", 0x1000001},
     {2406, 0, 0, userRecord("1004", 0x21), "0x1000002", 0x1000002},
-    {2408, 0, 0, {}, "0x1000003", 0x1000003},
-    {2409, 0, 0, {}, "0x1000004", 0x1000004},
+    {2408, 0, 0, {}, "0x1000003", 0},  // the enrolment process ends on it
+    {2409, 0, 0, {}, "0x1000004", 0},
     {2410, 0, 0, {}, "0x1000005", 0x1000005},
     {2411, 0, 0, {}, "0x2000001", 0x2000001},
     {2411, 1, 0, userRecord("1005", 0x21), "0x2000001", 0x2000001},
@@ -168,7 +168,8 @@ TEST_F(FaceCam, EnrolmentStartSetsStageRunAndUser) {
         EXPECT_EQ(word(&sCommon::faceEnrollStart), s.stage) << int(s.p2);
     }
     send(2408);
-    ASSERT_TRUE(tt::waitFor([&] { return fCmd() == 0x1000003; }, 5s));
+    // The enrolment process ends the cancel at once.
+    ASSERT_TRUE(tt::waitFor([&] { return fCmd() == 0; }, 5s)) << std::hex << fCmd();
     EXPECT_EQ(word(&sCommon::faceEnrollStart), 1);
     send(2404);
     ASSERT_TRUE(tt::waitFor([&] { return word(&sCommon::faceEnrollStart) == 0; }, 5s));
