@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "linkpeers.h"
+#include "term/facecmd.h"
 
 using namespace std::chrono_literals;
 using peers::Msg;
@@ -190,4 +191,67 @@ TEST(FaceEvents, ThumbnailAndDeletionCarryTheUserId) {
     ASSERT_TRUE(r.gui.wait(MQ_MGUI_USER_DELETE, &d));
     EXPECT_EQ(d.p1, 2);
     EXPECT_EQ(peers::text(d.data, 26, 16), "USER0000001");   // 11 characters
+}
+
+TEST(IoEvents, ReportedStateGoesIntoTheDeviceSettings) {
+    peers::Rig r;
+    peers::writeSettings(r.board, [](TmSetEnv &e) { e.alarm_sound = 0; });
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    ASSERT_TRUE(r.io->send(MQ_MEVENT_DEVICE_STATE, 5, 0));   // kept
+    ASSERT_TRUE(r.io->send(MQ_MEVENT_DEVICE_STATE, 9, 1));   // an error tone, not kept
+    ASSERT_NO_FATAL_FAILURE(r.settle());
+    EXPECT_EQ(r.io->sounds(), std::vector<uint32_t>{203});
+    // A changed alarm sound sends the device settings to term_io.
+    ASSERT_TRUE(r.gui.send(MQ_GUI_SET_SOUND, 1, 0, {50, 1, 0}));
+    Msg m;
+    ASSERT_TRUE(r.io->wait(MQ_MEVENT_DEVICE_SET, &m)) << r.main.output();
+    ASSERT_EQ(m.data.size(), 16u);
+    EXPECT_EQ(m.data[9], 1);
+    EXPECT_EQ(m.data[12], 5);
+}
+
+TEST(IoEvents, SavedSettingsAreSyncedOnceTheSpeakerIsIdle) {
+    peers::Rig r;
+    peers::writeSettings(r.board, nullptr);
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    // A saved settings change leaves a sync pending: term_io is asked until
+    // it reports its speaker idle.
+    ASSERT_TRUE(r.gui.send(MQ_GUI_SET_SOUND, 1, 0, {50, 0, 0}));
+    ASSERT_TRUE(r.io->wait(MQ_MEVENT_SYNC_REQUEST, nullptr, 1, 5s)) << r.main.output();
+    ASSERT_TRUE(r.io->send(MQ_MEVENT_AUDIO_BUSY, 1));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
+    size_t n = r.io->count(MQ_MEVENT_SYNC_REQUEST);
+    ASSERT_TRUE(r.io->wait(MQ_MEVENT_SYNC_REQUEST, nullptr, n + 1, 5s));   // still pending while busy
+
+    ASSERT_TRUE(r.io->send(MQ_MEVENT_AUDIO_BUSY, 0));
+    ASSERT_NO_FATAL_FAILURE(r.settle());
+    n = r.io->count(MQ_MEVENT_SYNC_REQUEST);
+    // Three ticks of the asking thread: at most one request that was on
+    // its way when the reply came.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_LE(r.io->count(MQ_MEVENT_SYNC_REQUEST), n + 1);
+    EXPECT_TRUE(r.main.running());
+}
+
+TEST(FaceEvents, EnrolmentDoneCarriesItsPhotoName) {
+    for (std::string name : {"26/1226/0900.jpg", ""}) {
+        SCOPED_TRACE(name);
+        peers::Rig r;
+        peers::writeSettings(r.board, nullptr);
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        // What term_facecam leaves in the face block while it enrols.
+        sm_st32(&peers::common(r.shm)->fCmd, (int32_t)FCMD_MODE_ENROLL);
+        faceaBlock *f = peers::facea(r.shm);
+        memset(f->imageName, 0, sizeof f->imageName);
+        memcpy(f->imageName, name.data(), name.size());
+        ASSERT_TRUE(r.cam->send(MQ_MCAM_ENROLL_PROGRESS, 0, 5));
+        Msg m;
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_FACE_ENROLL, &m)) << r.main.output();
+        EXPECT_EQ(m.p1, 3);
+        EXPECT_EQ(m.p2, 100);
+        std::vector<uint8_t> want(136, 0);
+        std::copy(name.begin(), name.end(), want.begin() + 40);
+        EXPECT_EQ(m.data, want);
+        EXPECT_TRUE(r.io->sounds().empty());
+    }
 }
