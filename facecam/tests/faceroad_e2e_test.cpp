@@ -1,0 +1,142 @@
+// The face road on a simulated board with the picture engine: term_main,
+// term_io and term_facecam running; a user enrolled while the portrait was
+// shown, then shown again, is granted: 1202 reaches term_main, 3010 goes out
+// on the GUI link, the door relay pulses and the event row names the
+// thumbnail, which is on the board.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "../../main/tests/linkpeers.h"
+#include "term/facecmd.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+double nowMono() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<uint8_t> userRecord(const std::string &uid, uint8_t flag) {
+    std::vector<uint8_t> r(FUSER_RECORD_SIZE, 0);
+    memcpy(r.data() + FUSER_OFF_UID, uid.data(), uid.size() < 16 ? uid.size() : 16);
+    r[FUSER_OFF_TYPE] = 0x16;
+    r[FUSER_OFF_FLAG] = flag;
+    return r;
+}
+
+class FaceRoadE2E : public ::testing::Test {
+  protected:
+    tt::Board board;
+    tt::Process main, io, cam;
+    peers::GuiClient gui;
+    std::string portrait = tt::sourceDir() + "/../shared/faces/astronaut.png";
+
+    ~FaceRoadE2E() override {
+        gui.close();
+        for (tt::Process *p : {&cam, &io, &main})
+            if (p->running()) {
+                p->signal(SIGINT);
+                p->wait(10s);
+            }
+    }
+
+    void startAll() {
+        tt::catchUsr1();
+        int before = tt::usr1Count();
+        ASSERT_TRUE(main.start("term_main", {""}));
+        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
+        setenv("LIBNFC_AUTO_SCAN", "false", 1);
+        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
+        ASSERT_TRUE(io.start("term_io"));
+        ASSERT_TRUE(cam.start("term_facecam"));
+        ASSERT_TRUE(gui.connect());
+        ASSERT_TRUE(gui.send(MQ_GUI_INIT));
+        ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(board.path("/sys/class/gpio/gpio176/value")); }, 10s))
+            << main.output() << io.output();
+        // term_main configures the face daemon once it said hello.
+        ASSERT_TRUE(cam.waitOutput("face_update_configuration() : threshold value", 10s)) << cam.output();
+        // The screen turns the camera on.
+        ASSERT_TRUE(gui.send(MQ_GUI_CAMERA_ONOFF, 1, 0));
+        ASSERT_TRUE(gui.wait(MQ_MGUI_CAMERA_ON, nullptr, 1, 10s)) << main.output();
+    }
+
+    void toCam(int cmd, uint8_t p1 = 0, uint8_t p2 = 0, const std::vector<uint8_t> &data = {}) {
+        ASSERT_TRUE(tt::queueSend(MSGQ_KEY_CLIENT, tt::makePacket(MSGQ_ID_FACECAM, cmd, p1, p2, data)));
+    }
+
+    std::vector<double> relay(int level, double t0) {
+        std::vector<double> t;
+        std::istringstream in(tt::readFile(board.path("/tmp/board-trace.log")));
+        std::string want = "gpio 176 " + std::to_string(level);
+        for (std::string l; std::getline(in, l);) {
+            auto sp = l.find(' ');
+            if (sp != std::string::npos && l.substr(sp + 1) == want && atof(l.c_str()) >= t0)
+                t.push_back(atof(l.c_str()));
+        }
+        return t;
+    }
+
+    // The enrolment as the registration dialogue drives it: start, then each
+    // step the screen shows is answered with the next one (term_main itself
+    // answers the face seen with the first).
+    void enrol(const std::string &uid) {
+        ASSERT_EQ(board.act({"face", portrait, "2.2", "224,113"}), 0);
+        toCam(MQ_MCAM_FACE_ENROLL_START, 0, 0, userRecord(uid, USERFLAG_FACE));
+        for (int step = 1; step <= 4; step++) {
+            ASSERT_TRUE(gui.waitIf([&](const peers::Msg &m) {
+                return m.cmd == MQ_MGUI_FACE_ENROLL && m.p1 == 0 && m.p2 == step;
+            }, 20s)) << step << cam.output();
+            toCam(MQ_MCAM_FACE_ENROLL_STEP, 0, (uint8_t)step);
+        }
+        ASSERT_TRUE(gui.waitIf([](const peers::Msg &m) {
+            return m.cmd == MQ_MGUI_FACE_ENROLL && m.p1 == 3 && m.p2 == 100;
+        }, 20s)) << cam.output();
+        toCam(MQ_MCAM_FACE_ENROLL_COMPLETE);
+        ASSERT_EQ(board.act({"face-off"}), 0);
+    }
+};
+
+TEST_F(FaceRoadE2E, EnrolledFaceShownAgainOpensTheDoor) {
+    peers::writeSettings(board, [](TmSetEnv &e) {
+        e.devDoorOn = 1;
+        e.door_event_opt = 1;  // normally open relay
+        e.door_open_time = 1;
+    });
+    peers::writeUsers(board, {{"1001", "", USERFLAG_FACE, "Astro", 80}});
+    ASSERT_NO_FATAL_FAILURE(startAll());
+    ASSERT_NO_FATAL_FAILURE(enrol("1001"));
+    EXPECT_TRUE(tt::fileExists(board.path("/mnt/data/user/100/1/udi0.jpg")));
+    EXPECT_TRUE(tt::fileExists(board.path("/mnt/data/user/100/1/1001")));
+
+    ASSERT_TRUE(gui.send(MQ_GUI_FACE_RECOGNIZE_START));
+    ASSERT_TRUE(cam.waitOutput("==> 0x2000001)", 10s)) << cam.output();
+    // Shown again, a little nearer and off centre.
+    double t0 = nowMono();
+    ASSERT_EQ(board.act({"face", portrait, "2.0", "230,120"}), 0);
+    ASSERT_TRUE(tt::waitFor([&] { return !relay(1, t0).empty(); }, 10s)) << main.output() << cam.output();
+    double latency = relay(1, t0)[0] - t0;
+    RecordProperty("face_to_relay_ms", std::to_string(int(latency * 1000)));
+    printf("face to relay: %.0f ms\n", latency * 1000);
+
+    peers::Msg m;
+    ASSERT_TRUE(gui.wait(MQ_MGUI_AUTH_RESULT, &m, 1, 5s)) << main.output();
+    EXPECT_EQ(m.p2, 2) << "a face grant";
+    EXPECT_EQ(peers::text(m.data, 26, 16), "1001");
+    EXPECT_GE(peers::i32(m.data, 12), 80) << "the similarity";
+    std::string thumb = peers::text(m.data, 90, 32);
+    ASSERT_FALSE(thumb.empty());
+    ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(board.path("/mnt/data/thumb/" + thumb)); }, 5s)) << thumb;
+    for (const char *db : {"/mnt/data/db_log1", "/mnt/data/db_log2"}) {
+        std::string file = board.path(std::string(db) + "/DB_userlog.bin");
+        ASSERT_TRUE(tt::waitFor([&] {
+            auto r = peers::rows(file, "SELECT UID, THUMB FROM USER_LOG;");
+            return r.size() >= 1 && r[0] == "1001|" + thumb;
+        }, 5s)) << db << ": " << (peers::rows(file, "SELECT UID, THUMB FROM USER_LOG;").empty() ? "" : peers::rows(file, "SELECT UID, THUMB FROM USER_LOG;")[0]);
+    }
+}
+
+} // namespace
