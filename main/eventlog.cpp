@@ -304,6 +304,27 @@ struct Step {
     const char *failLine;  // what failed, printed with the error; null: nothing
 };
 
+// The objects besides USER_LOG and LOG_INFO_3 that every row write needs (the
+// triggers keep the counts), with the statement that makes each.
+struct NeededObject {
+    const char *query;
+    const char *create;
+};
+static const NeededObject kNeeded[] = {
+    {"SELECT name FROM sqlite_master WHERE name='LOG_COUNT';", kCreateCount},
+    {"SELECT name FROM sqlite_master WHERE name='LOG_INSERT_TRIGGER';", kInsertTrigger},
+    {"SELECT name FROM sqlite_master WHERE name='LOG_DELETE_TRIGGER';", kDeleteTrigger},
+};
+
+// Number of those objects missing from the file.
+static int missingObjects(sqlite3 *db) {
+    int n = 0;
+    for (const NeededObject &o : kNeeded)
+        if (sqlIsTableExist(db, o.query) != 0)
+            n++;
+    return n;
+}
+
 static int runSteps(sqlite3 *db, const Step *steps, size_t n, bool echo) {
     for (size_t i = 0; i < n; i++) {
         if (echo)
@@ -374,6 +395,24 @@ static int openLogFile(const char *boardPath, bool strict) {
             return -1;
         }
         sql_logInfo_update(db, 0xFF);
+    } else if (missingObjects(db) > 0) {
+        // Without the day table or a trigger every write fails or miscounts,
+        // again after each recovery. Take the backup when there is one; else
+        // make the missing objects anew.
+        printf("sql:table not exist:%s(%d)\n", "LOG_COUNT", sqlite3_errcode(db));
+        bool ok = !strict;
+        for (const NeededObject &o : kNeeded) {
+            if (!ok)
+                break;
+            if (sqlIsTableExist(db, o.query) != 0) {
+                printf("sql: %s\n", o.create);
+                ok = sqlExecute(db, o.create) == 0;
+            }
+        }
+        if (!ok) {
+            sqlite3_close(db);
+            return -1;
+        }
     }
     closeDb(&g_dbSql);
     g_dbSql = db;
@@ -416,6 +455,9 @@ int sqlOpen_log_backup(void) {
             sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER)
             usable = true;
         sqlite3_finalize(st);
+        // A backup that lacks a table or a trigger fails or miscounts every write.
+        if (usable && (sqlIsTableExist(g_dbSql_B, kHasLog) != 0 || missingObjects(g_dbSql_B) > 0))
+            usable = false;
     }
     if (!usable) {
         closeDb(&g_dbSql_B);

@@ -48,6 +48,7 @@ static const char kCreateJournal[] =
     "CREATE TABLE USER_T_LOG (NO \t\tINTEGER PRIMARY KEY AUTOINCREMENT,REGTIME\t\tCHAR(20) NOT NULL,"
     "USER_T_NO\t\tINTEGER NOT NULL,MARK\t\t\tINTEGER );";
 static const char kHasUser[] = "SELECT name FROM sqlite_master WHERE name='USER_T';";
+static const char kHasJournal[] = "SELECT name FROM sqlite_master WHERE name='USER_T_LOG';";
 
 // ---- Helpers ------------------------------------------------------------------
 
@@ -206,7 +207,16 @@ static int openUserFile(const char *boardPath, bool strict) {
         int others = sqlQueryCount(db, "SELECT count(*) FROM sqlite_master;");
         if ((code > 0 && code != SQLITE_DONE && code != SQLITE_ROW) || others < 0 ||
             (strict && others > 0) || sqlExecute(db, kCreateUser) != 0 ||
-            sqlExecute(db, kCreateJournal) != 0) {
+            (sqlIsTableExist(db, kHasJournal) != 0 && sqlExecute(db, kCreateJournal) != 0)) {
+            sqlite3_close(db);
+            return -1;
+        }
+    } else if (sqlIsTableExist(db, kHasJournal) != 0) {
+        // Users without their journal: every journal write would fail again
+        // after each recovery. Take the backup when there is one; else the
+        // journal starts anew.
+        printf("sql:user table not exist:%s(%d)\n", "USER_T_LOG", sqlite3_errcode(db));
+        if (strict || sqlExecute(db, kCreateJournal) != 0) {
             sqlite3_close(db);
             return -1;
         }
@@ -245,7 +255,9 @@ int sqlOpen_user_backup(void) {
     if (sqlFileSize(USER_DB_BACKUP) >= 0 &&
         sqlite3_open_v2(p, &g_dbSql_TB, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(g_dbSql_TB, SQL_BUSY_TIMEOUT_MS);
-        n = sqlQueryCount(g_dbSql_TB, "SELECT count(*) FROM USER_T WHERE MARK<160;");
+        // A backup without its journal is out of step whatever it counts.
+        if (sqlIsTableExist(g_dbSql_TB, kHasJournal) == 0)
+            n = sqlQueryCount(g_dbSql_TB, "SELECT count(*) FROM USER_T WHERE MARK<160;");
         if (n > 0)
             newestRegtime(g_dbSql_TB, &t);
     }

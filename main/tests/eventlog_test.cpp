@@ -297,6 +297,9 @@ TEST_F(EventLog, OldSchemaGainsNewObjects) {
     EXPECT_EQ(kit::one(backupDb, "SELECT count(*) FROM USER_LOG;"), "4");
 }
 
+const char kObjectCount[] = "SELECT count(*) FROM sqlite_master WHERE name IN ('USER_LOG', 'LOG_COUNT', "
+                            "'LOG_INFO_3', 'LOG_INSERT_TRIGGER', 'LOG_DELETE_TRIGGER');";
+
 TEST_F(EventLog, BrokenMainAtStartIsTakenFromBackup) {
     struct Case {
         const char *name;
@@ -306,6 +309,11 @@ TEST_F(EventLog, BrokenMainAtStartIsTakenFromBackup) {
         {"missing", [](const std::string &f) { unlink(f.c_str()); }},
         {"not a database", [](const std::string &f) { tt::writeFile(f, std::string(4096, 'z')); }},
         {"table missing", [](const std::string &f) { kit::exec(f, "DROP TABLE USER_LOG;"); }},
+        {"day table missing", [](const std::string &f) { kit::exec(f, "DROP TABLE LOG_COUNT;"); }},
+        {"insert trigger missing",
+         [](const std::string &f) { kit::exec(f, "DROP TRIGGER LOG_INSERT_TRIGGER;"); }},
+        {"delete trigger missing",
+         [](const std::string &f) { kit::exec(f, "DROP TRIGGER LOG_DELETE_TRIGGER;"); }},
     };
     ASSERT_EQ(sql_init_log(), 0);
     for (int i = 0; i < 3; i++)
@@ -321,8 +329,56 @@ TEST_F(EventLog, BrokenMainAtStartIsTakenFromBackup) {
         EXPECT_EQ(g_tmSystem.db_errors, 0);
         EXPECT_EQ(g_tmSystem.log_total, 3);
         EXPECT_EQ(kit::one(mainDb, "SELECT count(*) FROM USER_LOG;"), "3");
+        EXPECT_EQ(kit::one(mainDb, kObjectCount), "5");
         sql_close_log();
     }
+}
+
+TEST_F(EventLog, BackupLackingATableOrTriggerIsRebuiltFromTheMain) {
+    struct Case {
+        const char *name;
+        const char *breakIt;
+    } cases[] = {
+        {"log table missing", "DROP TABLE USER_LOG;"},
+        {"day table missing", "DROP TABLE LOG_COUNT;"},
+        {"insert trigger missing", "DROP TRIGGER LOG_INSERT_TRIGGER;"},
+        {"delete trigger missing", "DROP TRIGGER LOG_DELETE_TRIGGER;"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(mainDb.c_str());
+        unlink(backupDb.c_str());
+        g_tmSystem.db_errors = 0;
+        ASSERT_EQ(sql_init_log(), 0);
+        for (int i = 0; i < 3; i++)
+            ASSERT_EQ(sql_insert_log(ptr(makeRow("k" + std::to_string(i)))), 0);
+        sql_close_log();
+        ASSERT_TRUE(kit::exec(backupDb, c.breakIt));
+        ASSERT_EQ(sql_init_log(), 0);
+        EXPECT_EQ(kit::one(backupDb, kObjectCount), "5");
+        ASSERT_EQ(sql_insert_log(ptr(makeRow("next"))), 0);
+        EXPECT_EQ(g_tmSystem.db_errors & 0x0F, 0);
+        EXPECT_EQ(both("SELECT count(*) FROM USER_LOG;"), "4");
+        EXPECT_EQ(both("SELECT LOG_TOTAL FROM LOG_INFO_3;"), "4");
+        EXPECT_EQ(both("SELECT COUNT FROM LOG_COUNT;"), "4");
+        sql_close_log();
+    }
+}
+
+TEST_F(EventLog, MissingObjectsWithoutABackupAreMadeAnew) {
+    ASSERT_EQ(sql_init_log(), 0);
+    ASSERT_EQ(sql_insert_log(ptr(makeRow("m0"))), 0);
+    sql_close_log();
+    unlink(backupDb.c_str());
+    ASSERT_TRUE(kit::exec(mainDb, "DROP TABLE LOG_COUNT; DROP TRIGGER LOG_DELETE_TRIGGER;"));
+    g_tmSystem.db_errors = 0;
+    ASSERT_EQ(sql_init_log(), 0);
+    EXPECT_EQ(both(kObjectCount), "5");
+    ASSERT_EQ(sql_insert_log(ptr(makeRow("m1", {26, 12, 15, 8, 0, 0}))), 0);
+    EXPECT_EQ(g_tmSystem.db_errors & 0x0F, 0);
+    EXPECT_EQ(both("SELECT count(*) FROM USER_LOG;"), "2");
+    EXPECT_EQ(both("SELECT LOG_TOTAL FROM LOG_INFO_3;"), "2");
+    EXPECT_EQ(both("SELECT REGTIME, COUNT, BEGIN_NO FROM LOG_COUNT;"), "2026-12-15|1|2");
 }
 
 TEST_F(EventLog, FaultWhileRunningIsRepairedByRecovery) {
@@ -332,6 +388,7 @@ TEST_F(EventLog, FaultWhileRunningIsRepairedByRecovery) {
     } cases[] = {
         {"not a database", [](const std::string &f) { tt::writeFile(f, std::string(8192, 'z')); }},
         {"table missing", [](const std::string &f) { kit::exec(f, "DROP TABLE USER_LOG;"); }},
+        {"day table missing", [](const std::string &f) { kit::exec(f, "DROP TABLE LOG_COUNT;"); }},
     };
     sql_ctrl_log_init();
     for (auto &c : cases) {

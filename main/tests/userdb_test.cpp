@@ -213,6 +213,8 @@ TEST_F(UserDb, BackupOutOfStepIsReplaced) {
     EXPECT_EQ(kit::one(backupDb, "SELECT count(*) FROM sqlite_master WHERE name='MARKER';"), "1");
 }
 
+const char kTableCount[] = "SELECT count(*) FROM sqlite_master WHERE name IN ('USER_T', 'USER_T_LOG');";
+
 TEST_F(UserDb, BrokenMainAtStartIsTakenFromBackup) {
     struct Case {
         const char *name;
@@ -222,6 +224,7 @@ TEST_F(UserDb, BrokenMainAtStartIsTakenFromBackup) {
         {"missing", [](const std::string &f) { unlink(f.c_str()); }},
         {"not a database", [](const std::string &f) { tt::writeFile(f, std::string(4096, 'z')); }},
         {"table missing", [](const std::string &f) { kit::exec(f, "DROP TABLE USER_T;"); }},
+        {"journal missing", [](const std::string &f) { kit::exec(f, "DROP TABLE USER_T_LOG;"); }},
     };
     seed(3);
     closeUserDatabase();
@@ -236,8 +239,40 @@ TEST_F(UserDb, BrokenMainAtStartIsTakenFromBackup) {
         EXPECT_EQ(g_tmSystem.db_errors & 0xE0, 0);
         EXPECT_EQ(kit::one(mainDb, "SELECT count(*) FROM USER_T WHERE MARK<160;"), "3");
         EXPECT_GE(find_ID_UserDBmin("seed2", 5, nullptr), 0);
+        EXPECT_EQ(kit::one(mainDb, kTableCount), "2");
         closeUserDatabase();
     }
+}
+
+TEST_F(UserDb, BackupWithoutItsJournalIsRebuiltFromTheMain) {
+    seed(3);
+    closeUserDatabase();
+    ASSERT_TRUE(kit::exec(backupDb, "DROP TABLE USER_T_LOG;"));
+    g_tmSystem.db_errors = 0;
+    ASSERT_EQ(initialUserDatabase(), 0);
+    EXPECT_EQ(kit::one(backupDb, kTableCount), "2");
+    ASSERT_GT(add(makeUser("next")), 0);
+    EXPECT_EQ(g_tmSystem.db_errors & 0xE0, 0);
+    for (auto &file : {mainDb, backupDb}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(kit::one(file, "SELECT count(*) FROM USER_T;"), "4");
+        EXPECT_EQ(kit::one(file, "SELECT count(*) FROM USER_T_LOG;"), "4");
+    }
+}
+
+TEST_F(UserDb, JournalMissingWithoutABackupIsMadeAnew) {
+    seed(2);
+    closeUserDatabase();
+    unlink(backupDb.c_str());
+    ASSERT_TRUE(kit::exec(mainDb, "DROP TABLE USER_T_LOG;"));
+    g_tmSystem.db_errors = 0;
+    ASSERT_EQ(initialUserDatabase(), 0);
+    EXPECT_EQ(g_tmSystem.user_total, 2u);
+    EXPECT_EQ(kit::one(mainDb, kTableCount), "2");
+    ASSERT_GT(add(makeUser("next")), 0);
+    EXPECT_EQ(g_tmSystem.db_errors & 0xE0, 0);
+    EXPECT_EQ(kit::one(mainDb, "SELECT count(*) FROM USER_T_LOG;"), "1");
+    EXPECT_EQ(kit::one(backupDb, "SELECT count(*) FROM USER_T_LOG;"), "1");
 }
 
 TEST_F(UserDb, FaultWhileRunningIsRepairedByRecovery) {
@@ -247,6 +282,7 @@ TEST_F(UserDb, FaultWhileRunningIsRepairedByRecovery) {
     } cases[] = {
         {"not a database", [](const std::string &f) { tt::writeFile(f, std::string(8192, 'z')); }},
         {"table missing", [](const std::string &f) { kit::exec(f, "DROP TABLE USER_T;"); }},
+        {"journal missing", [](const std::string &f) { kit::exec(f, "DROP TABLE USER_T_LOG;"); }},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
