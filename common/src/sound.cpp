@@ -416,9 +416,15 @@ void playback(int first, bool mixOnly) {
         }
         if (list.remain == 0) {
             list.closeFile();
-            int next = ringTake();
-            if (next > 0 && openStream(list, next, true))
-                g_Current_sound_factory_test = (uint32_t)next + 1;
+            // A queued file that cannot be opened is passed over; the
+            // playback goes on with the sounds behind it.
+            int next;
+            while ((next = ringTake()) > 0) {
+                if (openStream(list, next, true)) {
+                    g_Current_sound_factory_test = (uint32_t)next + 1;
+                    break;
+                }
+            }
         }
         readChunk(list);
 

@@ -139,6 +139,19 @@ TEST(InBoardSound, MissingFileIsSkipped) {
     EXPECT_FALSE(traceHas("play 399"));
 }
 
+TEST(InBoardSound, MissingQueuedFileDoesNotEndThePlayback) {
+    INBOARD_ONLY();
+    alsaInitial();
+    alsaPlay(2, 0);
+    alsaPlay(399, 0);   // no such file on the board
+    alsaPlay(3, 0);
+    Player p(false);
+    ASSERT_TRUE(tt::waitFor([] { return traceHas("close"); }, kWait));
+    std::vector<std::string> want = {"open", "play 2", "play 3", "close"};
+    EXPECT_EQ(traceWhat(), want);
+    EXPECT_EQ(g_Current_sound_factory_test, 4u);
+}
+
 TEST(InBoardSound, VolumeTable) {
     INBOARD_ONLY();
     struct Case { int percent, value; } cases[] = {{0, 0}, {1, 100}, {10, 100}, {11, 103}, {50, 112},
@@ -214,9 +227,34 @@ TEST(Sound, OnASimulatedBoard) {
         inboard::run("InBoardSound.MixedStreamsSaturate");
     }
     for (const char *name : {"OutOfRangeNumbersQueueNothing", "QueuedSoundsPlayInOrderInOnePlayback",
-                             "InstantSoundCutsTheRunningPrompt", "MissingFileIsSkipped", "VolumeTable",
+                             "InstantSoundCutsTheRunningPrompt", "MissingFileIsSkipped", "MissingQueuedFileDoesNotEndThePlayback",
+                             "VolumeTable",
                              "ControlPlayRepeatsItsSoundThenEnds"}) {
         tt::Board b;
         inboard::run(std::string("InBoardSound.") + name);
+    }
+}
+
+TEST(Sound, BoardHoldsAPlayableFileForEverySoundNumberInUse) {
+    tt::Board b;
+    std::vector<int> numbers;
+    for (int n = 1; n <= 15; n++)
+        numbers.push_back(n);
+    for (int n = 101; n <= 115; n++)
+        numbers.push_back(n);
+    for (int n = 201; n <= 208; n++)
+        numbers.push_back(n);
+    for (int n : numbers) {
+        char name[32];
+        snprintf(name, sizeof name, "/usr/wav/%03d.wav", n);
+        std::string f = tt::readFile(b.path(name));
+        ASSERT_GE(f.size(), 46u) << name;
+        EXPECT_EQ(f.substr(0, 4), "RIFF") << name;
+        EXPECT_EQ(f.substr(8, 8), "WAVEfmt ") << name;
+        const uint8_t *h = (const uint8_t *)f.data();
+        EXPECT_EQ(h[20] | h[21] << 8, 1) << name;   // integer PCM
+        EXPECT_EQ(h[22] | h[23] << 8, 1) << name;   // mono
+        EXPECT_EQ(h[34] | h[35] << 8, 16) << name;  // 16-bit
+        EXPECT_EQ(f.substr(36, 4), "data") << name;
     }
 }

@@ -36,7 +36,9 @@ for n in 1 101; do
     f=$dir/$(printf %03d $n).wav
     [ -f "$f" ] || wav "$f" 1500
 done
-for n in 2 3 4 11 12 13 14 15 102 103 104 111 112 113 114 115 201 202 203 204 205 206 207 208; do
+# Prompts 1-15 (and their English forms 101-115), which the screens, the
+# attendance keys and the factory sound test play, and the tones 201-208.
+for n in $(seq 2 15) $(seq 102 115) $(seq 201 208); do
     f=$dir/$(printf %03d $n).wav
     [ -f "$f" ] || wav "$f" 200
 done
