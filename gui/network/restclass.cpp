@@ -6,6 +6,7 @@
 RestClass *RestClass::instance = nullptr;
 QList<int> RestClass::running;
 QList<int> RestClass::sent;
+QMap<int, QVariant> RestClass::lastParameters;
 
 RestClass::RestClass(QObject *parent) : QThread(parent) {
     qRegisterMetaType<ProcIDX>("ProcIDX");
@@ -28,6 +29,7 @@ int RestClass::SendCommand(int code, QVariant parameter) {
         return 2;
     running.append(code);
     sent.append(code);
+    lastParameters[code] = parameter;
     ProcIDX p;
     p.code = code;
     p.parameter = parameter;
@@ -43,6 +45,7 @@ void RestClass::SendCompleted(ProcIDX result) {
 }
 
 QList<int> RestClass::sentCodes() { return sent; }
+QVariant RestClass::lastParameter(int code) { return lastParameters.value(code); }
 
 // No HTTP client yet: the request ends at once as a network failure.
 void RestClass::slotSendCommand(QVariant request) {

@@ -3,6 +3,7 @@
 // the running list and completed at once with a network error.
 #pragma once
 #include <QList>
+#include <QMap>
 #include <QThread>
 #include <QVariant>
 
@@ -19,6 +20,8 @@ class RestClass : public QThread {
     static void SendCompleted(ProcIDX result);
     // Codes sent since start, oldest first (for diagnostics and tests).
     static QList<int> sentCodes();
+    // The parameter of the last request accepted with this code (invalid when none).
+    static QVariant lastParameter(int code);
 
   signals:
     void signalRequestCommand(QVariant request);
@@ -33,4 +36,5 @@ class RestClass : public QThread {
     static RestClass *instance;
     static QList<int> running;
     static QList<int> sent;
+    static QMap<int, QVariant> lastParameters;
 };

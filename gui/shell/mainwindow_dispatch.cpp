@@ -356,7 +356,11 @@ void MainWindow::onUserDelete(uint16_t, uint16_t length, const uint8_t *data) {
         if (auto *s = activeAs<UserSearch_userInfo>("userSearch_InfoWindow"))
             s->ShowDeleteResult(rxP2);
         if (rxP2 == 0) {
-            QByteArray uid = payloadText(data, length, 0, 16);
+            // A person deleted by the face daemon arrives as a whole info_s,
+            // whose user id sits in the record's id field, not at its start.
+            bool wholeRecord = rxP1 == 2 && length >= REC_INFO_SIZE;
+            QByteArray uid = wholeRecord ? payloadText(data, length, INFO_UID, INFO_UID_LEN)
+                                         : payloadText(data, length, 0, 16);
             GUI_LOG("%s", uid.constData());
             GUI_LOG("menu Delete OK");
             FR36_Parameter rec;

@@ -12,6 +12,7 @@
 #include "guitest.h"
 #include "mainwindow.h"
 #include "recognizewindow.h"
+#include "restclass.h"
 #include "testsupport.h"
 #include "userenroll_id.h"
 #include "windowform.h"
@@ -183,6 +184,38 @@ TEST_F(GuiDispatch, QuestionsActWhenConfirmed) {
             EXPECT_EQ(out[0].p1, c.p1);
             EXPECT_EQ(out[0].payload, c.payload);
         }
+    }
+}
+
+// Deletions reported to the management server: the user id by where the
+// answer carries it.
+struct DeletionReportCase {
+    const char *name;
+    QByteArray in;
+    const char *uid;  // nullptr: nothing is reported
+};
+
+TEST_F(GuiDispatch, DeletionsReportTheDeletedUserId) {
+    QByteArray plain("3131", 4);
+    plain += QByteArray(12, '\0');
+    std::vector<DeletionReportCase> cases = {
+        {"deleted from the user details", frame(2931, 0, 0, plain), "3131"},
+        {"person deleted by the face daemon", frame(2931, 2, 0, infoRecord(0, "4242", "")), "4242"},
+        {"person deletion without a whole record", frame(2931, 2, 0, plain), "3131"},
+        {"deletion failed", frame(2931, 0, 1), nullptr},
+    };
+    for (const DeletionReportCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        int before = RestClass::sentCodes().count(9);
+        deliver(c.in);
+        if (!c.uid) {
+            EXPECT_EQ(RestClass::sentCodes().count(9), before);
+            continue;
+        }
+        ASSERT_EQ(RestClass::sentCodes().count(9), before + 1);
+        FR36_Parameter rec = RestClass::lastParameter(9).value<FR36_Parameter>();
+        EXPECT_EQ(rec.field[0], "0");
+        EXPECT_EQ(rec.field[1], c.uid);
     }
 }
 
