@@ -70,6 +70,88 @@ TEST_F(GuiShell, RegistryHoldsEveryScreenOnceInOrder) {
     EXPECT_EQ(mw->getWindow("nosuchWindow"), nullptr);
 }
 
+// Every screen by title and class, in the order the registry builds them.
+TEST_F(GuiShell, RegistryOrderTitlesAndClasses) {
+    const std::vector<std::pair<const char *, const char *>> expected = {
+        {"bootWindow", "BootingForm"},
+        {"stayWindow", "StayWindow"},
+        {"liveWindow", "LiveView"},
+        {"ktrMenuWindow", "KtrMenuForm"},
+        {"usbMenuWindow", "UsbMenu"},
+        {"networkMenuWindow", "NetworkMenuForm"},
+        {"pingWindow", "PingTestWindow"},
+        {"tcpIpWindow", "TCP_Window"},
+        {"ddnsWindow", "ddns_window"},
+        {"enviWindow", "environment"},
+        {"enviFaceWindow", "EnviFaceRecog"},
+        {"enviScreenWindow", "enviScreen"},
+        {"enviScreen_StayWindow", "EnviScreen_StayView"},
+        {"enviscreen_imageselect", "EnviScreen_ImageSelect"},
+        {"enviSoundWindow", "enviSound"},
+        {"enviSound_Alarm", "EnviSound_Alarm"},
+        {"enviSound_RecogFail", "EnviSound_RecogFail"},
+        {"usbUploadFileSelector", "UsbUploadFileSelecter"},
+        {"userMenuWindow", "UserMenuForm"},
+        {"workMenuWindow", "workWindow"},
+        {"foodMenuWindow", "FoodWindow"},
+        {"userEnrollMenuWindow", "UserEnroll"},
+        {"userEnroll_qualWindow", "UserEnroll_Qualification"},
+        {"userEnroll_cardTagWindow", "UserEnroll_CardTag"},
+        {"userEnroll_reCardTagWindow", "UserEnroll_ReCardTag"},
+        {"setupDefaultWindow", "SetupDefault"},
+        {"setupMenuWindow", "SetupMenu"},
+        {"userEnroll_IDWindow", "UserEnroll_ID"},
+        {"userEnroll_FaceWindow", "UserEnroll_Face"},
+        {"info_readerWindow", "Info_ReaderWindow"},
+        {"info_conWindow", "info_conWindow"},
+        {"recognizeWindow", "RecognizeWindow"},
+        {"inputSubWindow", "InputSub"},
+        {"user_searchWindow", "UserSearch"},
+        {"userSearch_cardWindow", "UserSearch_Card"},
+        {"userSearch_faceWindow", "UserSearch_Face"},
+        {"userSearch_idWindow", "UserSearch_ID"},
+        {"userSearch_InfoWindow", "UserSearch_userInfo"},
+        {"userGroupInfoWindow", "UserGroupInfo"},
+        {"info_logSearchWindow", "Info_LogSearch"},
+        {"userInfo_uploadWindow", "UserInfoUpload"},
+        {"info_logListWindow", "Info_logList"},
+        {"info_keyDataWindow", "Info_KeyDataWindow"},
+        {"UsbOutLogWindow", "UsbOutLogDate"},
+        {"factoryMenuWindow", "FactoryMenu"},
+        {"f_pwrTestWindow", "f_pwrTest"},
+        {"f_lcdTestWindow", "f_lcdTest"},
+        {"f_lcdTouchTestWindow", "f_lcd_touchTest"},
+        {"f_lcdPixelTestWindow", "f_lcd_pixelTest"},
+        {"f_soundTestWindow", "f_soundTest"},
+        {"f_ledTestWindow", "f_ledTest"},
+        {"f_ioTestWindow", "f_ioTest"},
+        {"f_tofTestWindow", "f_tofTest"},
+        {"f_lightTestWindow", "f_lightTest"},
+        {"f_netTestWindow", "f_netTest"},
+        {"f_camTestWindow", "f_camTest"},
+        {"f_cardTestWindow", "f_cardTest"},
+        {"f_verTestWindow", "f_verTest"},
+        {"f_rtcTestWindow", "f_rtcTest"},
+        {"f_macRegTestWindow", "f_macRegTest"},
+        {"f_memoryTestWindow", "f_memoryTest"},
+        {"upgradingWindow", "upgradingWindow"},
+        {"cloudWindow", "Cloud_Window"},
+        {"InputAdminPassword", "InputAdminPassword"},
+        {"colorTestWindow", "ColorTestForm"},
+        {"setupRegistModeWindow", "SetupRegistModeForm"},
+        {"InputDestinationForm", "InputDestination"},
+    };
+    QList<WindowForm *> list = mw->windows();
+    ASSERT_EQ((size_t)list.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(list[(int)i]->getTitle(), expected[i].first);
+        EXPECT_STREQ(list[(int)i]->metaObject()->className(), expected[i].second);
+        EXPECT_EQ(list[(int)i]->parentWidget(), mw);
+        EXPECT_EQ(mw->getWindow(expected[i].first), list[(int)i]);
+    }
+}
+
 TEST_F(GuiShell, ChangeWindowResults) {
     ASSERT_EQ(active(), "stayWindow");
     int changes = 0;
