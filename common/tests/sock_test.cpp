@@ -114,6 +114,28 @@ TEST_F(Srv, BytesReachTheCallbackAndACloseEndsTheSlot) {
     close(a);
 }
 
+TEST_F(Srv, ListensOnLoopbackOnlyAndATakenPortFailsWhole) {
+    ASSERT_EQ(tcp_server_open(&s, 15152, 1), 0);
+    sockaddr_in a{};
+    socklen_t al = sizeof a;
+    ASSERT_EQ(getsockname(s.sock, (sockaddr *)&a, &al), 0);
+    EXPECT_EQ(ntohl(a.sin_addr.s_addr), (uint32_t)INADDR_LOOPBACK);
+    EXPECT_EQ(ntohs(a.sin_port), 15152);
+
+    TcpServer again{};
+    EXPECT_EQ(tcp_server_open(&again, 15152, 1), -1);
+    EXPECT_EQ(again.sock, -1);
+    EXPECT_EQ(again.client[0], -1);
+    EXPECT_EQ(again.onReceive, nullptr);
+    tcp_server_close(&again);   // nothing to close: harmless
+    tcp_server_clientClose(&s, 0);   // a free slot: harmless
+    tcp_server_close(&s);
+    tcp_server_close(&s);
+    EXPECT_EQ(s.sock, -1);
+    // The port is free again.
+    EXPECT_EQ(tcp_server_open(&s, 15152, 1), 0);
+}
+
 TEST(Serial, SetUpOnAPseudoTerminal) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
