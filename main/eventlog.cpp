@@ -316,6 +316,16 @@ static const NeededObject kNeeded[] = {
     {"SELECT name FROM sqlite_master WHERE name='LOG_DELETE_TRIGGER';", kDeleteTrigger},
 };
 
+// Both copies hold as many rows and end at the same number.
+static bool sameFigures(sqlite3 *a, sqlite3 *b) {
+    static const char *const queries[] = {"SELECT LOG_TOTAL FROM LOG_INFO_3 WHERE NO=1;",
+                                          "SELECT NO FROM USER_LOG ORDER BY NO DESC LIMIT 1;"};
+    for (const char *q : queries)
+        if (sqlQueryCount(a, q) != sqlQueryCount(b, q))
+            return false;
+    return true;
+}
+
 // Number of those objects missing from the file.
 static int missingObjects(sqlite3 *db) {
     int n = 0;
@@ -457,6 +467,11 @@ int sqlOpen_log_backup(void) {
         sqlite3_finalize(st);
         // A backup that lacks a table or a trigger fails or miscounts every write.
         if (usable && (sqlIsTableExist(g_dbSql_B, kHasLog) != 0 || missingObjects(g_dbSql_B) > 0))
+            usable = false;
+        // A backup that missed a row (a failed write) would give later rows
+        // other numbers than the main, and a confirmation by number would mark
+        // the wrong rows: out of step, it is copied from the main again.
+        if (usable && g_dbSql && !sameFigures(g_dbSql, g_dbSql_B))
             usable = false;
     }
     if (!usable) {

@@ -417,6 +417,30 @@ TEST_F(EventLog, FaultWhileRunningIsRepairedByRecovery) {
     }
 }
 
+TEST_F(EventLog, BackupThatMissedARowIsRebuiltByRecovery) {
+    sql_ctrl_log_init();
+    ASSERT_EQ(sql_init_log(), 0);
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(sql_insert_log(ptr(makeRow("s" + std::to_string(i)))), 0);
+    // Another connection holds the backup locked past the busy time-out.
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(backupDb.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sql_insert_log(ptr(makeRow("missed"))), 0);
+    EXPECT_EQ(g_tmSystem.db_errors & (DBERR_LOG_MAIN | DBERR_LOG_BACKUP), DBERR_LOG_BACKUP);
+    sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    eventLogRecovery();
+    EXPECT_EQ(g_tmSystem.db_errors & 0x0F, 0);
+    EXPECT_EQ(both("SELECT count(*) FROM USER_LOG;"), "4");
+    // The next row has the same number in both copies, so a confirmation by
+    // number marks the same rows in both.
+    ASSERT_EQ(sql_insert_log(ptr(makeRow("after"))), 0);
+    EXPECT_EQ(both("SELECT NO FROM USER_LOG WHERE UID='after';"), "5");
+    ASSERT_EQ(sql_update_log_index(4, 5, 1), 0);
+    EXPECT_EQ(both("SELECT group_concat(UID) FROM USER_LOG WHERE MANAGER=1;"), "missed,after");
+}
+
 TEST_F(EventLog, WritersRacingRecoveryLoseNoRow) {
     ASSERT_EQ(sql_init_log(), 0);
     const int perThread = 150;
