@@ -188,6 +188,14 @@ int face_recog_process(FACEA *f, uint32_t word) {
             break;
         fc_sleepMs(10);
 
+        // While term_main waits for the thumbnail of the last match, a new
+        // match would replace the name and box it is being written from.
+        if (sm_ld32(&fb->thumbRequest) == 1 && sm_ld32(&fb->thumbBusy) == 1) {
+            fc_sleepMs(10);
+            if ((sm_faceaGetCmd() & 0x20000ffu) != word)
+                break;
+            continue;
+        }
         if (fc_get(&sCommon::recogHold) == 2 || fc_get(&sCommon::recogPending) == 1) {
             fe_clearRequest();
             word = sm_faceaGetCmd() & 0x20000ffu;

@@ -139,4 +139,37 @@ TEST_F(FaceRoadE2E, EnrolledFaceShownAgainOpensTheDoor) {
     }
 }
 
+// Timings for the README, not a timed test: from the portrait shown to the
+// door relay edge, ten tries. Run by hand:
+//   faceroad_e2e_test --gtest_also_run_disabled_tests --gtest_filter='*FaceToRelay*'
+TEST_F(FaceRoadE2E, DISABLED_FaceToRelayTimings) {
+    peers::writeSettings(board, [](TmSetEnv &e) {
+        e.devDoorOn = 1;
+        e.door_event_opt = 1;
+        e.door_open_time = 1;
+    });
+    peers::writeUsers(board, {{"1001", "", USERFLAG_FACE, "Astro", 80}});
+    ASSERT_NO_FATAL_FAILURE(startAll());
+    ASSERT_NO_FATAL_FAILURE(enrol("1001"));
+    ASSERT_TRUE(gui.send(MQ_GUI_FACE_RECOGNIZE_START));
+    ASSERT_TRUE(cam.waitOutput("==> 0x2000001)", 10s)) << cam.output();
+    std::vector<double> ms;
+    for (int i = 0; i < 10; i++) {
+        double t0 = nowMono();
+        ASSERT_EQ(board.act({"face", portrait, "2.0", "230,120"}), 0);
+        ASSERT_TRUE(tt::waitFor([&] { return !relay(1, t0).empty(); }, 15s)) << i << main.output();
+        ms.push_back((relay(1, t0)[0] - t0) * 1000);
+        ASSERT_EQ(board.act({"face-off"}), 0);
+        ASSERT_TRUE(tt::waitFor([&] { return !relay(0, t0).empty(); }, 5s));
+        // The grant's screen and the door's pulse are over before the next try.
+        std::this_thread::sleep_for(3s);
+    }
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    printf("face to relay, 10 tries (ms):");
+    for (double v : ms)
+        printf(" %.0f", v);
+    printf("\nmedian %.0f ms, max %.0f ms\n", (sorted[4] + sorted[5]) / 2, sorted[9]);
+}
+
 } // namespace

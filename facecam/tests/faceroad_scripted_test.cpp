@@ -328,8 +328,13 @@ TEST_F(FaceRoad, MatchLeavesTheThumbnailForTermMain) {
     ASSERT_NO_FATAL_FAILURE(start({{"1001", 1}}));
     ASSERT_NO_FATAL_FAILURE(configure({0, 0, 0, 1, 0, 0}));
     ASSERT_NO_FATAL_FAILURE(recognise());
+    sm_st32(&common()->recogHold, 1);  // one report: its name stays in the block
     scene(1);
     ASSERT_TRUE(inbox.wait(1202, 1)) << proc.output();
+    // term_main takes the thumbnail name with the result and asks for the file.
+    sm_st32(&block()->thumbRequest, 1);
+    sm_st32(&block()->thumbBusy, 1);
+    std::string asked = text(block()->thumbName, 32);
     EXPECT_EQ(inbox.of(1202, 1)[0].i32(0), 95);
     EXPECT_EQ(text(common()->recogUid, 32), "1001");
     std::string name = text(block()->thumbName, 32);
@@ -339,13 +344,11 @@ TEST_F(FaceRoad, MatchLeavesTheThumbnailForTermMain) {
     for (size_t i = 0; dated && i < shape.size(); i++)
         dated = shape[i] == 'd' ? isdigit((unsigned char)name[i]) != 0 : name[i] == shape[i];
     EXPECT_TRUE(dated) << name;
-    // term_main's side of the handshake after a grant.
-    sm_st32(&block()->thumbRequest, 1);
-    sm_st32(&block()->thumbBusy, 1);
     ASSERT_TRUE(tt::waitFor([&] { return sm_ld32(&block()->thumbBusy) == 0; }, 5s)) << proc.output();
     EXPECT_EQ(sm_ld32(&block()->thumbRequest), 0);
     ASSERT_TRUE(inbox.wait(1404));
-    std::string file = board.path("/mnt/data/thumb/" + text(block()->thumbName, 32));
+    EXPECT_EQ(text(block()->thumbName, 32), asked) << "kept until the thumbnail is written";
+    std::string file = board.path("/mnt/data/thumb/" + asked);
     cv::Mat thumb = cv::imread(file);
     ASSERT_FALSE(thumb.empty()) << file;
     // The box widened by 80 on each side: 201 + 160 wide from x 46.
