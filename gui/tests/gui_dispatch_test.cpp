@@ -264,6 +264,23 @@ TEST_F(GuiDispatch, FactoryMacAndTofResults) {
     EXPECT_TRUE(rtc->dateTimeEdit->text().startsWith("2027-03-04 05:0")) << rtc->dateTimeEdit->text().toStdString();
 }
 
+TEST_F(GuiDispatch, DistanceButtonAddsTheReadingToThePresenceResult) {
+    ASSERT_EQ(mw->changeWindow("f_ioTestWindow"), 0);
+    auto *io = qobject_cast<f_ioTest *>(mw->getWindow("f_ioTestWindow"));
+    ASSERT_FALSE(mw->factoryTofTest);
+    struct {
+        bool on;
+        const char *label;
+    } steps[] = {{true, "Detected( 57)"}, {false, "Detected"}};
+    for (const auto &st : steps) {
+        SCOPED_TRACE(st.label);
+        QTest::mouseClick(io->distanceButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        ASSERT_TRUE(gt::waitUntil([&] { return mw->factoryTofTest == st.on; }, 2000));
+        deliver(frame(4021, 3, 1, QByteArray("57")));
+        EXPECT_EQ(io->tofResult->text(), st.label);
+    }
+}
+
 TEST_F(GuiDispatch, AnswerForAScreenNotShownIsDropped) {
     auto *idScreen = qobject_cast<UserEnroll_ID *>(mw->getWindow("userEnroll_IDWindow"));
     deliver(frame(2923, 1, 0));

@@ -17,4 +17,8 @@ class f_ioTest : public WindowForm {
     QLabel *tofResult;
     QLabel *rs422Result;
     ToggleButton *relayType;
+    LabelButton *distanceButton;
+
+  public slots:
+    void distanceTouch();
 };
