@@ -128,3 +128,29 @@ TEST(SpineTicks, DatabaseFullWarningOnceAfterItsDelay) {
         EXPECT_FALSE(r.gui.wait(MQ_MGUI_DB_FULL, nullptr, 2, 4s));
     }
 }
+
+TEST(SpineTicks, MorePhotosThanKeptAreTrimmedOnTheNextTick) {
+    peers::Rig r;
+    peers::writeSettings(r.board, nullptr);
+    // 30,001 rows whose photo is still stored: over the limit by 101 beyond
+    // the 29,900 that are kept.
+    std::vector<logfix::Row> rows(30001);
+    for (size_t i = 0; i < rows.size(); i++) {
+        rows[i].regtime = "2026-03-10 08:00:00";
+        rows[i].uid = "1001";
+        rows[i].status = 2;
+    }
+    ASSERT_NO_FATAL_FAILURE(logfix::writeLog(r.board, rows));
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    auto stored = [&] {
+        auto v = peers::rows(logfix::logMain(r.board), "SELECT count(*) FROM USER_LOG WHERE STATUS >= 2;");
+        return v.empty() ? std::string() : v[0];
+    };
+    // Not only on a 60th tick (about 29 s): the first ticks do it.
+    ASSERT_TRUE(tt::waitFor([&] { return stored() == "29900"; }, 15s)) << stored() << r.main.output();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 20s);
+    // The oldest rows lost their photo.
+    EXPECT_EQ(peers::rows(logfix::logMain(r.board), "SELECT max(NO) FROM USER_LOG WHERE STATUS < 2;"),
+              std::vector<std::string>{"101"});
+}
