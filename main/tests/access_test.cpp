@@ -327,3 +327,75 @@ TEST(FaceRoad, CustomerNumberStartsTheFaceCheckOfThatUser) {
         }
     }
 }
+
+TEST(CardRoad, AttendanceWorkStateShapesTheGrant) {
+    struct Case {
+        const char *what;
+        uint8_t fixedState, noLogState0;
+        uint8_t state;
+        std::vector<uint32_t> sounds;
+        bool row, liveRow;
+    } cases[] = {
+        {"work in", 2, 0, 1, {201, 11, 2}, true, true},
+        {"no work state", 1, 0, 0, {201, 2}, true, false},
+        {"no work state, not logged", 1, 1, 0, {201, 2}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        peers::Rig r;
+        peers::writeSettings(r.board, [&](TmSetEnv &e) {
+            e.dev_mode = 0;
+            e.att_fixed_state = c.fixedState;
+            e.att_nolog_state0 = c.noLogState0;
+        });
+        peers::writeUsers(r.board, {{"1001", kCardA, 0x08, "Kim"}});
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        // The hello sets the work state and shows it.
+        ASSERT_TRUE(r.gui.send(MQ_GUI_INIT));
+        ASSERT_TRUE(r.gui.waitIf([&](const Msg &m) { return m.cmd == MQ_MGUI_MODE && m.p1 == c.state; }))
+            << r.main.output();
+        ASSERT_NO_FATAL_FAILURE(r.settle());
+        size_t before = r.io->all().size();
+
+        ASSERT_TRUE(r.card(peers::cardRecord(kUidA)));
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_AUTH_RESULT)) << r.main.output();
+        ASSERT_TRUE(r.io->waitIf([](const Msg &m) { return isSound(m, 2); }));
+        ASSERT_NO_FATAL_FAILURE(r.settle());
+        auto all = r.io->all();
+        std::vector<uint32_t> sounds;
+        long door = -1, first = -1;
+        for (size_t i = before; i < all.size(); i++) {
+            if (all[i].cmd == MQ_MEVENT_SOUND_PLAY)
+                sounds.push_back(all[i].u32());
+            if (all[i].cmd == MQ_MEVENT_DOOR_OPEN && door < 0)
+                door = (long)i;
+            if (isSound(all[i], c.sounds[1]) && first < 0)
+                first = (long)i;
+        }
+        EXPECT_EQ(sounds, c.sounds);
+        ASSERT_GE(door, 0);
+        if (c.state == 1) {
+            EXPECT_LT(first, door);   // the work-in prompt comes before the door
+        }
+
+        std::vector<std::string> want;
+        if (c.row)
+            want.push_back("1001|" + std::to_string(c.state) + "|0");
+        auto got = [&] { return peers::rows(logMain(r.board), "SELECT UID, MODE, ATT FROM USER_LOG;"); };
+        if (c.row) {
+            ASSERT_TRUE(tt::waitFor([&] { return got() == want; }, 5s));
+        }
+        EXPECT_EQ(got(), want);
+        EXPECT_EQ(peers::rows(logBackup(r.board), "SELECT UID, MODE, ATT FROM USER_LOG;"), want);
+
+        auto live = r.gui.of(MQ_MGUI_LOG_EVENT);
+        ASSERT_EQ(live.size(), c.liveRow ? 1u : 0u);
+        if (c.liveRow) {
+            ASSERT_EQ(live[0].data.size(), 68u);
+            EXPECT_EQ(live[0].data[4], 1);    // granted
+            EXPECT_EQ(live[0].data[5], 1);    // card only
+            EXPECT_EQ(live[0].data[16], 1);   // work in
+            EXPECT_EQ(peers::text(live[0].data, 18, 16), "1001");
+        }
+    }
+}
