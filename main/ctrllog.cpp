@@ -128,15 +128,20 @@ int sql_ctrl_log_init(void) {
     int rc = openDb(&db);
     if (rc != SQLITE_OK)
         return rc;
-    const char *check = "SELECT name FROM sqlite_master WHERE name='T_CTRL_LOG';";
-    bool present = false;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, check, -1, &st, nullptr) == SQLITE_OK)
-        present = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    if (!present) {
-        execPrinted(db, kCreateCtrl);
-        execPrinted(db, kCreateTime);
+    // Each table on its own: a file that has lost only the time table gets
+    // it back instead of dropping every clock record.
+    static const char *const tables[][2] = {
+        {"SELECT name FROM sqlite_master WHERE name='T_CTRL_LOG';", kCreateCtrl},
+        {"SELECT name FROM sqlite_master WHERE name='T_TIME_LOG';", kCreateTime},
+    };
+    for (const auto &t : tables) {
+        bool present = false;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, t[0], -1, &st, nullptr) == SQLITE_OK)
+            present = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        if (!present)
+            execPrinted(db, t[1]);
     }
     return sqlite3_close(db);
 }

@@ -123,6 +123,18 @@ TEST_F(CtrlLog, InitCreatesBothTablesWithTheirSchema) {
     EXPECT_EQ(out.find("sql: CREATE TABLE T_CTRL_LOG"), out.rfind("sql: CREATE TABLE T_CTRL_LOG"));
 }
 
+TEST_F(CtrlLog, AFileThatLostTheTimeTableGetsItBack) {
+    probe({"init", "ctrl", "1", "3", "set Device"});
+    sqlite3 *db = open();
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE T_TIME_LOG;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    std::string out = probe({"init", "time", "100", "set time : menu"});
+    EXPECT_EQ(out.find("sql: CREATE TABLE T_CTRL_LOG"), std::string::npos) << out;
+    ASSERT_EQ(rows("T_TIME_LOG").size(), 1u);
+    EXPECT_EQ(rows("T_TIME_LOG")[0].etc, "set time : menu");
+    EXPECT_EQ(rows("T_CTRL_LOG").size(), 1u);
+}
+
 TEST_F(CtrlLog, TermMainCreatesTheFileAtStart) {
     tt::catchUsr1();
     int before = tt::usr1Count();
