@@ -102,6 +102,30 @@ TEST_F(Spine, DayLogFollowsTheFirstArgument) {
     EXPECT_TRUE(tt::fileExists(board.path(name))) << name;
 }
 
+TEST_F(Spine, TtyArgumentOpensTheDayLogToo) {
+    // The day file follows the terminal's clock, not the host's.
+    tt::writeFile(board.path("/etc/clock-offset"), std::to_string(86400L * 40) + "\n");
+    startMain({"t"});
+    main.signal(SIGINT);
+    ASSERT_EQ(main.wait(10s), 0);
+    char name[64];
+    time_t now = time(nullptr) + 86400L * 40;
+    struct tm tm;
+    localtime_r(&now, &tm);
+    strftime(name, sizeof name, "/mnt/data/logData/dbg_%Y%m%d.txt", &tm);
+    std::string log = tt::readFile(board.path(name));
+    EXPECT_NE(log.find("Log start:"), std::string::npos) << name;
+}
+
+TEST_F(Spine, ReinitialSignalOnlyPrints) {
+    startMain();
+    main.signal(SIGUSR1);
+    ASSERT_TRUE(main.waitOutput("MAIN(0):program receive reinitial signal(10).", 5s)) << main.output();
+    EXPECT_TRUE(main.running());
+    main.signal(SIGINT);
+    EXPECT_EQ(main.wait(10s), 0);
+}
+
 TEST_F(Spine, NoDayLogWithAnEmptyArgument) {
     startMain({""});
     main.signal(SIGINT);
