@@ -297,8 +297,9 @@ int set_systemtime(int year, int month, int day, int hour, int minute, int secon
            month, day, hour, minute, second, __func__);
     if (board_setTime(t) != 0)
         return 0;
+    // The hardware clock follows in the background: the caller answers at once.
     const char *hw[] = {"hwclock", "--systohc", nullptr};
-    board_run(hw);
+    board_runBackground(hw);
     return 1;
 }
 

@@ -181,7 +181,8 @@ TEST(TimeOnBoard, SetsOnlyTheTerminalClock) {
     time_t before = time(nullptr);
     inboard::run("InBoardTime.SetsTheClock");
     EXPECT_TRUE(hasLine(b, "date -s 2030-01-02 03:04:05"));
-    EXPECT_TRUE(hasLine(b, "hwclock --systohc"));
+    // The hardware clock follows in the background.
+    EXPECT_TRUE(tt::waitFor([&] { return hasLine(b, "hwclock --systohc"); }, std::chrono::seconds(5)));
     // The host clock did not move.
     EXPECT_LE(time(nullptr) - before, 60);
 }
