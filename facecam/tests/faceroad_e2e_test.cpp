@@ -10,6 +10,7 @@
 
 #include "../../main/tests/linkpeers.h"
 #include "term/facecmd.h"
+#include "term/shm.h"
 
 using namespace std::chrono_literals;
 
@@ -161,8 +162,13 @@ TEST_F(FaceRoadE2E, DISABLED_FaceToRelayTimings) {
         ms.push_back((relay(1, t0)[0] - t0) * 1000);
         ASSERT_EQ(board.act({"face-off"}), 0);
         ASSERT_TRUE(tt::waitFor([&] { return !relay(0, t0).empty(); }, 5s));
-        // The grant's screen and the door's pulse are over before the next try.
-        std::this_thread::sleep_for(3s);
+        // term_main holds repeats of the granted face while its grant is on
+        // the screen; the next try comes after that.
+        ASSERT_TRUE(tt::waitFor([&] {
+            sCommon *c = (sCommon *)sm_getSharedMemory(nullptr, 0);
+            return c && sm_ld32(&c->recogHold) == 0;
+        }, 20s));
+        std::this_thread::sleep_for(500ms);
     }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
