@@ -386,3 +386,92 @@ void *thumbLoop(void *arg) {
     }
     return nullptr;
 }
+
+// ---- Helpers without a caller on the terminal --------------------------------
+
+int savePersonWithName(const char *uid, char *outPath, int mode) {
+    if (!uidOk(uid) || !outPath)
+        return -1;
+    if (mode != 4)
+        initFaceAlgo(0, mode, 0, uid);
+    int len = 0;
+    uint8_t *data = nullptr;
+    int r = RecognitionAPI_getFaceTemplatesOfPerson(uid, &len, &data);
+    char folder[USER_FOLDER_MAX + 1] = {0};
+    outPath[0] = 0;
+    if (file_getUserFolderFromUid(folder, sizeof folder, uid, USER_ID_MAX) >= 0) {
+        snprintf(outPath, SAVE_PATH_MAX, "%s/%s/%s", USER_ROOT, folder, uid);
+        if (r == 0 && data && len > 0 && !writeFileAll(board_pathS(outPath), data, len))
+            FC_LOG("FACE:ERR-cannot write %s", outPath);
+    }
+    if (mode != 4)
+        releaseFaceAlgo();
+    return r == 0 ? 0 : -1;
+}
+
+int convertIrValue(int v) {
+    if (v <= 130)
+        return 8;
+    if (v <= 150)
+        return 7;
+    if (v <= 170)
+        return 6;
+    if (v <= 190)
+        return 5;
+    if (v <= 210)
+        return 4;
+    if (v <= 230)
+        return 3;
+    return 2;
+}
+
+void enroll_initTemplate(EnrollTemplate *t) {
+    if (!t)
+        return;
+    t->count = 0;
+    t->index = -1;
+    memset(t->rsv, 0, sizeof t->rsv);
+}
+
+namespace {
+
+// Pixels of a window darker than the mean of the 3 x 3 grid (3 pixels apart)
+// around them; the grid stays inside the plane.
+int darkPixels(const uint8_t *plane, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; y++)
+        for (int x = x0; x < x0 + w; x++) {
+            if (x < 3 || y < 3 || x >= ENGINE_W - 3 || y >= ENGINE_H - 3)
+                continue;
+            int sum = 0;
+            for (int dy = -3; dy <= 3; dy += 3)
+                for (int dx = -3; dx <= 3; dx += 3)
+                    sum += plane[(y + dy) * ENGINE_W + x + dx];
+            n += plane[y * ENGINE_W + x] < sum / 9;
+        }
+    return n;
+}
+
+} // namespace
+
+int LivenessDetection(_FaceRecognitionInfo record, int &frameCounter, int &score) {
+    if (frameCounter < 1) {
+        frameCounter = 10;
+        int old = score;
+        score = 3;
+        return old < 0 ? 1 : 2;
+    }
+    const uint8_t *ir = pIRyuv;
+    int x = record.x, y = record.y, w = record.width, h = record.height;
+    if (ir && w > 0 && h > 0) {
+        int top = y + h / 4, rows = h / 5, cols = w / 4;
+        int scale = (720 / w) * (720 / w);
+        int first = darkPixels(ir, x + w / 7, top, cols, rows) * scale;
+        int second = darkPixels(ir, x + 3 * w / 7, top, cols, rows) * scale;
+        int area = cols * rows;
+        if (second < area && second > area / 2 && second > 10 * first)
+            score--;
+    }
+    frameCounter--;
+    return 2;
+}

@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "RecognitionAPI.h"
 #include "facecam.h"
 
 #define GALLERY_1TON "/mnt/data/user/vd_1toN_user.db"
@@ -28,8 +29,23 @@ int deletePersonWithNames(const char *uid);
 int changePersonName(const char *oldUid, const char *newUid, int perUser);
 int getPersonWithName(const char *uid, int perUser);
 int addPersonWithName(const char *uid, int perUser);
+// The templates of uid to "/mnt/data/user/<folder>/<uid>"; that path in
+// outPath (SAVE_PATH_MAX bytes). mode 4 works on the open engine.
+#define SAVE_PATH_MAX 128
+int savePersonWithName(const char *uid, char *outPath, int mode);
+int convertIrValue(int v);
+typedef struct EnrollTemplate {
+    int32_t count;
+    int32_t index;
+    int32_t word2;
+    uint8_t rsv[40];
+} EnrollTemplate;
+void enroll_initTemplate(EnrollTemplate *t);
 // Clears recognitionRequest under its mutex.
 void fe_clearRequest(void);
+
+// 1 or 2; the score goes down for a face whose eye band looks printed.
+int LivenessDetection(_FaceRecognitionInfo record, int &frameCounter, int &score);
 
 void *detectionLoop(void *arg);
 void *recognitionLoop(void *arg);
