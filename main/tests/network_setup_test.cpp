@@ -95,3 +95,49 @@ TEST_F(NetworkSetup, DhcpWithoutAServerGivesUpAfterAMinute) {
     EXPECT_TRUE(logged("udhcpc "));
     EXPECT_EQ(eth("inet"), "");
 }
+
+TEST_F(NetworkSetup, LinkStateChoosesHowTheOldSetUpEnds) {
+    struct Case {
+        const char *operstate;
+        const char *expected, *absent;
+    } cases[] = {
+        {"up\n", "killall -q -9 udhcpc", "ifconfig eth0 down"},
+        {"down\n", "ifconfig eth0 down", "killall -q -9 udhcpc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.operstate);
+        tt::writeFile(board.path("/tmp/board-tools.log"), "");
+        tt::writeFile(board.path("/sys/class/net/eth0/operstate"), c.operstate);
+        env.ip_mode = 0;
+        env.ip_addr = addr("192.168.10.6");
+        env.netmask = addr("255.255.255.0");
+        start();
+        EXPECT_TRUE(logged(c.expected));
+        EXPECT_FALSE(logged(c.absent));
+        // A link that was down is brought up to take the address.
+        EXPECT_EQ(eth("operstate"), "up");
+        EXPECT_EQ(eth("inet"), "192.168.10.6");
+        main.signal(SIGINT);
+        ASSERT_EQ(main.wait(15s), 0);
+    }
+}
+
+TEST_F(NetworkSetup, NetworkRootKeepsTheInterfaceAndSetsOnlyTheRoute) {
+    tt::writeFile(board.path("/etc/net/nfs-root"), "");
+    tt::writeFile(board.path("/sys/class/net/eth0/inet"), "10.9.8.7\n");
+    env.ip_mode = 1;
+    env.ip_addr = addr("192.168.10.5");
+    env.gateway = addr("10.9.8.1");
+    env.upnp_on = 1;
+    env.web_port = 80;
+    start();
+    EXPECT_EQ(eth("inet"), "10.9.8.7");
+    EXPECT_TRUE(logged("route add default gw 10.9.8.1 eth0"));
+    for (auto &l : board.toolLog()) {
+        EXPECT_NE(l.rfind("udhcpc", 0), 0u) << l;
+        EXPECT_NE(l.rfind("ifconfig", 0), 0u) << l;
+        EXPECT_NE(l.rfind("killall", 0), 0u) << l;
+    }
+    // The port mapping follows the address the interface has.
+    EXPECT_EQ(tt::readFile(board.path("/etc/net/upnp-map")), "80 10.9.8.7\n");
+}
