@@ -176,6 +176,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
     touchKey->hide();
 
     connect(socket, SIGNAL(readyRead()), this, SLOT(processReceivePacket()));
+    connect(socket, SIGNAL(channelReadyRead(int)), this, SLOT(processNestedReceive(int)));
     connect(socket, SIGNAL(connected()), this, SLOT(socketConnected()));
     connect(socket, SIGNAL(disconnected()), this, SLOT(socketDisconnected()));
     // A refused first attempt arms the retry too, so a term_gui started before

@@ -168,6 +168,7 @@ class MainWindow : public QMainWindow {
 
   public slots:
     void processReceivePacket();
+    void processNestedReceive(int channel);
     void socketConnected();
     void socketDisconnected();
     void ReconnectHost();
@@ -212,6 +213,8 @@ class MainWindow : public QMainWindow {
     void linkBoardImages();
     void linkBoardFonts();
     void resetReceiveState();
+    void receiveByte(uint8_t b);
+    void dispatchFrame();
     void writeFrame(const uint8_t *bytes, int n);
     template <class T> T *activeAs(const char *title);
     template <class T> T *registeredAs(const char *title);
@@ -303,6 +306,20 @@ class MainWindow : public QMainWindow {
     bool rxSkipping = false;
     uint8_t rxBuffer[2100];
     uint8_t rxPayload[2100];
+    // Reading goes on while a handler runs an event loop of its own: the
+    // bytes of one read are consumed through members, header bytes are kept
+    // apart from the p1 and p2 of the frame being handled, and a frame that
+    // starts while others are handled is collected in a payload buffer that
+    // no running handler reads.
+    static const int kRxNest = 4;
+    int rxBufferLen = 0;
+    int rxBufferPos = 0;
+    int rxDepth = 0;
+    uint8_t rxHeadP1 = 0;
+    uint8_t rxHeadP2 = 0;
+    int rxSlot = 0;
+    bool rxSlotBusy[kRxNest] = {false, false, false, false};
+    uint8_t rxNestedPayload[kRxNest - 1][2100];
     QTimer *menuTimer = nullptr;
     QTimer *reconnectTimer = nullptr;
     QTimer *selfCheckTimer = nullptr;

@@ -89,81 +89,136 @@ void MainWindow::ReconnectHost() {
 void MainWindow::resetReceiveState() {
     rxState = 0;
     rxCommand = 0;
-    rxP1 = 0;
-    rxP2 = 0;
+    rxHeadP1 = 0;
+    rxHeadP2 = 0;
     rxLength = 0;
     rxIndex = 0;
     rxSkipping = false;
+    // Bytes of a read that a closed connection left behind are not the new
+    // connection's.
+    rxBufferLen = 0;
+    rxBufferPos = 0;
+}
+
+// The payload buffer of collection slot i: slot 0 is the reader's own.
+static inline uint8_t *slotBuffer(uint8_t *first, uint8_t (*nested)[2100], int i) {
+    return i == 0 ? first : nested[i - 1];
+}
+
+// Hands the collected frame to the dispatcher. Its p1 and p2 stay in
+// rxP1/rxP2 for the whole of its handling, also when frames read meanwhile
+// are handled inside it.
+void MainWindow::dispatchFrame() {
+    uint8_t outerP1 = rxP1, outerP2 = rxP2;
+    int slot = rxSlot;
+    rxP1 = rxHeadP1;
+    rxP2 = rxHeadP2;
+    rxSlotBusy[slot] = true;
+    rxDepth++;
+    DataParsing(rxCommand, rxLength,
+                rxLength ? reinterpret_cast<char *>(slotBuffer(rxPayload, rxNestedPayload, slot)) : nullptr);
+    rxDepth--;
+    rxSlotBusy[slot] = false;
+    rxP1 = outerP1;
+    rxP2 = outerP2;
 }
 
 // Byte-state reader. A frame that announces more payload than the buffer
 // holds is read past and dropped, never written beyond the buffer.
+void MainWindow::receiveByte(uint8_t b) {
+    switch (rxState) {
+    case 0:
+        if (b == 0xC5)
+            rxState = 1;
+        break;
+    case 1:
+        // A second 0xC5 may be the start of the real frame.
+        rxState = (b == 0x02) ? 2 : (b == 0xC5) ? 1 : 0;
+        break;
+    case 2:
+        rxCommand = b;
+        rxState = 3;
+        break;
+    case 3:
+        rxCommand += b * 256;
+        rxState = 4;
+        break;
+    case 4:
+        rxHeadP1 = b;
+        rxState = 5;
+        break;
+    case 5:
+        rxHeadP2 = b;
+        rxState = 6;
+        break;
+    case 6:
+        rxLength = b;
+        rxState = 7;
+        break;
+    case 7:
+        rxLength += b * 256;
+        rxIndex = 0;
+        rxSkipping = rxLength > sizeof rxPayload;
+        if (rxSkipping)
+            GUI_LOG("frame %u announces %u payload bytes: skipped", rxCommand, rxLength);
+        // The payload goes where no handler still running reads.
+        rxSlot = 0;
+        while (rxSlot < kRxNest && rxSlotBusy[rxSlot])
+            rxSlot++;
+        if (rxSlot == kRxNest) {
+            GUI_LOG("frame %u dropped: %d handlers still running", rxCommand, kRxNest);
+            rxSlot = 0;
+            rxSkipping = true;
+        }
+        if (rxLength == 0) {
+            rxState = 0;
+            if (!rxSkipping)
+                dispatchFrame();
+            rxSkipping = false;
+        } else {
+            rxState = 8;
+        }
+        break;
+    case 8:
+        if (!rxSkipping)
+            slotBuffer(rxPayload, rxNestedPayload, rxSlot)[rxIndex] = b;
+        rxIndex++;
+        if (rxIndex >= rxLength) {
+            rxState = 0;
+            if (!rxSkipping)
+                dispatchFrame();
+            rxSkipping = false;
+        }
+        break;
+    default:
+        rxState = 0;
+        break;
+    }
+}
+
+// The bytes of a read are consumed through members, so a handler that runs
+// an event loop (a modal popup) and the reading done inside it continue the
+// one stream in order.
 void MainWindow::processReceivePacket() {
-    while (socket->bytesAvailable() > 0) {
+    for (;;) {
+        while (rxBufferPos < rxBufferLen)
+            receiveByte(rxBuffer[rxBufferPos++]);
+        if (socket->bytesAvailable() <= 0)
+            break;
         qint64 n = socket->read(reinterpret_cast<char *>(rxBuffer), sizeof rxBuffer);
         if (n <= 0)
             break;
-        for (qint64 i = 0; i < n; i++) {
-            uint8_t b = rxBuffer[i];
-            switch (rxState) {
-            case 0:
-                if (b == 0xC5)
-                    rxState = 1;
-                break;
-            case 1:
-                // A second 0xC5 may be the start of the real frame.
-                rxState = (b == 0x02) ? 2 : (b == 0xC5) ? 1 : 0;
-                break;
-            case 2:
-                rxCommand = b;
-                rxState = 3;
-                break;
-            case 3:
-                rxCommand += b * 256;
-                rxState = 4;
-                break;
-            case 4:
-                rxP1 = b;
-                rxState = 5;
-                break;
-            case 5:
-                rxP2 = b;
-                rxState = 6;
-                break;
-            case 6:
-                rxLength = b;
-                rxState = 7;
-                break;
-            case 7:
-                rxLength += b * 256;
-                rxIndex = 0;
-                rxSkipping = rxLength > sizeof rxPayload;
-                if (rxSkipping)
-                    GUI_LOG("frame %u announces %u payload bytes: skipped", rxCommand, rxLength);
-                if (rxLength == 0) {
-                    rxState = 0;
-                    DataParsing(rxCommand, 0, nullptr);
-                } else {
-                    rxState = 8;
-                }
-                break;
-            case 8:
-                if (!rxSkipping)
-                    rxPayload[rxIndex] = b;
-                rxIndex++;
-                if (rxIndex >= rxLength) {
-                    rxState = 0;
-                    if (!rxSkipping)
-                        DataParsing(rxCommand, rxLength, reinterpret_cast<char *>(rxPayload));
-                    rxSkipping = false;
-                }
-                break;
-            default:
-                rxState = 0;
-                break;
-            }
-        }
+        rxBufferLen = (int)n;
+        rxBufferPos = 0;
     }
+}
+
+// Qt never emits readyRead while its slot runs; the per-channel signal still
+// comes, and is what keeps frames flowing while a handler waits in an event
+// loop of its own. Outside a handler readyRead does the reading.
+void MainWindow::processNestedReceive(int) {
+    if (rxDepth > 0)
+        processReceivePacket();
 }
 
 void MainWindow::sendTestPacket(uint16_t cmd, uint16_t len, char *data) { DataParsing(cmd, len, data); }

@@ -2,9 +2,11 @@
 // retry, the frame reader and the writers.
 #include <gtest/gtest.h>
 
+#include "dialogform.h"
 #include "guitest.h"
 #include "mainwindow.h"
 #include "testsupport.h"
+#include "windowform.h"
 
 using gt::FakeMain;
 using gt::frame;
@@ -138,6 +140,44 @@ TEST_F(GuiLink, FrameCutByDisconnectionDoesNotSwallowTheNextConnection) {
     peer.send(frame(3032, 0, 0, word(1)));
     ASSERT_TRUE(gt::waitUntil([&] { return peer.cmds().size() >= 2; }, 3000));
     EXPECT_EQ(peer.cmds(), std::vector<uint16_t>({1901, 2041}));
+}
+
+// A handler that waits in an event loop of its own (a modal popup of a
+// screen) does not stop the reading: frames that arrive meanwhile are handled
+// in order, and the stream goes on where it was after the popup.
+TEST_F(GuiLink, FramesAreReadWhileAHandlerWaitsInAModalPopup) {
+    FakeMain peer;
+    ASSERT_TRUE(peer.listen());
+    tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+    MainWindow mw;
+    mw.show();
+    ASSERT_TRUE(gt::waitUntil([&] { return mw.isLinkUp() && peer.bytes().size() >= 8; }, 8000));
+    ASSERT_EQ(mw.getActivateWindowForm()->getTitle(), "stayWindow");
+    peer.clear();
+
+    std::vector<uint16_t> seenInPopup;
+    bool popupRan = false;
+    QMetaObject::Connection hook;
+    hook = QObject::connect(&mw, &MainWindow::signal_changeWindow, [&](QString title) {
+        if (title != "liveWindow" || popupRan)
+            return;
+        popupRan = true;
+        QObject::disconnect(hook);
+        DialogForm *popup = new DialogForm(&mw, 1500);
+        // Two counts in one segment, the second cut before its last byte.
+        QByteArray two = frame(3032, 0, 0, word(1)) + frame(3033, 0, 0, word(1));
+        QTimer::singleShot(200, [&] { peer.send(two.left(two.size() - 1)); });
+        QTimer::singleShot(900, [&] { seenInPopup = peer.cmds(); });
+        popup->exec();
+        peer.send(two.right(1) + frame(3032, 0, 0, word(1)));
+    });
+    peer.send(frame(3028, 1, 0));  // the camera came on: the live view opens
+    ASSERT_TRUE(gt::waitUntil([&] { return popupRan && peer.cmds().size() >= 3; }, 8000)) << peer.cmds().size();
+    EXPECT_EQ(seenInPopup, std::vector<uint16_t>({2041}));
+    gt::pump(200);
+    EXPECT_EQ(peer.cmds(), std::vector<uint16_t>({2041, 2043, 2041}));
+    EXPECT_EQ(mw.getActivateWindowForm()->getTitle(), "liveWindow");
+    EXPECT_TRUE(mw.isLinkUp());
 }
 
 } // namespace
