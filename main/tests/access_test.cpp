@@ -399,3 +399,26 @@ TEST(CardRoad, AttendanceWorkStateShapesTheGrant) {
         }
     }
 }
+
+TEST(CardRoad, CardStringComesFromTheRecordBytesSevenToTwelve) {
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> bytes;   // from record byte 7 on
+        std::string card;
+    } cases[] = {
+        {"seven-byte UID", {0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x80}, "04A1B2C3D4E"},
+        {"four-byte UID and the bytes after it", {0x0A, 0x0B, 0x0C, 0x0D, 0x77, 0xF1}, "0A0B0C0D77F"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        peers::Rig r;
+        peers::writeSettings(r.board, nullptr);
+        peers::writeUsers(r.board, {{"1101", c.card, 0x08, "Card"}});
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        ASSERT_TRUE(r.card(peers::cardRecord(c.bytes)));
+        Msg f;
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_AUTH_RESULT, &f)) << r.main.output();
+        EXPECT_EQ(peers::text(f.data, 26, 16), "1101");
+        EXPECT_EQ(r.gui.count(MQ_MGUI_CARD_UNKNOWN), 0u);
+    }
+}
