@@ -140,6 +140,12 @@ TEST(CardRoad, FaceAndCardUserNeedsTheFaceAtItsThreshold) {
             std::vector<std::string> row = {"3001|4|1"};
             ASSERT_TRUE(tt::waitFor([&] { return logRows(r.board, logMain(r.board)) == row; }, 5s));
             EXPECT_EQ(logRows(r.board, logBackup(r.board)), row);
+            // term_facecam goes back to normal recognition.
+            ASSERT_TRUE(r.cam->wait(MQ_MCAM_FACE_RECOGNIZE_START, nullptr, 2));
+            Msg resume = r.cam->of(MQ_MCAM_FACE_RECOGNIZE_START)[1];
+            EXPECT_EQ(resume.p1, 0);
+            EXPECT_TRUE(resume.data.empty());
+            EXPECT_EQ(r.cam->count(MQ_MCAM_FACE_RELESE), 2u);
         } else {
             // Below the threshold nothing is shown.
             ASSERT_NO_FATAL_FAILURE(r.settle());
