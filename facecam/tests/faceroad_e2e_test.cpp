@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "../../main/tests/linkpeers.h"
+#include "RecognitionAPI.h"
+#include "scenestamp.h"
 #include "term/facecmd.h"
 #include "term/shm.h"
 
@@ -138,6 +141,42 @@ TEST_F(FaceRoadE2E, EnrolledFaceShownAgainOpensTheDoor) {
             return r.size() >= 1 && r[0] == "1001|" + thumb;
         }, 5s)) << db << ": " << (peers::rows(file, "SELECT UID, THUMB FROM USER_LOG;").empty() ? "" : peers::rows(file, "SELECT UID, THUMB FROM USER_LOG;")[0]);
     }
+}
+
+// The same road with the scripted engine at the user's threshold: a face one
+// below it opens nothing, the face at it opens the door.
+TEST_F(FaceRoadE2E, ScriptedFaceAtTheUsersThresholdOpensTheDoor) {
+    peers::writeSettings(board, [](TmSetEnv &e) {
+        e.devDoorOn = 1;
+        e.door_event_opt = 1;
+        e.door_open_time = 1;
+    });
+    peers::writeUsers(board, {{"1001", "", USERFLAG_FACE, "Astro", 85}});
+    ASSERT_TRUE(tt::writeFile(board.path("/etc/face-scenario"),
+                              "1 200 300 300 300 90 TA 95 40\n"
+                              "2 200 300 300 300 90 TA 84 40\n"
+                              "3 200 300 300 300 90 TA 85 40\n"));
+    std::filesystem::create_directories(board.path("/mnt/data/user"));
+    std::vector<uint8_t> frame(720 * 1024 * 3 / 2, 128);
+    fr_writeSceneStamp(frame.data(), 1);
+    ASSERT_EQ(RecognitionAPI_initialize(720, 1024, 0, board.path("/mnt/data/user/vd_1toN_user.db").c_str(), 10), 0);
+    ASSERT_EQ(RecognitionAPI_enroll(frame.data()), 0);
+    ASSERT_EQ(RecognitionAPI_finalizeEnroll("1001"), 0);
+    RecognitionAPI_release();
+    ASSERT_NO_FATAL_FAILURE(startAll());
+    ASSERT_TRUE(gui.send(MQ_GUI_FACE_RECOGNIZE_START));
+    ASSERT_TRUE(cam.waitOutput("==> 0x2000001)", 10s)) << cam.output();
+    double t0 = nowMono();
+    ASSERT_EQ(board.act({"face-scene", "2"}), 0);
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(relay(1, t0).empty()) << "84 is below the user's 85";
+    EXPECT_EQ(gui.count(MQ_MGUI_AUTH_RESULT), 0u);
+    ASSERT_EQ(board.act({"face-scene", "3"}), 0);
+    ASSERT_TRUE(tt::waitFor([&] { return !relay(1, t0).empty(); }, 10s)) << main.output() << cam.output();
+    peers::Msg m;
+    ASSERT_TRUE(gui.wait(MQ_MGUI_AUTH_RESULT, &m, 1, 5s));
+    EXPECT_EQ(peers::i32(m.data, 12), 85);
+    EXPECT_EQ(peers::text(m.data, 26, 16), "1001");
 }
 
 // Timings for the README, not a timed test: from the portrait shown to the
