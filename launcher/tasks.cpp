@@ -98,9 +98,11 @@ void taskInit(const char *logArg) {
         t.pid = -1;
         if (!t.path[0])
             t.status = -1;
-        else if (!fileExists(t.path))
+        else if (!fileExists(t.path)) {
+            // Looked for again on every pass: a program installed later starts.
             t.status = -2;
-        else
+            printf("[INFO]\t%4d:ndx: %d, program missing, %s %s\n", __LINE__, i, t.path, __func__);
+        } else
             t.status = 0;
     }
 }

@@ -124,6 +124,20 @@ TEST_F(Launcher, MissingProgramDoesNotBlockTheOthers) {
     stop();
 }
 
+TEST_F(Launcher, MissingProgramIsLoggedAndStartedOnceInstalled) {
+    std::string gui = board.path("/ktr1/term_gui");
+    unlink(gui.c_str());
+    ready();
+    ASSERT_TRUE(launcher.start("term_launcher", {"-d"}));
+    ASSERT_TRUE(tt::waitFor([&] { return count("term_io") == 1; }, 20s));
+    EXPECT_NE(launcher.output().find("program missing, /ktr1/term_gui"), std::string::npos) << launcher.output();
+    EXPECT_EQ(count("term_gui"), 0);
+    ASSERT_TRUE(tt::writeFile(gui, kFake));
+    chmod(gui.c_str(), 0755);
+    ASSERT_TRUE(tt::waitFor([&] { return count("term_gui d []") == 1; }, 15s)) << launcher.output();
+    stop();
+}
+
 TEST_F(Launcher, LeftoverInstanceIsStoppedBeforeTheStart) {
     tt::writeFile(board.path("/tmp/stubborn"), "");
     tt::Process leftover;
