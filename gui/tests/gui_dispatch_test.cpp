@@ -281,6 +281,85 @@ TEST_F(GuiDispatch, DistanceButtonAddsTheReadingToThePresenceResult) {
     }
 }
 
+// The card step of an enrolment: what the screen sends on for the card read
+// (2921) and for a card change (2947), by the user's authentication method.
+struct CardStepCase {
+    const char *name;
+    uint8_t method;
+    bool fromLiveView;
+    QByteArray in;
+    std::vector<uint16_t> out;
+};
+
+TEST_F(GuiDispatch, CardStepSendsOnByTheAuthenticationMethod) {
+    QByteArray card("A1B2C3D4000", 11);
+    card += QByteArray(5, '\0');
+    std::vector<CardStepCase> cases = {
+        {"card only is saved", 0, false, frame(2921, 0, 0, card), {1920}},
+        {"face or card goes to the face step", 2, false, frame(2921, 0, 0, card), {2011, 2010}},
+        {"face and card from the live view", 3, true, frame(2921, 0, 0, card), {1908, 2011, 2010}},
+        {"face only sends nothing", 1, false, frame(2921, 0, 0, card), {}},
+        {"card change saved", 1, false, frame(2947, 0, 0, card), {1940}},
+        {"card change refused", 1, false, frame(2947, 1, 0, card), {}},
+    };
+    for (const CardStepCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t user[486] = {0};
+        user[1] = c.method;
+        memcpy(user + 6, "1001", 4);
+        mw->SetGuiUser(user);
+        mw->enrollFromLiveView = c.fromLiveView;
+        mw->changeWindow("stayWindow");
+        ASSERT_EQ(mw->changeWindow("userEnroll_cardTagWindow"), 0);
+        peer.clear();
+        deliver(c.in, 300);
+        std::vector<gt::Frame> out = peer.answers();
+        std::vector<uint16_t> cmds;
+        for (const gt::Frame &f : out)
+            cmds.push_back(f.cmd);
+        EXPECT_EQ(cmds, c.out);
+        uint8_t now[486];
+        mw->GetGuiUser(now);
+        for (const gt::Frame &f : out) {
+            if (f.cmd == 1920 || f.cmd == 1940) {
+                EXPECT_EQ(f.payload, QByteArray((const char *)now, 486));
+            }
+            if (f.cmd == 1920) {
+                EXPECT_EQ(f.payload.mid(22, 16), card) << "the card read is in the saved record";
+            }
+            if (f.cmd == 1908) {
+                EXPECT_EQ(f.payload, QByteArray("\x06\x00", 2));
+            }
+            if (f.cmd == 2011) {
+                EXPECT_EQ(f.p1, 2);
+            }
+            if (f.cmd == 2010) {
+                EXPECT_EQ(f.p1, 1);
+                EXPECT_EQ(f.p2, 1);
+            }
+        }
+    }
+    mw->enrollFromLiveView = false;
+}
+
+TEST_F(GuiDispatch, CardAlreadyInUseAsksAndReturnsToTheUserMenu) {
+    deliver(frame(2908, 0, 0, snapshot(1)));
+    ASSERT_EQ(mw->changeWindow("userEnroll_cardTagWindow"), 0);
+    QList<DialogForm *> before = mw->findChildren<DialogForm *>();
+    deliver(frame(2921, 1, 0, QByteArray(16, '7')));
+    DialogForm *q = nullptr;
+    for (DialogForm *d : mw->findChildren<DialogForm *>())
+        if (!before.contains(d) && d->isVisible())
+            q = d;
+    ASSERT_NE(q, nullptr);
+    QString text = mw->getScript("Info_CardAlreadyRegistered").script;
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(q->infoText->text().contains(text)) << q->infoText->text().toStdString();
+    EXPECT_EQ(active(), "userEnroll_cardTagWindow");
+    QTest::mouseClick(q->confirmButton, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    ASSERT_TRUE(gt::waitUntil([&] { return active() == "userMenuWindow"; }, 2000));
+}
+
 TEST_F(GuiDispatch, AnswerForAScreenNotShownIsDropped) {
     auto *idScreen = qobject_cast<UserEnroll_ID *>(mw->getWindow("userEnroll_IDWindow"));
     deliver(frame(2923, 1, 0));
