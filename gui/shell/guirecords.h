@@ -41,6 +41,9 @@ constexpr int INFO_PHOTO_LEN = 32;
 constexpr int INFO_NAME = 122;
 constexpr int INFO_NAME_LEN = 16;
 
+// _gui_user_ fields.
+constexpr int USER_METHOD = 1;    // authentication method
+constexpr int USER_UID = 6;       // 16 bytes, the user id
 // _gui_user_ fields written by the dispatcher (2921).
 constexpr int USER_CARD_OLD = 6;   // 16 bytes
 constexpr int USER_CARD_NEW = 22;  // 16 bytes

@@ -360,6 +360,58 @@ TEST_F(GuiDispatch, CardAlreadyInUseAsksAndReturnsToTheUserMenu) {
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "userMenuWindow"; }, 2000));
 }
 
+// Answers that move an enrolment or a log search on to its next screen.
+struct NextScreenCase {
+    const char *name;
+    const char *screen;
+    uint8_t method;
+    QByteArray in;
+    const char *next;
+    const char *uid;  // the user id in the record afterwards
+};
+
+TEST_F(GuiDispatch, AnswersMoveOnToTheNextScreen) {
+    auto u16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); };
+    std::vector<NextScreenCase> cases = {
+        {"automatic id, card first", "userEnroll_qualWindow", 0, frame(3030, 1, 0, u16(42)), "userEnroll_cardTagWindow", "42"},
+        {"automatic id, face and card", "userEnroll_qualWindow", 3, frame(3030, 1, 0, u16(300)), "userEnroll_cardTagWindow", "300"},
+        {"automatic id from the live view, face only", "liveWindow", 1, frame(3030, 1, 0, u16(7)), "userEnroll_FaceWindow", "7"},
+        {"every id taken", "userEnroll_qualWindow", 0, frame(3030, 1, 0, u16(0xFFFF)), "userEnroll_qualWindow", "old"},
+        {"short answer", "liveWindow", 0, frame(3030, 1, 0, QByteArray(1, 5)), "liveWindow", "old"},
+        {"log events found", "stayWindow", 0, frame(2976, 0, 0, word(3)), "info_logListWindow", "old"},
+        {"no log events", "info_logSearchWindow", 0, frame(2976, 0, 0, word(0)), "info_logSearchWindow", "old"},
+    };
+    for (const NextScreenCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t user[486] = {0};
+        user[1] = c.method;
+        memcpy(user + 6, "old", 3);
+        mw->SetGuiUser(user);
+        mw->changeWindow("setupMenuWindow");
+        ASSERT_EQ(mw->changeWindow(c.screen), 0);
+        deliver(c.in);
+        EXPECT_EQ(active(), c.next);
+        mw->GetGuiUser(user);
+        EXPECT_EQ(QByteArray((const char *)user + 6, 16), QByteArray(c.uid) + QByteArray(16 - (int)strlen(c.uid), '\0'));
+    }
+}
+
+TEST_F(GuiDispatch, CloudScreenConfirmsTheNetworkSettings) {
+    deliver(frame(2908, 0, 0, snapshot(1)));
+    ASSERT_EQ(mw->changeWindow("cloudWindow"), 0);
+    QList<DialogForm *> before = mw->findChildren<DialogForm *>();
+    deliver(frame(2986, 4, 0));
+    DialogForm *q = nullptr;
+    for (DialogForm *d : mw->findChildren<DialogForm *>())
+        if (!before.contains(d) && d->isVisible())
+            q = d;
+    ASSERT_NE(q, nullptr);
+    QString text = mw->getScript("ListItem_NetworkConfigurationComplete").script;
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(q->infoText->text().contains(text));
+    EXPECT_FALSE(mw->getPopupForm()->isVisible()) << "not the network-failure popup";
+}
+
 TEST_F(GuiDispatch, AnswerForAScreenNotShownIsDropped) {
     auto *idScreen = qobject_cast<UserEnroll_ID *>(mw->getWindow("userEnroll_IDWindow"));
     deliver(frame(2923, 1, 0));

@@ -1,5 +1,6 @@
 #include "liveview.h"
 
+#include "enrollautoid.h"
 #include "guilog.h"
 #include "mainwindow.h"
 #include "pmapi.h"
@@ -38,12 +39,7 @@ void LiveView::setTrackingBox(int p1, int p2, QRect r) {
     faceFrame->show();
 }
 
-void LiveView::autoId(int length, char *data) {
-    int count = 0;
-    if (data && length >= 2)
-        count = (uint8_t)data[0] | (uint8_t)data[1] << 8;
-    GUI_LOG("%d", count);
-}
+void LiveView::autoId(int length, char *data) { enrollWithAutoId(length, data); }
 
 void LiveView::registerTouchErollButton() { QTimer::singleShot(100, this, SLOT(enrollButtonTouch())); }
 

@@ -3,6 +3,8 @@
 #include <QLabel>
 
 #include "mainwindow.h"
+#include "pmapi.h"
+#include "dialogform.h"
 #include "screennote.h"
 
 Cloud_Window::Cloud_Window(QWidget *parent, QString title) : WindowForm(parent, title) {
@@ -16,4 +18,9 @@ Cloud_Window::Cloud_Window(QWidget *parent, QString title) : WindowForm(parent, 
 
 void Cloud_Window::showPopup(int kind, int seconds) {
     SCREEN_NOTE(QString("showPopup(%1,%2)").arg(kind).arg(seconds));
+    if (kind != 0)
+        return;
+    DialogForm *popup = new DialogForm(this, seconds * 1000);
+    Pm::setText(popup->infoText, MainWindow::getMainWindow()->getScript("ListItem_NetworkConfigurationComplete"));
+    popup->show();
 }

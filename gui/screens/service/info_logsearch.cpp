@@ -15,6 +15,13 @@ Info_LogSearch::Info_LogSearch(QWidget *parent, QString title) : WindowForm(pare
 }
 
 void Info_LogSearch::UpdateUserLogCount(char *data) {
-    (void)data;
-    SCREEN_NOTE(QString("UpdateUserLogCount()"));
+    uint32_t count = 0;
+    if (data)
+        count = (uint8_t)data[0] | (uint8_t)data[1] << 8 | (uint8_t)data[2] << 16 | (uint32_t)(uint8_t)data[3] << 24;
+    SCREEN_NOTE(QString("UpdateUserLogCount(%1)").arg(count));
+    if (count == 0)
+        return;
+    MainWindow *mw = MainWindow::getMainWindow();
+    mw->SetUserLog(query);
+    mw->changeWindow("info_logListWindow");
 }

@@ -1,5 +1,6 @@
 // The screen "info_logSearchWindow".
 #pragma once
+#include <stdint.h>
 #include <QString>
 
 #include "windowform.h"
@@ -11,4 +12,7 @@ class Info_LogSearch : public WindowForm {
     void UpdateUserLogCount(char *data);
 
     QString lastCall;
+
+  private:
+    uint8_t query[40] = {0};  // GUI_USERLOG of the search
 };

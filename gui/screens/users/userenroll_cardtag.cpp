@@ -8,9 +8,6 @@
 #include "term/codes.h"
 #include "screennote.h"
 
-// Authentication method byte of the user record: 0 card, 2 face or card,
-// 3 face and card.
-static const int kUserMethod = 1;
 
 UserEnroll_CardTag::UserEnroll_CardTag(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
@@ -28,7 +25,7 @@ void UserEnroll_CardTag::cardTagOK() {
     MainWindow *mw = MainWindow::getMainWindow();
     uint8_t user[GuiRec::REC_USER_SIZE];
     mw->GetGuiUser(user);
-    uint8_t method = user[kUserMethod];
+    uint8_t method = user[GuiRec::USER_METHOD];
     if (method == 0) {
         mw->SendCommand(MQ_GUI_USER_REGIST_SAVE, 0, 0, sizeof user, reinterpret_cast<const char *>(user));
     } else if (method == 2 || method == 3) {

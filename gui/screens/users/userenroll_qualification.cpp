@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "mainwindow.h"
+#include "enrollautoid.h"
 #include "screennote.h"
 
 UserEnroll_Qualification::UserEnroll_Qualification(QWidget *parent, QString title) : WindowForm(parent, title) {
@@ -16,4 +17,5 @@ UserEnroll_Qualification::UserEnroll_Qualification(QWidget *parent, QString titl
 
 void UserEnroll_Qualification::autoId(int length, char *data) {
     SCREEN_NOTE(QString("autoId(%1)").arg(length));
+    enrollWithAutoId(length, data);
 }
