@@ -154,3 +154,17 @@ TEST(SpineTicks, MorePhotosThanKeptAreTrimmedOnTheNextTick) {
     EXPECT_EQ(peers::rows(logfix::logMain(r.board), "SELECT max(NO) FROM USER_LOG WHERE STATUS < 2;"),
               std::vector<std::string>{"101"});
 }
+
+TEST(SpineTicks, OpenMenuStillBeatsAndRequestsSync) {
+    peers::Rig r;
+    peers::writeSettings(r.board, nullptr);
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    ASSERT_TRUE(r.gui.send(MQ_GUI_MENU_STATE, 1));
+    ASSERT_NO_FATAL_FAILURE(makeDirty(r));
+    Msg m;
+    ASSERT_TRUE(r.io->wait(MQ_MEVENT_SYNC_REQUEST, &m, 2, 5s)) << r.main.output();
+    EXPECT_EQ(m.p1, 0);
+    // The heartbeats go on while the menu is open.
+    ASSERT_TRUE(r.io->wait(MQ_DAEMON_HEARTBEAT, nullptr, 1, 45s));
+    ASSERT_TRUE(r.cam->wait(MQ_DAEMON_HEARTBEAT, nullptr, 1, 3s));
+}
