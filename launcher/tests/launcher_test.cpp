@@ -1,5 +1,6 @@
 // The launcher in the sandbox with small stand-in programs in place of the four.
 #include <gtest/gtest.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "envtask.h"
 #include "term/crypto.h"
+#include "term/records.h"
 #include "testsupport.h"
 
 using namespace std::chrono_literals;
@@ -197,6 +199,39 @@ TEST_F(Launcher, WritesDefaultSettingsOnlyWhenNoneExist) {
     EXPECT_EQ(tt::readFile(dat), "damaged");
     again.signal(SIGINT);
     EXPECT_EQ(again.wait(20s), 0);
+}
+
+TEST_F(Launcher, DefaultsPutTheThumbnailModeIntoTheFaceBlock) {
+    for (bool haveFile : {false, true}) {
+        SCOPED_TRACE(haveFile ? "settings present" : "no settings");
+        int old = shmget(SHM_KEY, 0, 0);
+        if (old >= 0)
+            shmctl(old, IPC_RMID, nullptr);
+        std::string dat = board.path("/mnt/data/db_setenv.dat");
+        unlink(dat.c_str());
+        if (haveFile)
+            tt::writeFile(dat, std::string(384, 'x'));
+        int before = count("term_main");
+        tt::Process p;
+        ASSERT_TRUE(p.start("term_launcher", {"-r"}));
+        ASSERT_TRUE(tt::waitFor([&] { return count("term_main") == before + 1; }, 10s));
+        int id = shmget(SHM_KEY, 0, 0);
+        if (haveFile) {
+            // Nothing written, nothing attached.
+            EXPECT_LT(id, 0);
+        } else {
+            ASSERT_GE(id, 0);
+            auto *block = static_cast<uint8_t *>(shmat(id, nullptr, SHM_RDONLY));
+            ASSERT_NE(block, (void *)-1);
+            std::string f = tt::readFile(dat);
+            ASSERT_EQ(f.size(), 384u);
+            EXPECT_EQ(reinterpret_cast<faceaBlock *>(block + SHM_OFF_FACEA)->thumbMode, (uint8_t)f[32 + 62]);
+            EXPECT_EQ(f[32 + 62], 2);
+            shmdt(block);
+        }
+        p.signal(SIGINT);
+        EXPECT_EQ(p.wait(20s), 0);
+    }
 }
 
 TEST_F(Launcher, OnlyTheBackupIsCopiedBack) {
