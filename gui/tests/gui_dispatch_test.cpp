@@ -14,7 +14,9 @@
 #include "recognizewindow.h"
 #include "restclass.h"
 #include "testsupport.h"
+#include "userenroll_face.h"
 #include "userenroll_id.h"
+#include "usersearch_userinfo.h"
 #include "windowform.h"
 
 using gt::FakeMain;
@@ -410,6 +412,30 @@ TEST_F(GuiDispatch, CloudScreenConfirmsTheNetworkSettings) {
     ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(q->infoText->text().contains(text));
     EXPECT_FALSE(mw->getPopupForm()->isVisible()) << "not the network-failure popup";
+}
+
+TEST_F(GuiDispatch, UserSearchShowsTheFoundUserUntilItIsDeleted) {
+    auto *info = qobject_cast<UserSearch_userInfo *>(mw->getWindow("userSearch_InfoWindow"));
+    QByteArray record(486, '\0');
+    record.replace(6, 16, "1234567890123456");
+    ASSERT_EQ(mw->changeWindow("userSearch_idWindow"), 0);
+    deliver(frame(2973, 0, 0, record));
+    ASSERT_EQ(active(), "userSearch_InfoWindow");
+    EXPECT_EQ(info->userIdLabel->text(), "1234567890123");
+    deliver(frame(2931, 0, 1));  // the deletion failed: the details stay
+    EXPECT_EQ(info->userIdLabel->text(), "1234567890123");
+    deliver(frame(2931, 0, 0, record.mid(6, 16)));
+    EXPECT_TRUE(info->userIdLabel->text().isEmpty());
+}
+
+TEST_F(GuiDispatch, FaceEnrolmentShowsItsProgress) {
+    auto *face = qobject_cast<UserEnroll_Face *>(mw->getWindow("userEnroll_FaceWindow"));
+    ASSERT_EQ(mw->changeWindow("userEnroll_FaceWindow"), 0);
+    deliver(frame(3001, 0, 40));
+    EXPECT_EQ(face->progressLabel->text(), "40%");
+    deliver(frame(3001, 1, 90, QByteArray(136, '\0')));
+    EXPECT_EQ(face->progressLabel->text(), "90%");
+    EXPECT_EQ(face->lastCall, "enrollResult(1,136)");
 }
 
 TEST_F(GuiDispatch, AnswerForAScreenNotShownIsDropped) {

@@ -12,6 +12,11 @@ UserEnroll_Face::UserEnroll_Face(QWidget *parent, QString title) : WindowForm(pa
     placeholder->setGeometry(0, 40, 480, 60);
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setStyleSheet("color : #8b98ab;");
+    progressLabel = new QLabel(this);
+    progressLabel->setObjectName("progressLabel");
+    progressLabel->setGeometry(0, 700, 480, 60);
+    progressLabel->setAlignment(Qt::AlignCenter);
+    progressLabel->setStyleSheet("color : #ffffff;");
 }
 
 void UserEnroll_Face::enrollResult(unsigned char step, int length, char *data) {
@@ -21,6 +26,7 @@ void UserEnroll_Face::enrollResult(unsigned char step, int length, char *data) {
 
 void UserEnroll_Face::enrollPercent(int percent) {
     SCREEN_NOTE(QString("enrollPercent(%1)").arg(percent));
+    progressLabel->setText(QString("%1%").arg(percent));
 }
 
 void UserEnroll_Face::setTrackingBox(QRect box) {

@@ -1,5 +1,6 @@
 // The screen "userEnroll_FaceWindow".
 #pragma once
+#include <QLabel>
 #include <QString>
 #include <QRect>
 
@@ -14,4 +15,5 @@ class UserEnroll_Face : public WindowForm {
     void setTrackingBox(QRect box);
 
     QString lastCall;
+    QLabel *progressLabel;
 };

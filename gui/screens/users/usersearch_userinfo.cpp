@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "guirecords.h"
 #include "mainwindow.h"
 #include "screennote.h"
 
@@ -12,11 +13,19 @@ UserSearch_userInfo::UserSearch_userInfo(QWidget *parent, QString title) : Windo
     placeholder->setGeometry(0, 40, 480, 60);
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setStyleSheet("color : #8b98ab;");
+    userIdLabel = new QLabel(this);
+    userIdLabel->setObjectName("userIdLabel");
+    userIdLabel->setGeometry(40, 140, 400, 60);
+    userIdLabel->setTextFormat(Qt::PlainText);
+    userIdLabel->setStyleSheet("color : #ffffff;");
 }
 
 void UserSearch_userInfo::GetUserInfo(unsigned char p1, unsigned char result, int length, char *record) {
-    (void)record;
     SCREEN_NOTE(QString("GetUserInfo(%1,%2,%3)").arg(p1).arg(result).arg(length));
+    if (result != 0 || !record || length < GuiRec::USER_UID + 16)
+        return;
+    QByteArray uid = GuiRec::fieldBytes(reinterpret_cast<const uint8_t *>(record), GuiRec::USER_UID, 16);
+    userIdLabel->setText(QString::fromLatin1(uid).left(13));
 }
 
 void UserSearch_userInfo::GetUserDelInfo(unsigned char p1, unsigned char result, int length, char *record) {
@@ -26,6 +35,9 @@ void UserSearch_userInfo::GetUserDelInfo(unsigned char p1, unsigned char result,
 
 void UserSearch_userInfo::ShowDeleteResult(unsigned char result) {
     SCREEN_NOTE(QString("ShowDeleteResult(%1)").arg(result));
+    // Deleted: the details of the user are gone with it.
+    if (result != 1)
+        userIdLabel->clear();
 }
 
 void UserSearch_userInfo::ShowUserChangeResult(unsigned char result) {

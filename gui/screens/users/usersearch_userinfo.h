@@ -1,5 +1,6 @@
 // The screen "userSearch_InfoWindow".
 #pragma once
+#include <QLabel>
 #include <QString>
 
 #include "windowform.h"
@@ -14,4 +15,5 @@ class UserSearch_userInfo : public WindowForm {
     void ShowUserChangeResult(unsigned char result);
 
     QString lastCall;
+    QLabel *userIdLabel;
 };
