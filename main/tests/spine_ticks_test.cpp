@@ -168,3 +168,42 @@ TEST(SpineTicks, OpenMenuStillBeatsAndRequestsSync) {
     ASSERT_TRUE(r.io->wait(MQ_DAEMON_HEARTBEAT, nullptr, 1, 45s));
     ASSERT_TRUE(r.cam->wait(MQ_DAEMON_HEARTBEAT, nullptr, 1, 3s));
 }
+
+TEST(SpineTicks, ResultShownHoldsCardsForItsPasses) {
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> uid;
+        int shownFrame;
+        std::chrono::milliseconds atLeast, atMost;   // 8 passes for a grant, 4 for an unknown card
+    } cases[] = {
+        {"grant", kUid, MQ_MGUI_AUTH_RESULT, 3200ms, 5500ms},
+        {"unknown card", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66}, MQ_MGUI_CARD_UNKNOWN, 1200ms, 3500ms},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        peers::Rig r;
+        peers::writeSettings(r.board, nullptr);
+        peers::writeUsers(r.board, {{"1001", kCard, 0x08, "Kim"}});
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        auto beeps = [&] {
+            size_t n = 0;
+            for (uint32_t s : r.io->sounds())
+                n += s == 201;
+            return n;
+        };
+        ASSERT_TRUE(r.card(peers::cardRecord(c.uid)));
+        ASSERT_TRUE(r.gui.wait(c.shownFrame, nullptr, 1, 5s)) << r.main.output();
+        auto shown = std::chrono::steady_clock::now();
+        ASSERT_EQ(beeps(), 1u);
+        // The card stays on the reader: taps are dropped until the display ends.
+        bool again = false;
+        while (!again && std::chrono::steady_clock::now() - shown < 8s) {
+            ASSERT_TRUE(r.card(peers::cardRecord(c.uid)));
+            again = tt::waitFor([&] { return beeps() >= 2; }, 250ms);
+        }
+        ASSERT_TRUE(again) << r.main.output();
+        auto held = std::chrono::steady_clock::now() - shown;
+        EXPECT_GE(held, c.atLeast);
+        EXPECT_LE(held, c.atMost);
+    }
+}
