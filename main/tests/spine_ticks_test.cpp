@@ -207,3 +207,21 @@ TEST(SpineTicks, ResultShownHoldsCardsForItsPasses) {
         EXPECT_LE(held, c.atMost);
     }
 }
+
+TEST(SpineTicks, HeartbeatsKeepTheirPeriod) {
+    peers::Rig r;
+    peers::writeSettings(r.board, nullptr);
+    ASSERT_NO_FATAL_FAILURE(r.start(false));
+    ASSERT_TRUE(r.io->wait(MQ_DAEMON_HEARTBEAT, nullptr, 1, 45s));
+    auto first = std::chrono::steady_clock::now();
+    // Then every 60 ticks of 490 ms, term_io first and term_facecam a tick later.
+    ASSERT_TRUE(r.io->wait(MQ_DAEMON_HEARTBEAT, nullptr, 2, 40s));
+    auto period = std::chrono::steady_clock::now() - first;
+    EXPECT_GE(period, 28s);
+    EXPECT_LE(period, 32s);
+    ASSERT_TRUE(r.cam->wait(MQ_DAEMON_HEARTBEAT, nullptr, 2, 3s));
+    for (const peers::Msg &m : r.io->of(MQ_DAEMON_HEARTBEAT)) {
+        EXPECT_EQ(m.p1, 0);
+        EXPECT_TRUE(m.data.empty());
+    }
+}
