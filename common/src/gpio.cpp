@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "term/board.h"
+#include "term/trace.h"
 #include "term/shm.h"
 
 int LCD_Vender = 0;
@@ -112,25 +113,10 @@ volatile int32_t *errWord() {
 extern "C" {
 
 void gpio_trace(const char *format, ...) {
-    if (!board_hostMode())
-        return;
-    char line[256];
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    int n = snprintf(line, sizeof line, "%ld.%06ld ", (long)ts.tv_sec, ts.tv_nsec / 1000);
     va_list ap;
     va_start(ap, format);
-    vsnprintf(line + n, sizeof line - (size_t)n - 1, format, ap);
+    board_vtrace(GPIO_TRACE_FILE, format, ap);
     va_end(ap);
-    size_t len = strlen(line);
-    line[len++] = '\n';
-    int fd = open(board_pathS(GPIO_TRACE_FILE).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    // One write per line: concurrent writers never interleave inside a line.
-    ssize_t w = write(fd, line, len);
-    (void)w;
-    close(fd);
 }
 
 int gpio_export(int pin) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "term/board.h"
+#include "term/trace.h"
 #include "term/shm.h"
 
 uint8_t g_aData[6];
@@ -74,24 +75,10 @@ void ringPut(int sound) {
 
 void trace(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void trace(const char *format, ...) {
-    if (!board_hostMode())
-        return;
-    char line[160];
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    int n = snprintf(line, sizeof line, "%ld.%06ld ", (long)ts.tv_sec, ts.tv_nsec / 1000);
     va_list ap;
     va_start(ap, format);
-    vsnprintf(line + n, sizeof line - (size_t)n - 1, format, ap);
+    board_vtrace(SOUND_TRACE_FILE, format, ap);
     va_end(ap);
-    size_t len = strlen(line);
-    line[len++] = '\n';
-    int fd = open(board_pathS(SOUND_TRACE_FILE).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    ssize_t w = write(fd, line, len);
-    (void)w;
-    close(fd);
 }
 
 // Host mode: ALSA reads the board's own configuration (a silent device).
