@@ -19,9 +19,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-double nowMono() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::vector<uint8_t> userRecord(const std::string &uid, uint8_t flag) {
     std::vector<uint8_t> r(FUSER_RECORD_SIZE, 0);
@@ -72,17 +69,7 @@ class FaceRoadE2E : public ::testing::Test {
         ASSERT_TRUE(tt::queueSend(MSGQ_KEY_CLIENT, tt::makePacket(MSGQ_ID_FACECAM, cmd, p1, p2, data)));
     }
 
-    std::vector<double> relay(int level, double t0) {
-        std::vector<double> t;
-        std::istringstream in(tt::readFile(board.path("/tmp/board-trace.log")));
-        std::string want = "gpio 176 " + std::to_string(level);
-        for (std::string l; std::getline(in, l);) {
-            auto sp = l.find(' ');
-            if (sp != std::string::npos && l.substr(sp + 1) == want && atof(l.c_str()) >= t0)
-                t.push_back(atof(l.c_str()));
-        }
-        return t;
-    }
+    std::vector<double> relay(int level, double t0) { return board.traceTimes("gpio 176 " + std::to_string(level), t0); }
 
     // The enrolment as the registration dialogue drives it: start, then each
     // step the screen shows is answered with the next one (term_main itself
@@ -119,7 +106,7 @@ TEST_F(FaceRoadE2E, EnrolledFaceShownAgainOpensTheDoor) {
     ASSERT_TRUE(gui.send(MQ_GUI_FACE_RECOGNIZE_START));
     ASSERT_TRUE(cam.waitOutput("==> 0x2000001)", 10s)) << cam.output();
     // Shown again, a little nearer and off centre.
-    double t0 = nowMono();
+    double t0 = tt::nowMono();
     ASSERT_EQ(board.act({"face", portrait, "2.0", "230,120"}), 0);
     ASSERT_TRUE(tt::waitFor([&] { return !relay(1, t0).empty(); }, 10s)) << main.output() << cam.output();
     double latency = relay(1, t0)[0] - t0;
@@ -166,7 +153,7 @@ TEST_F(FaceRoadE2E, ScriptedFaceAtTheUsersThresholdOpensTheDoor) {
     ASSERT_NO_FATAL_FAILURE(startAll());
     ASSERT_TRUE(gui.send(MQ_GUI_FACE_RECOGNIZE_START));
     ASSERT_TRUE(cam.waitOutput("==> 0x2000001)", 10s)) << cam.output();
-    double t0 = nowMono();
+    double t0 = tt::nowMono();
     ASSERT_EQ(board.act({"face-scene", "2"}), 0);
     std::this_thread::sleep_for(2s);
     EXPECT_TRUE(relay(1, t0).empty()) << "84 is below the user's 85";
@@ -195,7 +182,7 @@ TEST_F(FaceRoadE2E, DISABLED_FaceToRelayTimings) {
     ASSERT_TRUE(cam.waitOutput("==> 0x2000001)", 10s)) << cam.output();
     std::vector<double> ms;
     for (int i = 0; i < 10; i++) {
-        double t0 = nowMono();
+        double t0 = tt::nowMono();
         ASSERT_EQ(board.act({"face", portrait, "2.0", "230,120"}), 0);
         ASSERT_TRUE(tt::waitFor([&] { return !relay(1, t0).empty(); }, 15s)) << i << main.output();
         ms.push_back((relay(1, t0)[0] - t0) * 1000);

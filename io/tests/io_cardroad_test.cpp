@@ -44,17 +44,7 @@ class IoCardRoad : public ::testing::Test {
             << main.output() << io.output();
     }
 
-    std::vector<double> relay(int level, double t0) {
-        std::vector<double> t;
-        std::istringstream in(tt::readFile(board.path("/tmp/board-trace.log")));
-        std::string want = "gpio 176 " + std::to_string(level);
-        for (std::string l; std::getline(in, l);) {
-            auto sp = l.find(' ');
-            if (sp != std::string::npos && l.substr(sp + 1) == want && atof(l.c_str()) >= t0)
-                t.push_back(atof(l.c_str()));
-        }
-        return t;
-    }
+    std::vector<double> relay(int level, double t0) { return board.traceTimes("gpio 176 " + std::to_string(level), t0); }
 };
 
 TEST_F(IoCardRoad, EnrolledCardOpensTheDoor) {

@@ -13,22 +13,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-
-int countLines(const std::string &text, const std::string &line) {
-    int n = 0;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        auto sp = l.find(' ');
-        if (sp != std::string::npos && l.substr(sp + 1) == line)
-            n++;
-    }
-    return n;
-}
-
-} // namespace
-
 TEST(Reliability, DISABLED_KillEveryProgramTwentyTimesWhileCardsAreTapped) {
     tt::Board board;
     if (!tt::fileExists(tt::binDir() + "/term_gui"))
@@ -100,7 +84,7 @@ TEST(Reliability, DISABLED_KillEveryProgramTwentyTimesWhileCardsAreTapped) {
     for (const char *db : {"/mnt/data/db_user1/DB_userT.bin", "/mnt/data/db_user2/DB_userT.bin",
                            "/mnt/data/db_log1/DB_userlog.bin", "/mnt/data/db_log2/DB_userlog.bin"})
         EXPECT_EQ(peers::rows(board.path(db), "PRAGMA integrity_check;"), std::vector<std::string>{"ok"}) << db;
-    int opened = countLines(tt::readFile(board.path("/tmp/board-trace.log")), "gpio 176 1");
+    int opened = (int)board.traceTimes("gpio 176 1", 0).size();
     size_t rows1 = peers::rows(board.path("/mnt/data/db_log1/DB_userlog.bin"), "SELECT NO FROM USER_LOG;").size();
     size_t rows2 = peers::rows(board.path("/mnt/data/db_log2/DB_userlog.bin"), "SELECT NO FROM USER_LOG;").size();
     printf("taps %d, door openings %d, event rows %zu (main) %zu (backup)\n", taps.load(), opened, rows1, rows2);

@@ -11,11 +11,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-double nowMono() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 
 struct Terminal : ::testing::Test {
@@ -29,23 +24,13 @@ struct Terminal : ::testing::Test {
         }
     }
     // Times the relay went to `level` since t0 (the door trace).
-    std::vector<double> relay(int level, double t0) const {
-        std::vector<double> t;
-        std::istringstream in(tt::readFile(board.path("/tmp/board-trace.log")));
-        std::string want = "gpio 176 " + std::to_string(level);
-        for (std::string l; std::getline(in, l);) {
-            auto sp = l.find(' ');
-            if (sp != std::string::npos && l.substr(sp + 1) == want && atof(l.c_str()) >= t0)
-                t.push_back(atof(l.c_str()));
-        }
-        return t;
-    }
+    std::vector<double> relay(int level, double t0) const { return board.traceTimes("gpio 176 " + std::to_string(level), t0); }
     size_t grants() const {
         return peers::rows(board.path("/mnt/data/db_log1/DB_userlog.bin"), "SELECT UID FROM USER_LOG WHERE UID='1001';")
             .size();
     }
     void tap() {
-        double t0 = nowMono();
+        double t0 = tt::nowMono();
         size_t before = grants();
         ASSERT_EQ(board.act({"card", "A1B2C3D4"}), 0);
         ASSERT_TRUE(tt::waitFor([&] { return !relay(1, t0).empty(); }, 10s)) << launcher.output();

@@ -111,6 +111,23 @@ std::vector<std::string> Board::toolLog() const {
     return lines;
 }
 
+std::vector<double> Board::traceTimes(const std::string &event, double since, const std::string &file) const {
+    std::vector<double> t;
+    std::istringstream in(readFile(root_ + file));
+    for (std::string l; std::getline(in, l);) {
+        auto sp = l.find(' ');
+        if (sp != std::string::npos && l.compare(sp + 1, std::string::npos, event) == 0 && atof(l.c_str()) >= since)
+            t.push_back(atof(l.c_str()));
+    }
+    return t;
+}
+
+double nowMono() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
+}
+
 Process::~Process() {
     if (pid_ > 0 && running()) {
         ::kill(pid_, SIGKILL);

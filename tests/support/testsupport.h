@@ -22,6 +22,9 @@ std::string readFile(const std::string &path);
 bool writeFile(const std::string &path, const std::string &data);
 bool fileExists(const std::string &path);
 
+// The monotonic clock in seconds, as the board traces stamp their lines.
+double nowMono();
+
 // Polls pred every 10 ms until it holds or the time-out passes.
 bool waitFor(const std::function<bool()> &pred, std::chrono::milliseconds timeout);
 
@@ -39,6 +42,10 @@ class Board {
     int act(const std::vector<std::string> &verbAndArgs) const;
     // Lines of $ROOT/tmp/board-tools.log.
     std::vector<std::string> toolLog() const;
+    // Monotonic stamps (seconds) of the lines "STAMP event" of a board trace
+    // at or after `since` (the GPIO trace unless another file is named).
+    std::vector<double> traceTimes(const std::string &event, double since,
+                                   const std::string &file = "/tmp/board-trace.log") const;
 
   private:
     std::string root_;
