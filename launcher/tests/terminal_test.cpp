@@ -11,8 +11,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
-
 struct Terminal : ::testing::Test {
     tt::Board board;
     tt::Process launcher;
