@@ -47,35 +47,13 @@ void fc_sleepMs(int ms) {
 
 int msgQSendCmd_faceCamera(int cmd, uint8_t p1, uint8_t p2, int len, const void *data) {
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = MSGQ_ID_FACECAM;
-    pkt.cmd = cmd;
-    pkt.p1 = p1;
-    pkt.p2 = p2;
-    if (len < 0)
-        len = 0;
-    if (len > MSGQ_DATA_MAX)
-        len = MSGQ_DATA_MAX;
-    pkt.len = (uint16_t)len;
-    if (len && data)
-        memcpy(pkt.data, data, (size_t)len);
+    msgq_make(&pkt, MSGQ_ID_FACECAM, cmd, p1, p2, (uint16_t)(len < 0 ? 0 : len > MSGQ_DATA_MAX ? MSGQ_DATA_MAX : len), data);
     return sendtoServerMsgQ(pkt);
 }
 
 int msgQSendCmd_toRs422(int cmd, uint8_t p1, uint8_t p2, int len, const void *data) {
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = MSGQ_ID_IO;
-    pkt.cmd = cmd;
-    pkt.p1 = p1;
-    pkt.p2 = p2;
-    if (len < 0)
-        len = 0;
-    if (len > MSGQ_DATA_MAX)
-        len = MSGQ_DATA_MAX;
-    pkt.len = (uint16_t)len;
-    if (len && data)
-        memcpy(pkt.data, data, (size_t)len);
+    msgq_make(&pkt, MSGQ_ID_IO, cmd, p1, p2, (uint16_t)(len < 0 ? 0 : len > MSGQ_DATA_MAX ? MSGQ_DATA_MAX : len), data);
     int r = sendClienttoClientMsgQ(pkt);
     usleep(10);
     return r;

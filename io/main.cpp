@@ -76,16 +76,7 @@ bool startThread(pthread_t &th, bool &have, const pthread_attr_t *attr, void *(*
 
 int msgQSendCmd_toRs422(int cmd, uint8_t p1, uint8_t p2, uint16_t len, const void *data) {
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = MSGQ_ID_IO;
-    pkt.cmd = cmd;
-    pkt.p1 = p1;
-    pkt.p2 = p2;
-    if (len > MSGQ_DATA_MAX)
-        len = MSGQ_DATA_MAX;
-    pkt.len = len;
-    if (len && data)
-        memcpy(pkt.data, data, len);
+    msgq_make(&pkt, MSGQ_ID_IO, cmd, p1, p2, len, data);
     sendtoServerMsgQ(pkt);
     usleep(10);
     return 0;
@@ -93,16 +84,7 @@ int msgQSendCmd_toRs422(int cmd, uint8_t p1, uint8_t p2, uint16_t len, const voi
 
 int msgQSendCmd_toFaceCamera(int cmd, uint8_t p1, uint8_t p2, uint16_t len, const void *data) {
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = MSGQ_ID_FACECAM;
-    pkt.cmd = cmd;
-    pkt.p1 = p1;
-    pkt.p2 = p2;
-    if (len > MSGQ_DATA_MAX)
-        len = MSGQ_DATA_MAX;
-    pkt.len = len;
-    if (len && data)
-        memcpy(pkt.data, data, len);
+    msgq_make(&pkt, MSGQ_ID_FACECAM, cmd, p1, p2, len, data);
     sendClienttoClientMsgQ(pkt);
     usleep(10);
     return 0;
