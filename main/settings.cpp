@@ -214,10 +214,14 @@ int env_brightness(void) { return g_tmSetEnv.lcd_brightness; }
 int env_volume(void) { return g_tmSetEnv.volume; }
 
 const char *env_timeServer(void) {
+    // A copy per thread: a later env_setTimeServer cannot pull the text away
+    // from a caller that is still using it.
+    thread_local std::string copy;
     std::lock_guard<std::mutex> lock(g_hostMutex);
     if (g_timeServerHost.empty())
         g_timeServerHost = envdef_timeServerHost();
-    return g_timeServerHost.c_str();
+    copy = g_timeServerHost;
+    return copy.c_str();
 }
 
 int env_setTimeServer(const char *host) {

@@ -132,9 +132,13 @@ TEST(NetUsers, RefusedRegistrations) {
         Msg m;
         ASSERT_TRUE(r.gui.wait(MQ_MGUI_NET_USER_REGIST, &m, ++n, 10s)) << r.main.output();
         EXPECT_EQ(m.p1, c.p1);
-        bool left = tt::fileExists(r.board.path("/mnt/data/Images/" + c.user.uid + (c.folder ? "" : ".jpg")));
+        std::string file = r.board.path("/mnt/data/Images/" + c.user.uid + (c.folder ? "" : ".jpg"));
+        // The answer goes out before the refused drop is cleared away.
         if (c.folder || c.photo) {
-            EXPECT_EQ(left, c.filesLeft);
+            if (c.filesLeft)
+                EXPECT_TRUE(tt::fileExists(file));
+            else
+                EXPECT_TRUE(tt::waitFor([&] { return !tt::fileExists(file); }, 5s));
         }
     }
     EXPECT_EQ(kit::users(r.board), (std::vector<std::string>{"830100|1||0"}));
