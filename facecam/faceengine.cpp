@@ -367,6 +367,8 @@ static void writeThumbnail(faceaBlock *fb) {
         have = saveCropImage(image, box, path.c_str(), 0) == 1;
     }
     fc_sleepMs(10);
+    // 1404 tells term_main a photo is there to show: no photo, no 1404.
+    // The handshake words are cleared either way so term_main does not wait.
     if (have)
         msgQSendCmd_faceCamera(MQ_MCAM_THUMB_DONE, 0, 0, 0, nullptr);
     // In this order: term_main waits on thumbBusy.
