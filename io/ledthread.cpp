@@ -125,6 +125,7 @@ void *threadLedControlfunction(void *) {
         ktr_watchdog();
     }
     int last = 0, latch = 0, idle = 0;
+    int approach = 1;  // a failed read keeps the last tick's value
     while (g_running) {
         sleepMs(200);
         if (!g_running)
@@ -139,7 +140,6 @@ void *threadLedControlfunction(void *) {
                 idle = 0;
             }
         }
-        int approach = 1;
         gpio_get_val(GPIO_APPROACH, &approach);
         if (approach == 0) {
             int mm = gTof_mm;
