@@ -244,6 +244,21 @@ TEST_F(FaceCam, RecognitionStartWakesTheLcdEachTimeAndOpensTheEngineOnce) {
     EXPECT_TRUE(tt::waitFor([&] { return engineOpens() == before + 2; }, 5s));
 }
 
+TEST_F(FaceCam, EngineOpenedBy2417IsUsedByDeletionsUntilStop) {
+    int before = engineOpens();
+    send(2417, 0);
+    ASSERT_TRUE(tt::waitFor([&] { return engineOpens() == before + 1; }, 5s));
+    send(2402, 0, 0, userRecord("2417001", 0x01));
+    EXPECT_TRUE(posted("0x8020000")) << proc.output();
+    // 2404 gives the engine up: a deletion then opens the gallery itself.
+    send(2404);
+    sync();
+    EXPECT_EQ(fCmd(), 0u);
+    send(2402, 0, 0, userRecord("2417002", 0x01));
+    EXPECT_TRUE(posted("0x8060000")) << proc.output();
+    EXPECT_TRUE(proc.running());
+}
+
 TEST_F(FaceCam, ShortOrInvalidInputIsRefusedAndTheDaemonCarriesOn) {
     std::vector<uint8_t> shortRecord = userRecord("1003", 0x01);
     shortRecord.resize(20);
