@@ -355,6 +355,43 @@ TEST_F(FaceRoad, MatchLeavesTheThumbnailForTermMain) {
     EXPECT_EQ(thumb.cols, 217 + 160);
 }
 
+struct ThumbCase {
+    const char *label;
+    uint8_t thumbMode;
+    int32_t recogMode;
+    const char *name;  // the face block name that goes with the match
+};
+
+void PrintTo(const ThumbCase &c, std::ostream *os) { *os << c.label; }
+
+class FaceRoadThumbModes : public FaceRoad, public ::testing::WithParamInterface<ThumbCase> {};
+
+TEST_P(FaceRoadThumbModes, MatchNameFollowsTheModes) {
+    const ThumbCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start({{"1001", 1}}));
+    ASSERT_NO_FATAL_FAILURE(configure({c.thumbMode, 0, 0, 1, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(recognise());
+    sm_st32(&common()->recogMode, c.recogMode);
+    sm_st32(&common()->recogHold, 1);
+    scene(1);
+    ASSERT_TRUE(inbox.wait(1202, 1)) << proc.output();
+    EXPECT_EQ(inbox.of(1202, 1)[0].i32(0), 95);
+    EXPECT_EQ(text(common()->recogUid, 32), "1001");
+    EXPECT_EQ(text(block()->thumbName, sizeof block()->thumbName), c.name);
+    if (c.thumbMode == 3) {
+        EXPECT_TRUE(isJpeg(board.path(c.name))) << proc.output();
+    }
+    EXPECT_TRUE(proc.running());
+}
+
+const ThumbCase kThumbModes[] = {
+    {"PhotoWithTheMatch", 3, 0, "/home/thumbnail.jpg"},
+    {"NoNameOutsideTheCheckModes", 0, 2, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FaceRoadThumbModes, ::testing::ValuesIn(kThumbModes),
+                         [](const ::testing::TestParamInfo<ThumbCase> &i) { return i.param.label; });
+
 TEST_F(FaceRoad, TwoCandidatesTheLargerBoxIsReported) {
     ASSERT_NO_FATAL_FAILURE(start({{"1001", 1}, {"2002", 2}}));
     ASSERT_NO_FATAL_FAILURE(configure({0, 0, 0, 1, 0, 0}));  // threshold 86
