@@ -351,6 +351,21 @@ void menuUserCardDataAck(void) {}
 void old_UserSendtoRS422(void) {}
 void new_UserSendtoRS422(void) {}
 
+Shared<char> g_Cnt_Mode{0};
+
+int check_mode(char target) {
+    static const int kWaitSeconds = 621;
+    for (int waited = 0; waited < kWaitSeconds; waited++) {
+        char mode = g_Cnt_Mode;
+        printf("[INFO]\t%4d: current_Mode:%c, target_mode:%c, timeout:%d %s\n", __LINE__, mode ? mode : ' ', target,
+               waited, __func__);
+        if (mode == target)
+            return 0;
+        sleepMs(1000);
+    }
+    return -1;
+}
+
 // ---- Dispatch ---------------------------------------------------------------------
 
 namespace {

@@ -9,6 +9,8 @@
 #pragma once
 #include <stdint.h>
 
+#include <atomic>
+
 #include "term/records.h"
 
 #define MENU_FACE_SIZE 5
@@ -43,6 +45,12 @@ void menuClearImage(void);
 void menuUserCardDataAck(void);
 void old_UserSendtoRS422(void);
 void new_UserSendtoRS422(void);
+
+// Mode of the controller as last reported; nothing in this build sets it.
+extern std::atomic<char> g_Cnt_Mode;
+// Waits once a second, for at most 621 s, until g_Cnt_Mode equals target:
+// 0 when it does, -1 at the end of the wait.
+int check_mode(char target);
 
 // The settings, attendance and log commands of the link (1950-1984, 2020,
 // 2032): 0 when cmd is one of them and was handled, -1 otherwise. payload
