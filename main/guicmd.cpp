@@ -266,9 +266,16 @@ static void guiUidCheck(const GuiCmd &c) { menuUserUIDCheckDuplicate(c.cmd, c.le
 static void guiItemReset(const GuiCmd &) { menuItemReset(); }
 static void guiNetRegist(const GuiCmd &c) { userNetEnQueue(NETQ_KIND_REGIST, c.len, c.data); }
 
+// As 1973, answered as 2930: p2 0 searches, 1 waits for a face, any other
+// value resets the menu item.
 static void guiUserFind(const GuiCmd &c) {
     g_tmSystem.menuState = 1;
-    menuUserInfo_for(c.cmd, c.p1, c.len, c.data);
+    if (c.p2 == 0)
+        menuUserInfo_for(c.cmd, c.p1, c.len, c.data);
+    else if (c.p2 == 1)
+        menuUserInfo_forFace(c.cmd);
+    else
+        menuItemReset();
 }
 
 static void guiUserDelete(const GuiCmd &c) {

@@ -283,6 +283,17 @@ TEST(Registration, SearchesAndTheAdministratorList) {
     EXPECT_EQ(m.data[2], 1);   // TYPE 23
     EXPECT_EQ(peers::text(m.data, 6, 16), "700200");
 
+    // 1930 is the same search answered as 2930; a p2 above 1 only resets the item.
+    ASSERT_TRUE(r.gui.send(MQ_GUI_USER_DEL_INFO, 2, 2, kit::text("700100")));
+    sync(r);
+    EXPECT_EQ(r.gui.count(MQ_MGUI_USER_DEL_INFO), 0u);
+    ASSERT_TRUE(r.gui.send(MQ_GUI_USER_DEL_INFO, 2, 0, kit::text("700100")));
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_USER_DEL_INFO, &m, 1));
+    EXPECT_EQ(m.p1, 2);
+    EXPECT_EQ(m.p2, 0);
+    ASSERT_EQ(m.data.size(), 486u);
+    EXPECT_EQ(peers::text(m.data, 6, 16), "700100");
+
     ASSERT_TRUE(r.gui.send(MQ_GUI_ADMIN_LIST));
     ASSERT_TRUE(r.gui.wait(MQ_MGUI_ADMIN_LIST, &m));
     EXPECT_EQ(m.p2, 1);
