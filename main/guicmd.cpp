@@ -92,6 +92,10 @@ void menuInitial(void) {
         sql_insert_t_ctrl_log(nullptr, CTRL_MENU_INITIAL, CTRLTXT_MENU_NONE_USER);
         menuSetDefault(2);
     } else if (g_tmSetEnv.configured == 1) {
+        // The mode-key choice outlives a restart through the settings.
+        uint8_t saved = g_tmSetEnv.ui_work_mode;
+        if (g_tmSystem.mode_guiState == 0 && (saved == 1 || saved == 2))
+            g_tmSystem.mode_guiState = saved;
         SetAttendance(1);
         sendMode();
         g_tmSystem.menuState = 0;

@@ -115,6 +115,28 @@ TEST(Dispatch, HelloOfANewDeviceOrOneWithoutAdministrator) {
     }
 }
 
+TEST(Dispatch, HelloRestoresTheSavedModeKeyChoice) {
+    struct Case {
+        uint8_t saved;
+        int p2;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {7, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.saved);
+        peers::Rig r;
+        peers::writeSettings(r.board, [&](TmSetEnv &e) {
+            e.configured = 1;
+            e.admin_state = 2;
+            e.dev_mode = 0;
+            e.ui_work_mode = c.saved;
+        });
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        ASSERT_TRUE(r.gui.send(MQ_GUI_INIT));
+        Msg mode;
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_MODE, &mode, 1, 10s)) << r.main.output();
+        EXPECT_EQ(mode.p2, c.p2);
+    }
+}
+
 TEST(Dispatch, CommandsPassedOnToTheDaemons) {
     struct Case {
         int cmd;
