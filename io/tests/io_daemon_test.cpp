@@ -137,11 +137,13 @@ TEST_F(IoDaemon, LcdSleepsAndWakesOnceEach) {
     startIo();
     std::string spi = board.path("/dev/spidev1.0");
     ASSERT_TRUE(tt::waitFor([&] { return io.output().find("LCD Vender [HME]") != std::string::npos; }, 5s));
-    ASSERT_TRUE(tt::waitFor([&] { return tt::readFile(spi).size() > 1000; }, 5s));
+    // The start-up sequence is long: wait until it has ended in display off, sleep in.
+    const std::string tail("\x20\x28\x00\x00\x20\x10\x00\x00", 8);
+    ASSERT_TRUE(tt::waitFor([&] {
+        std::string raw = tt::readFile(spi);
+        return raw.size() > 1000 && raw.compare(raw.size() - 8, 8, tail) == 0;
+    }, 10s)) << tt::readFile(spi).size();
     size_t start = tt::readFile(spi).size();
-    std::string raw = tt::readFile(spi);
-    ASSERT_GE(raw.size(), 8u);
-    EXPECT_EQ(raw.substr(raw.size() - 8), std::string("\x20\x28\x00\x00\x20\x10\x00\x00", 8));
 
     send(MQ_MEVENT_LCD_POWER, 0);
     ASSERT_TRUE(tt::waitFor([&] { return edges("lcd sleep").size() == 1; }, 3s));
