@@ -3,6 +3,7 @@
 // Shared connections: one lock over both copies is held around every statement
 // run on them and around close and reopen, so the recovery on "SUB" never
 // closes a connection that "MSGQ" or "GUI TCP" is writing on.
+#include "dbutil.h"
 #include "eventlog.h"
 
 #include <errno.h>
@@ -46,33 +47,18 @@ static int stepSimple(sqlite3 *db, const char *sql) {
     return (rc == SQLITE_DONE || rc == SQLITE_ROW) ? 0 : -1;
 }
 
-int sqlBegin(sqlite3 *db) {
-    if (stepSimple(db, "BEGIN;") == 0)
+// One transaction statement; a failure is printed as "sql:<what> fail:<reason>".
+static int stepLogged(sqlite3 *db, const char *sql, const char *what) {
+    if (stepSimple(db, sql) == 0)
         return 0;
-    printf("sql:begin fail:%s\n", db ? sqlite3_errmsg(db) : "closed");
+    printf("sql:%s fail:%s\n", what, db ? sqlite3_errmsg(db) : "closed");
     return -1;
 }
 
-int sqlCommit(sqlite3 *db) {
-    if (stepSimple(db, "COMMIT;") == 0)
-        return 0;
-    printf("sql:commit fail:%s\n", db ? sqlite3_errmsg(db) : "closed");
-    return -1;
-}
-
-int sqlRollback(sqlite3 *db) {
-    if (stepSimple(db, "ROLLBACK;") == 0)
-        return 0;
-    printf("sql:rollback fail:%s\n", db ? sqlite3_errmsg(db) : "closed");
-    return -1;
-}
-
-int sqlVacuum(sqlite3 *db) {
-    if (stepSimple(db, "vacuum;") == 0)
-        return 0;
-    printf("sql:vacuum fail:%s\n", db ? sqlite3_errmsg(db) : "closed");
-    return -1;
-}
+int sqlBegin(sqlite3 *db) { return stepLogged(db, "BEGIN;", "begin"); }
+int sqlCommit(sqlite3 *db) { return stepLogged(db, "COMMIT;", "commit"); }
+int sqlRollback(sqlite3 *db) { return stepLogged(db, "ROLLBACK;", "rollback"); }
+int sqlVacuum(sqlite3 *db) { return stepLogged(db, "vacuum;", "vacuum"); }
 
 static int execute(sqlite3 *db, const char *sql, bool own) {
     if (!db)
@@ -222,19 +208,6 @@ int sqlCopyFile(const char *fromBoardPath, const char *toBoardPath) {
 
 // ---- Helpers -------------------------------------------------------------
 
-static void closeDb(sqlite3 **db) {
-    if (*db) {
-        sqlite3_close_v2(*db);
-        *db = nullptr;
-    }
-}
-
-static void setErr(uint8_t bit) { g_tmSystem.db_errors.fetch_or(bit); }
-
-static void mkdirBoard(const char *boardPath) {
-    char p[512];
-    mkdir(board_path(p, sizeof p, boardPath), 0755);
-}
 
 static void b6Default(TimeB6 *t) { *t = TimeB6{8, 1, 1, 1, 1, 1}; }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ctrllog.h"
+#include "dbutil.h"
 #include "eventlog.h"
 #include "menu.h"
 #include "system.h"
@@ -52,19 +53,6 @@ static const char kHasJournal[] = "SELECT name FROM sqlite_master WHERE name='US
 
 // ---- Helpers ------------------------------------------------------------------
 
-static void closeDb(sqlite3 **db) {
-    if (*db) {
-        sqlite3_close_v2(*db);
-        *db = nullptr;
-    }
-}
-
-static void setErr(uint8_t bit) { g_tmSystem.db_errors.fetch_or(bit); }
-
-static void mkdirBoard(const char *boardPath) {
-    char p[512];
-    mkdir(board_path(p, sizeof p, boardPath), 0755);
-}
 
 void userdb_formatB8(char out[24], const TimeB8 *t) {
     snprintf(out, 24, "%d-%02d-%02d %02d:%02d:%02d", t->year % 10000, t->month % 100, t->day % 100,
