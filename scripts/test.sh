@@ -8,4 +8,4 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 180
+ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 180
