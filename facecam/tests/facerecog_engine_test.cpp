@@ -62,7 +62,7 @@ struct Kit {
 void PrintTo(const Kit &k, std::ostream *os) { *os << k.name; }
 
 cv::Mat astronaut() {
-    static cv::Mat m = cv::imread(tt::sourceDir() + "/../shared/faces/astronaut.png", cv::IMREAD_COLOR);
+    static cv::Mat m = cv::imread(tt::sourceDir() + "/tests/data/faces/astronaut.png", cv::IMREAD_COLOR);
     return m;
 }
 

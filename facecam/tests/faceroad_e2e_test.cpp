@@ -33,7 +33,7 @@ class FaceRoadE2E : public ::testing::Test {
     tt::Board board;
     tt::Process main, io, cam;
     peers::GuiClient gui;
-    std::string portrait = tt::sourceDir() + "/../shared/faces/astronaut.png";
+    std::string portrait = tt::sourceDir() + "/tests/data/faces/astronaut.png";
 
     ~FaceRoadE2E() override {
         gui.close();
