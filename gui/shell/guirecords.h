@@ -22,6 +22,21 @@ constexpr int REC_LOGDATA_SIZE = 68;      // GUI_LOGDATA
 
 // _gui_menu_ bytes read by the shell.
 constexpr int MENU_CONFIGURED = 0;
+constexpr int MENU_ADMIN_STATE = 2;      // 0 never counted, 1 none, 2 at least one
+constexpr int MENU_USER_COUNT = 8;       // u32, enrolled users
+constexpr int MENU_SW_VERSION = 48;      // text, NUL-terminated
+constexpr int MENU_PHOTO_OFF = 112;
+constexpr int MENU_TOP_INFO = 123;
+constexpr int MENU_ATT_MODE = 171;       // 0 automatic, other fixed
+constexpr int MENU_MEAL_REPEAT = 175;    // cafeteria: repeated meals allowed
+constexpr int MENU_WINDOWS = 187;        // four windows of four bytes
+constexpr int MENU_AUTO_ID = 159;        // 0 automatic, 2 given by the network, other typed
+constexpr int MENU_REGIST_MODE = 161;    // 0 self-enrolment from the live view on
+constexpr int MENU_GLASSES = 162;        // 0 glasses selection in use
+constexpr int MENU_SELF_LEVEL = 165;     // 1 visitor
+constexpr int MENU_SELF_METHOD = 166;
+constexpr int MENU_PASSWORD = 311;       // 11 bytes, NUL-padded
+constexpr int MENU_PASSWORD_LEN = 11;
 constexpr int MENU_USER_COUNTERS = 8;    // 40 bytes, from 2933
 constexpr int MENU_THUMBNAIL = 110;
 constexpr int MENU_TIMEOUT = 124;
@@ -42,7 +57,10 @@ constexpr int INFO_NAME = 122;
 constexpr int INFO_NAME_LEN = 16;
 
 // _gui_user_ fields.
+constexpr int USER_LEVEL = 0;     // 0 general, 1 administrator, 2 visitor
 constexpr int USER_METHOD = 1;    // authentication method
+constexpr int USER_INOUT = 2;
+constexpr int USER_GLASSES = 3;
 constexpr int USER_UID = 6;       // 16 bytes, the user id
 // _gui_user_ fields written by the dispatcher (2921).
 constexpr int USER_CARD_OLD = 6;   // 16 bytes

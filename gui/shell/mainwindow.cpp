@@ -217,7 +217,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
     connect(this, SIGNAL(signal_restCall_FR59(QVariant)), this, SLOT(sendCommand_ReceiveNetDeviceSetting(QVariant)));
     connect(this, SIGNAL(signal_restCall_FR61(QVariant)), this, SLOT(sendCommand_ReceiveNetSystemSetting(QVariant)));
 
-    kioskEnrollPending = false;
+    kioskEnrollRequest = false;
 }
 
 MainWindow::~MainWindow() {

@@ -141,8 +141,8 @@ class MainWindow : public QMainWindow {
 
     // Public flags the screens read and write directly.
     bool factoryTofTest = false;
-    bool enrollFromLiveView = false;
-    bool kioskEnrollPending = false;
+    bool enrollFromLive = false;
+    bool kioskEnrollRequest = false;
     bool kioskEnrollMode = false;
 
   signals:

@@ -310,7 +310,7 @@ TEST_F(GuiDispatch, CardStepSendsOnByTheAuthenticationMethod) {
         user[1] = c.method;
         memcpy(user + 6, "1001", 4);
         mw->SetGuiUser(user);
-        mw->enrollFromLiveView = c.fromLiveView;
+        mw->enrollFromLive = c.fromLiveView;
         mw->changeWindow("stayWindow");
         ASSERT_EQ(mw->changeWindow("userEnroll_cardTagWindow"), 0);
         peer.clear();
@@ -341,7 +341,7 @@ TEST_F(GuiDispatch, CardStepSendsOnByTheAuthenticationMethod) {
             }
         }
     }
-    mw->enrollFromLiveView = false;
+    mw->enrollFromLive = false;
 }
 
 TEST_F(GuiDispatch, CardAlreadyInUseAsksAndReturnsToTheUserMenu) {

@@ -1,34 +1,85 @@
 #include "bootingform.h"
 
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include "boardpath.h"
+#include "term/codes.h"
+#include "dialogform.h"
+#include "guilog.h"
+#include "guirecords.h"
 #include "mainwindow.h"
 #include "pmapi.h"
 
-// How long the boot screen stays before the standby screen comes.
-static const int kBootMs = 3000;
+static const int kBootMs = 5000;
 
 BootingForm::BootingForm(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
-    message = new QLabel(this);
-    message->setObjectName("message");
-    message->setGeometry(0, 360, 480, 80);
-    message->setAlignment(Qt::AlignCenter);
-    message->setStyleSheet("color : #ffffff;");
-    bootTimer.setSingleShot(true);
-    connect(&bootTimer, SIGNAL(timeout()), this, SLOT(bootEnd()));
+    setWindowTitle("Form");
+    horizontalLayout = new QHBoxLayout(this);
+    horizontalLayout->setObjectName("horizontalLayout");
+    horizontalLayout->setSpacing(0);
+    horizontalLayout->setContentsMargins(0, 0, 0, 0);
+    label = new QLabel(this);
+    label->setObjectName("label");
+    horizontalLayout->addWidget(label);
 }
 
 void BootingForm::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        Pm::setText(message, mw->getScript("Info_Booting"));
-    bootTimer.start(kBootMs);
+    QTimer::singleShot(kBootMs, this, SLOT(bootEnd()));
 }
+
+void BootingForm::hideEvent(QHideEvent *event) { WindowForm::hideEvent(event); }
 
 void BootingForm::bootEnd() {
     MainWindow *mw = MainWindow::getMainWindow();
     if (!mw)
         return;
-    mw->enrollFromLiveView = false;
-    mw->setMenuSelect(0);
-    mw->changeWindow("stayWindow");
+    uint8_t menu[GuiRec::REC_MENU_SIZE];
+    mw->GetGuiMenu(menu);
+    uint8_t admins = menu[GuiRec::MENU_ADMIN_STATE];
+    if (admins == 1 || admins == 2) {
+        mw->changeWindow("stayWindow");
+    } else {
+        mw->setMenuSelect(0);
+        mw->changeWindow("setupMenuWindow");
+        mw->StopMenuTimer();
+        mw->SendCommand(MQ_GUI_LED_ONOFF, 0, 0);
+        mw->SendCommand(MQ_GUI_MENU_STATE, 1, 0);
+        mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 0, 0);
+    }
+    mw->enrollFromLive = false;
+    updateCompleteChecker();
+}
+
+// Each marker is consumed by the first boot that sees it, so a result is
+// reported once; a failure wins over a success.
+void BootingForm::updateCompleteChecker() {
+    MainWindow *mw = MainWindow::getMainWindow();
+    uint8_t menu[GuiRec::REC_MENU_SIZE];
+    mw->GetGuiMenu(menu);
+    QString version = QString::fromLatin1(GuiRec::fieldBytes(menu, GuiRec::MENU_SW_VERSION, 30));
+    QString message;
+    bool report = false;
+    if (QFile::exists(boardPath(upgradeOkMarker))) {
+        ScriptHandler::Script s = mw->getScript("ListItem_UpgradeComplete");
+        message = s.script.arg(version);
+        report = true;
+        if (!QFile::remove(boardPath(upgradeOkMarker)))
+            GUI_LOG("cannot remove %s", qPrintable(upgradeOkMarker));
+    }
+    if (QFile::exists(boardPath(upgradeFailMarker))) {
+        message = mw->getScript("ListItem_FwUpgradeFailed").script;
+        report = true;
+        if (!QFile::remove(boardPath(upgradeFailMarker)))
+            GUI_LOG("cannot remove %s", qPrintable(upgradeFailMarker));
+    }
+    if (!report)
+        return;
+    reportPopup = new DialogForm(this, 5000);
+    reportPopup->setInfoText(message);
+    reportPopup->setDisableBackground(true);
+    reportPopup->show();
 }

@@ -1,9 +1,10 @@
-// The boot screen "bootWindow": shown at start when the start-up marker is
-// missing; it hands over to the standby screen when booting is done.
+// The boot screen "bootWindow": shown once after start-up when the start-up
+// marker is missing; five seconds later it opens the standby screen (or the
+// setup menu on a terminal never set up) and reports a finished upgrade.
 #pragma once
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QString>
-#include <QTimer>
 
 #include "windowform.h"
 
@@ -12,13 +13,22 @@ class BootingForm : public WindowForm {
   public:
     BootingForm(QWidget *parent, QString title);
 
+    // The popup of the last upgrade report (null when none was shown).
+    class DialogForm *upgradePopup() const { return reportPopup; }
+
   public slots:
     void bootEnd();
 
   protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
   private:
-    QLabel *message;
-    QTimer bootTimer;
+    void updateCompleteChecker();
+
+    QHBoxLayout *horizontalLayout;
+    QLabel *label;
+    QString upgradeFailMarker = "/mnt/data/fw_upgrade_fail";
+    QString upgradeOkMarker = "/mnt/data/fw_upgrade_ok";
+    class DialogForm *reportPopup = nullptr;
 };

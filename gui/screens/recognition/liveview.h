@@ -1,38 +1,78 @@
-// The live view "liveWindow": the camera picture shows through the key colour;
-// the screen draws the face frame and returns to standby when idle.
+// The live view "liveWindow": the camera picture shows through the key colour
+// #ff00ff that this screen paints over its centre; over it go up to nine face
+// tracking boxes, the work-state banner and the touch targets (enrolment,
+// customer number, menu). It returns to standby when idle.
 #pragma once
 #include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QTimer>
+#include <QVector>
 
+#include "guirecords.h"
 #include "windowform.h"
+
+class DialogForm;
+class LabelButton;
+class TopMenu;
+class TrackingBoxForm;
+class WidgetButton;
 
 class LiveView : public WindowForm {
     Q_OBJECT
   public:
     LiveView(QWidget *parent, QString title);
-    void setTrackingBox(int p1, int p2, QRect box);
-    void autoId(int length, char *data);
-    void registerTouchErollButton();
-    void updateWorkState(int workMode);
-    void setLiveShowTimerReset();
-    virtual void windowShowEvent();
 
-    QRect trackingBox() const { return box; }
-    int shownWorkState() const { return workState; }
+    void setTrackingBox(int count, int index, QRect rect);
+    void setLiveShowTimerReset();
+    void autoId(int length, char *data);
+    void updateWorkState(int workMode);
+    void registerTouchErollButton();
+    void initTrackingBox(int) {}
+    void setDemoText(QString text);
+    void windowOutEvent() override {}
+    virtual void windowShowEvent() {}
+
+    int liveSeconds() const { return standbySeconds; }
+    bool liveTimerActive() const { return liveTimer.isActive(); }
+    TrackingBoxForm *box(int i) const { return trackingBoxes.value(i); }
+    int lastAutoIdNumber() const { return lastAutoId; }
 
   public slots:
+    void homeButtonTouch();
+    void statePress();
+    void liveEnd();
+    void inputSub();
+    void doorRing();
     void enrollButtonTouch();
-    void returnTimeout();
+    void trackingBoxHide();
+    void verified();
 
   protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
   private:
-    QLabel *faceFrame;
-    QLabel *banner;
-    QTimer returnTimer;
-    QRect box;
-    int workState = 0;
+    void continueToStep();
+
+    TopMenu *top;
+    QWidget *center;
+    WidgetButton *center_background;
+    QLabel *label;
+    QLabel *guide;
+    LabelButton *enrollButton;
+    QWidget *trackingZone;
+    QWidget *buttonLayout;
+    LabelButton *inputSubButton;
+    LabelButton *doorRingButton;
+    QWidget *noti_layer;
+    QLabel *noti_text;
+    QTimer liveTimer;
+    QTimer trackingHideTimer;
+    QVector<TrackingBoxForm *> trackingBoxes;
+    DialogForm *doorPopup;
+    uint8_t menu[GuiRec::REC_MENU_SIZE] = {};
+    uint8_t user[GuiRec::REC_USER_SIZE] = {};
+    int standbySeconds = 180;
+    int lastAutoId = 0;
 };

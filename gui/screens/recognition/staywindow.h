@@ -1,5 +1,7 @@
-// The standby screen "stayWindow": the first active screen and the target of
-// the menu idle timer.
+// The standby screen "stayWindow": a black screen with a large clock. Camera
+// and infrared LED are off while it shows; a touch (or a person the presence
+// sensor reports) wakes the terminal towards the live view. After the sleep
+// delay the LCD sleeps; a touch wakes it.
 #pragma once
 #include <QLabel>
 #include <QString>
@@ -7,25 +9,34 @@
 
 #include "windowform.h"
 
+class WidgetButton;
+
 class StayWindow : public WindowForm {
     Q_OBJECT
   public:
     StayWindow(QWidget *parent, QString title);
+    // Called by the network handlers whatever screen is shown.
     void setSleepTimerReset();
-    int sleepCountdown() const { return sleepCount; }
+    int sleepDelaySeconds() const { return sleepSeconds; }
+    bool sleepTimerActive() const { return sleepTimer.isActive(); }
+    void windowOutEvent() override {}
 
   public slots:
-    void sleepTick();
-    void clockTick();
+    void centerTouch();
+    void showTime();
+    void burnTimer();
 
   protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
   private:
-    QLabel *clock;
-    QLabel *date;
-    QLabel *message;
-    QTimer sleepTimer;
+    QWidget *body;
+    WidgetButton *center;
+    QLabel *stay_clock;
+    QLabel *logoImage;
+    QLabel *background;
     QTimer clockTimer;
-    int sleepCount = 60;
+    QTimer sleepTimer;
+    int sleepSeconds = 300;
 };

@@ -17,6 +17,6 @@ KtrMenuForm::KtrMenuForm(QWidget *parent, QString title) : WindowForm(parent, ti
 void KtrMenuForm::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
     MainWindow *mw = MainWindow::getMainWindow();
-    mw->enrollFromLiveView = false;
+    mw->enrollFromLive = false;
     mw->kioskEnrollMode = false;
 }

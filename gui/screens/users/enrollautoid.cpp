@@ -12,6 +12,13 @@
 // and card. Face only and face with customer number start with the face.
 static bool startsWithCard(uint8_t method) { return method == 0 || method == 2 || method == 3; }
 
+void writeAutoIdKey(uint8_t *user, int number) {
+    char text[12];
+    snprintf(text, sizeof text, "A%010d", number);
+    memset(user + GuiRec::USER_UID, 0, 16);
+    memcpy(user + GuiRec::USER_UID, text, 11);
+}
+
 bool enrollWithAutoId(int length, const char *data) {
     if (!data || length < 2) {
         GUI_LOG("automatic id answer of %d bytes", length);
@@ -27,10 +34,7 @@ bool enrollWithAutoId(int length, const char *data) {
     MainWindow *mw = MainWindow::getMainWindow();
     uint8_t user[GuiRec::REC_USER_SIZE];
     mw->GetGuiUser(user);
-    char text[16] = {0};
-    snprintf(text, sizeof text, "%d", id);
-    memset(user + GuiRec::USER_UID, 0, 16);
-    memcpy(user + GuiRec::USER_UID, text, strlen(text));
+    writeAutoIdKey(user, id);
     mw->SetGuiUser(user);
     mw->changeWindow(startsWithCard(user[GuiRec::USER_METHOD]) ? "userEnroll_cardTagWindow" : "userEnroll_FaceWindow");
     return true;

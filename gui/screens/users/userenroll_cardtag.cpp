@@ -29,7 +29,7 @@ void UserEnroll_CardTag::cardTagOK() {
     if (method == 0) {
         mw->SendCommand(MQ_GUI_USER_REGIST_SAVE, 0, 0, sizeof user, reinterpret_cast<const char *>(user));
     } else if (method == 2 || method == 3) {
-        if (mw->enrollFromLiveView)
+        if (mw->enrollFromLive)
             mw->PlaySound(6);
         mw->SendCommand(MQ_GUI_LED_ONOFF, 2, 0);
         mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 1, 1);
@@ -47,7 +47,7 @@ void UserEnroll_CardTag::RegCardError(int code) {
     // Shown without a nested loop: the answer came from inside the link reader.
     connect(popup, &QDialog::accepted, this, [] {
         MainWindow *m = MainWindow::getMainWindow();
-        m->changeWindow(m->enrollFromLiveView ? "stayWindow" : "userMenuWindow");
+        m->changeWindow(m->enrollFromLive ? "stayWindow" : "userMenuWindow");
     });
     popup->setModal(true);
     popup->show();

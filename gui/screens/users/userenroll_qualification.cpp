@@ -19,3 +19,5 @@ void UserEnroll_Qualification::autoId(int length, char *data) {
     SCREEN_NOTE(QString("autoId(%1)").arg(length));
     enrollWithAutoId(length, data);
 }
+
+void UserEnroll_Qualification::setEnrollMode(int mode) { SCREEN_NOTE(QString("setEnrollMode(%1)").arg(mode)); }

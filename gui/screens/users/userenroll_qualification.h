@@ -9,6 +9,7 @@ class UserEnroll_Qualification : public WindowForm {
   public:
     UserEnroll_Qualification(QWidget *parent, QString title);
     void autoId(int length, char *data);
+    void setEnrollMode(int mode);
 
     QString lastCall;
 };
