@@ -65,6 +65,7 @@ void TextEdit::openKeypad() {
                 shrunk = form;
                 savedMin = form->minimumHeight();
                 savedMax = form->maximumHeight();
+                savedHeight = form->height();
                 form->setFixedHeight(qMax(0, form->height() - kKeypadHeight));
                 break;
             }
@@ -82,6 +83,8 @@ void TextEdit::closeKeypad() {
     if (shrunk) {
         shrunk->setMinimumHeight(savedMin);
         shrunk->setMaximumHeight(savedMax);
+        // A form in a layout gets its height back from the layout; a placed one here.
+        shrunk->resize(shrunk->width(), savedHeight);
         shrunk = nullptr;
     }
     if (MainWindow *mw = MainWindow::getMainWindow())

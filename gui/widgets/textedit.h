@@ -29,9 +29,10 @@ class TextEdit : public QLineEdit {
     void openKeypad();
     void closeKeypad();
 
-    QString normalSheet = "QLineEdit{color : #ffffff; background : argb(0,0,0,0); border : 0px; "
+    // Transparent ground: Qt's style sheets know rgba(), not argb().
+    QString normalSheet = "QLineEdit{color : #ffffff; background : rgba(0,0,0,0); border : 0px; "
                           "border-bottom : 2px solid #8b98ab;}";
-    QString disabledSheet = "QLineEdit{color : #808591; background : argb(0,0,0,0); border : 0px; "
+    QString disabledSheet = "QLineEdit{color : #808591; background : rgba(0,0,0,0); border : 0px; "
                             "border-bottom : 2px solid #8b98ab;}";
     QString optKey;
     bool disabled = false;
@@ -39,4 +40,5 @@ class TextEdit : public QLineEdit {
     QPointer<ScrollMenuForm> shrunk;
     int savedMin = 0;
     int savedMax = QWIDGETSIZE_MAX;
+    int savedHeight = 0;
 };
