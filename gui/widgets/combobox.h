@@ -1,0 +1,13 @@
+// The styled drop-down: right to left, with a list view of its own.
+#pragma once
+#include <QComboBox>
+#include <QListView>
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit ComboBox(QWidget *parent = nullptr);
+
+  private:
+    QListView *listView;
+};
