@@ -64,6 +64,8 @@ TEST_F(GuiCardRoad, EnrolledCardShowsTheUserOnTheRecognitionScreen) {
     QString shot = gt::screenshot(mw, "cardroad_recognized");
     printf("screenshot: %s\n", qPrintable(shot));
     board.act({"card-off"});
+    // The untouched result hands back to the live view after its 3 s.
+    ASSERT_TRUE(gt::waitUntil([&] { return mw->getActivateWindowForm()->getTitle() == "liveWindow"; }, 6000));
 }
 
 } // namespace

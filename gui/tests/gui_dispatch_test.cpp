@@ -129,6 +129,7 @@ TEST_F(GuiDispatch, FramesThatAnswerOnTheLink) {
     for (const AnswerCase &c : cases) {
         SCOPED_TRACE(c.name);
         mw->changeWindow(c.screen);
+        gt::pump(100);  // the screens' own show and hide frames
         peer.clear();
         deliver(c.in, 300);
         EXPECT_EQ(peer.cmds(), c.out);
@@ -171,15 +172,23 @@ TEST_F(GuiDispatch, QuestionsActWhenConfirmed) {
         ASSERT_NE(q, nullptr);
         EXPECT_TRUE(q->isModal());
         // The link is still read while the question is open.
+        // The standby screen's LCD sleep (2035) may fall into the test; it is
+        // not an answer.
+        auto notSleep = [](std::vector<gt::Frame> f) {
+            f.erase(std::remove_if(f.begin(), f.end(), [](const gt::Frame &x) { return x.cmd == 2035; }), f.end());
+            return f;
+        };
         peer.clear();
         deliver(frame(3032, 0, 0, word(1)));
-        EXPECT_EQ(peer.cmds(), std::vector<uint16_t>({2041}));
+        std::vector<gt::Frame> counted = notSleep(peer.answers());
+        ASSERT_EQ(counted.size(), 1u);
+        EXPECT_EQ(counted[0].cmd, 2041);
         peer.clear();
         QTest::mouseClick(c.confirm ? q->confirmButton : q->cancelButton, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
         gt::pump(800);
-        std::vector<gt::Frame> out = peer.answers();
+        std::vector<gt::Frame> out = notSleep(peer.answers());
         if (c.cmd == 0) {
-            EXPECT_TRUE(out.empty());
+            EXPECT_TRUE(out.empty()) << out.size() << " first " << (out.empty() ? 0 : out[0].cmd);
         } else {
             ASSERT_EQ(out.size(), 1u);
             EXPECT_EQ(out[0].cmd, c.cmd);
@@ -313,6 +322,7 @@ TEST_F(GuiDispatch, CardStepSendsOnByTheAuthenticationMethod) {
         mw->enrollFromLive = c.fromLiveView;
         mw->changeWindow("stayWindow");
         ASSERT_EQ(mw->changeWindow("userEnroll_cardTagWindow"), 0);
+        gt::pump(100);
         peer.clear();
         deliver(c.in, 300);
         std::vector<gt::Frame> out = peer.answers();
@@ -375,9 +385,10 @@ struct NextScreenCase {
 TEST_F(GuiDispatch, AnswersMoveOnToTheNextScreen) {
     auto u16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); };
     std::vector<NextScreenCase> cases = {
-        {"automatic id, card first", "userEnroll_qualWindow", 0, frame(3030, 1, 0, u16(42)), "userEnroll_cardTagWindow", "42"},
-        {"automatic id, face and card", "userEnroll_qualWindow", 3, frame(3030, 1, 0, u16(300)), "userEnroll_cardTagWindow", "300"},
-        {"automatic id from the live view, face only", "liveWindow", 1, frame(3030, 1, 0, u16(7)), "userEnroll_FaceWindow", "7"},
+        {"automatic id, card first", "userEnroll_qualWindow", 0, frame(3030, 1, 0, u16(42)), "userEnroll_cardTagWindow", "A0000000042"},
+        {"automatic id, face and card", "userEnroll_qualWindow", 3, frame(3030, 1, 0, u16(300)), "userEnroll_cardTagWindow", "A0000000300"},
+        // The live view enrols with the self-enrolment method (snapshot byte 166, 0 here).
+        {"automatic id from the live view", "liveWindow", 1, frame(3030, 1, 0, u16(7)), "userEnroll_cardTagWindow", "A0000000007"},
         {"every id taken", "userEnroll_qualWindow", 0, frame(3030, 1, 0, u16(0xFFFF)), "userEnroll_qualWindow", "old"},
         {"short answer", "liveWindow", 0, frame(3030, 1, 0, QByteArray(1, 5)), "liveWindow", "old"},
         {"log events found", "stayWindow", 0, frame(2976, 0, 0, word(3)), "info_logListWindow", "old"},

@@ -639,6 +639,7 @@ TEST_F(GuiKit, ChangeWindowShowsTheNewScreenBeforeItHidesTheOld) {
     watch.mw = mw;
     mw->getWindow("setupMenuWindow")->installEventFilter(&watch);
     mw->getWindow("enviWindow")->installEventFilter(&watch);
+    gt::pump(100);  // the frames of the standby screen's hide
     peer.clear();
     mw->changeWindow("enviWindow");
     EXPECT_EQ(watch.seen, QStringList({"show enviWindow", "hide setupMenuWindow"}));

@@ -172,10 +172,15 @@ TEST_F(GuiLink, FramesAreReadWhileAHandlerWaitsInAModalPopup) {
         peer.send(two.right(1) + frame(3032, 0, 0, word(1)));
     });
     peer.send(frame(3028, 1, 0));  // the camera came on: the live view opens
-    ASSERT_TRUE(gt::waitUntil([&] { return popupRan && peer.cmds().size() >= 3; }, 8000)) << peer.cmds().size();
-    EXPECT_EQ(seenInPopup, std::vector<uint16_t>({2041}));
+    ASSERT_TRUE(gt::waitUntil([&] { return popupRan && peer.cmds().size() >= 7; }, 8000)) << peer.cmds().size();
+    // Only the answers to the counts; the screens' own frames are left out.
+    auto counts = [](std::vector<uint16_t> c) {
+        c.erase(std::remove_if(c.begin(), c.end(), [](uint16_t x) { return x != 2041 && x != 2043; }), c.end());
+        return c;
+    };
+    EXPECT_EQ(counts(seenInPopup), std::vector<uint16_t>({2041}));
     gt::pump(200);
-    EXPECT_EQ(peer.cmds(), std::vector<uint16_t>({2041, 2043, 2041}));
+    EXPECT_EQ(counts(peer.cmds()), std::vector<uint16_t>({2041, 2043, 2041}));
     EXPECT_EQ(mw.getActivateWindowForm()->getTitle(), "liveWindow");
     EXPECT_TRUE(mw.isLinkUp());
 }

@@ -60,9 +60,10 @@ TEST_F(GuiProcess, StartScreenFollowsTheMarkerFile) {
             EXPECT_EQ(p.output().find("bootWindow"), std::string::npos) << p.output();
         } else {
             EXPECT_TRUE(p.waitOutput("changeWindow : bootWindow", std::chrono::seconds(5))) << p.output();
-            // The boot screen hands over to the standby screen.
+            // The boot screen hands over to the setup menu: without term_main
+            // no administrator was ever counted.
             size_t boot = p.output().find("changeWindow : bootWindow");
-            EXPECT_TRUE(tt::waitFor([&] { return p.output().find("changeWindow : stayWindow", boot) != std::string::npos; },
+            EXPECT_TRUE(tt::waitFor([&] { return p.output().find("changeWindow : setupMenuWindow", boot) != std::string::npos; },
                                     std::chrono::seconds(8)))
                 << p.output();
         }

@@ -229,6 +229,7 @@ TEST_F(GuiShell, IdleTimerReturnsToStandbyUntilAFactoryScreenIsSeen) {
     mw->StartMenuTimer(1, "liveWindow");
     QElapsedTimer t;
     t.start();
+    gt::pump(100);  // the frames of the standby screen's hide
     peer.clear();
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "liveWindow"; }, 3000));
     EXPECT_GE(t.elapsed(), 900);

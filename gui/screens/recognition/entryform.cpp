@@ -42,6 +42,7 @@ void EntryForm::setupUi(QWidget *screen) {
     info->setGeometry(0, 47, 480, 131);
     info->setAlignment(Qt::AlignCenter);
     info->setTextFormat(Qt::RichText);
+    info->setStyleSheet("color : #ffffff;");
     uid = new TextEdit(screen);
     uid->setObjectName("uid");
     uid->setGeometry(30, 374, 420, 74);

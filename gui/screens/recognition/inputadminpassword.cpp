@@ -14,6 +14,8 @@ using namespace GuiRec;
 InputAdminPassword::InputAdminPassword(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
     ui.setupUi(this);
+    // A password typed in front of others is not shown.
+    ui.uid->setEchoMode(QLineEdit::Password);
     ui.uid->installEventFilter(this);
     connect(ui.top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
     connect(ui.top_depth, SIGNAL(pressBtn2()), this, SLOT(nextButtonTouch()));
