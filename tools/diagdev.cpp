@@ -169,7 +169,10 @@ void makeFrame(HostDev &d) {
         return;
     memset(d.frame.data(), 16, ySize);
     memset(d.frame.data() + ySize, 128, d.frameSize - ySize);
-    cv::Mat pic = cv::imread(board_pathS("/dev/camera/picture"), cv::IMREAD_GRAYSCALE);
+    std::string path = board_pathS("/dev/camera/picture");
+    if (access(path.c_str(), R_OK) != 0)
+        return;
+    cv::Mat pic = cv::imread(path, cv::IMREAD_GRAYSCALE);
     if (pic.empty())
         return;
     double f = std::min((double)d.width / pic.cols, (double)d.height / pic.rows);

@@ -71,13 +71,19 @@ int v4l_capture_setup(void) {
     return fd;
 }
 
+// A capture buffer record for the mapped buffers.
+static struct v4l2_buffer captureBuffer(unsigned index) {
+    struct v4l2_buffer buf;
+    memset(&buf, 0, sizeof buf);
+    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buf.memory = V4L2_MEMORY_MMAP;
+    buf.index = index;
+    return buf;
+}
+
 int start_capturing(int fd) {
     for (unsigned i = 0; i < BUFFERS; i++) {
-        struct v4l2_buffer buf;
-        memset(&buf, 0, sizeof buf);
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        buf.index = i;
+        struct v4l2_buffer buf = captureBuffer(i);
         dd_check(dd_ioctl(fd, VIDIOC_QUERYBUF, &buf), "VIDIOC_QUERYBUF");
         buffers[i].length = buf.length;
         buffers[i].offset = buf.m.offset;
@@ -86,11 +92,7 @@ int start_capturing(int fd) {
         memset(buffers[i].start, 0xFF, buf.length);
     }
     for (unsigned i = 0; i < BUFFERS; i++) {
-        struct v4l2_buffer buf;
-        memset(&buf, 0, sizeof buf);
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        buf.index = i;
+        struct v4l2_buffer buf = captureBuffer(i);
         buf.m.offset = (unsigned)buffers[i].offset;
         dd_check(dd_ioctl(fd, VIDIOC_QBUF, &buf), "VIDIOC_QBUF");
     }
@@ -113,10 +115,7 @@ int v4l_capture_test(int fd, const char *path) {
     dd_check(dd_ioctl(fd, VIDIOC_G_FMT, &fmt), "VIDIOC_G_FMT");
     start_capturing(fd);
     for (int count = g_capture_count; count > 0; count--) {
-        struct v4l2_buffer buf;
-        memset(&buf, 0, sizeof buf);
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
+        struct v4l2_buffer buf = captureBuffer(0);
         dd_check(dd_ioctl(fd, VIDIOC_DQBUF, &buf), "VIDIOC_DQBUF");
         // The buffer indexes come from the driver: keep them to the three mapped.
         if (buf.index >= BUFFERS || fmt.fmt.pix.sizeimage > buffers[buf.index].length) {
