@@ -33,7 +33,7 @@ char *translate(Json::Value &request, const char *command) {
 
 char *keep(Json::Value &request) { return translate(request, nullptr); }
 
-char *rename(Json::Value &request, const char *command) {
+char *translateAs(Json::Value &request, const char *command) {
     assert(command != NULL);
     return translate(request, command);
 }
@@ -42,16 +42,16 @@ char *rename(Json::Value &request, const char *command) {
 
 char *f2m_SetSystemTimeRequest(Json::Value &r) { return keep(r); }
 char *f2m_SetFDModeRequest(Json::Value &r) { return keep(r); }
-char *f2m_AddMemberFaceDataRequest(Json::Value &r) { return rename(r, "AddFaceDataRequest"); }
+char *f2m_AddMemberFaceDataRequest(Json::Value &r) { return translateAs(r, "AddFaceDataRequest"); }
 char *f2m_RemoveMemberPropertiesRequest(Json::Value &r) {
-    return rename(r, "RemoveFaceDataRequest");
+    return translateAs(r, "RemoveFaceDataRequest");
 }
 char *f2m_RemoveMemberFaceDataRequest(Json::Value &r) {
     return f2m_RemoveMemberPropertiesRequest(r);
 }
-char *f2m_SetMemberFaceDataRequest(Json::Value &r) { return rename(r, "SetFaceDataRequest"); }
+char *f2m_SetMemberFaceDataRequest(Json::Value &r) { return translateAs(r, "SetFaceDataRequest"); }
 char *f2m_SetDoorPropertiesRequest(Json::Value &r) { return keep(r); }
-char *f2m_SetFacePropertiesRequest(Json::Value &r) { return rename(r, "SetFDParamRequest"); }
+char *f2m_SetFacePropertiesRequest(Json::Value &r) { return translateAs(r, "SetFDParamRequest"); }
 char *f2m_SetMemberPropertiesRequest(Json::Value &r) { return keep(r); }
 char *f2m_SetSecurityPropertiesRequest(Json::Value &r) { return keep(r); }
 char *f2m_AddMemberPropertiesRequest(Json::Value &r) { return keep(r); }

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -76,8 +77,11 @@ TEST_F(JpegStream, BothCamerasAndACleanEnd) {
     ASSERT_TRUE(js.start("jpeg_stream"));
     ASSERT_TRUE(waitStarts(3)) << js.output();
     auto s = starts();
-    EXPECT_EQ(s[1].args, (std::vector<std::string>{"-E", kIr6000}));
-    EXPECT_EQ(s[2].args, (std::vector<std::string>{"-E", kColor6001}));
+    // The two streamers write their lines in either order.
+    std::vector<std::vector<std::string>> args = {s[1].args, s[2].args};
+    std::sort(args.begin(), args.end());
+    EXPECT_EQ(args[0], (std::vector<std::string>{"-E", kIr6000}));
+    EXPECT_EQ(args[1], (std::vector<std::string>{"-E", kColor6001}));
     EXPECT_TRUE(tt::waitFor([&] { return led() == "4"; }, 5s)) << led();
     EXPECT_TRUE(alive(s[1].pid) && alive(s[2].pid));
 

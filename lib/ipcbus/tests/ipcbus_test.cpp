@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zmq.h>
 
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -108,10 +109,9 @@ TEST_P(Endpoints, LonePushWaitsForItsPull) {
     EXPECT_EQ(ipcbus_send_nowait(push, "x", 1), -1);
     EXPECT_EQ(errno, EAGAIN);
 
-    int sent = 0;
+    std::atomic<int> sent{0};
     std::thread sender([&] { sent = ipcbus_send(push, "one", 3); });
-    std::this_thread::sleep_for(200ms); // the send must still be waiting
-    EXPECT_EQ(sent, 0);
+    EXPECT_FALSE(tt::waitFor([&] { return sent != 0; }, 200ms)) << "the send waits";
     ipcbus_handle *pull = ipcbus_make_pull_handle(ep.c_str());
     ASSERT_NE(pull, nullptr);
     EXPECT_EQ(ipcbus_recv_timeout(pull, g_buf.data(), 5000), 3);
