@@ -99,6 +99,8 @@ ipcbus_handle *ipcbus_make_passive_handle(const char *endpoint, int32_t type) {
     return make(endpoint, type, kBind, kNone);
 }
 
+// ZMQ_IMMEDIATE: without it libzmq queues to a connection not yet made, so
+// a lone push would take messages that no pull ever receives.
 ipcbus_handle *ipcbus_make_push_handle(const char *endpoint) {
     return make(endpoint, ZMQ_PUSH, kConnect, kImmediate);
 }
