@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "io.h"
+#include "seriallink.h"
 #include "term/dlog.h"
 #include "term/gpio.h"
 #include "term/led.h"
@@ -51,6 +52,7 @@ void initialVariable_Rs422() {
     g_door_open_force = 0;
     g_door_nc_force = 0;
     g_door_ctrl_time = 0;
+    serial_initQueues();
     // No SA_RESTART: the signal interrupts the blocking receive.
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);

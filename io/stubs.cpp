@@ -1,9 +1,7 @@
-// Speech prompts and the factory jig tests are not built into this daemon
-// yet; these keep the dispatcher's calls in one place until they are. The
-// touch click (5000) is the one jig code of everyday use.
+// The factory jig tests are not built into this daemon yet; this keeps the
+// dispatcher's calls in one place until they are. The touch click (5000) is
+// the one jig code of everyday use.
 #include "io.h"
-
-void SET_TTS_Stop(void) {}
 
 void jig_TestSw(int code, uint8_t p1, uint8_t p2, uint16_t len, const uint8_t *data) {
     (void)data;
