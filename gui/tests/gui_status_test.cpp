@@ -26,12 +26,9 @@ class GuiStatus : public ::testing::Test {
         gt::app();
         tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
+        ASSERT_TRUE(mw = gt::startMainWindow(peer));
         mw->changeLanguage(1);
         setMenu({{0, 1}});
-        peer.clear();
     }
     void TearDown() override { delete mw; }
     void setMenu(std::initializer_list<std::pair<int, uint8_t>> bytes) {

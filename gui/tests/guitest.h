@@ -192,6 +192,20 @@ inline QString screenshot(QWidget *w, const QString &name) {
     return path;
 }
 
+// A MainWindow on the simulated board, shown, linked to `peer` (listening)
+// and past its hello; null when the link did not come up in time.
+inline MainWindow *startMainWindow(FakeMain &peer) {
+    MainWindow *mw = new MainWindow;
+    mw->show();
+    mw->activateWindow();
+    if (!waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000)) {
+        delete mw;
+        return nullptr;
+    }
+    peer.clear();
+    return mw;
+}
+
 // Makes the registered screen `title` active and saves it with the Korean
 // texts as shots/<name>.png and with the English ones as shots/en/<name>.png
 // (name defaults to the title), popups included. `prepare` runs after each
