@@ -1,5 +1,9 @@
 // Menu idle timer, popups of term_main's notices, self-check, work state and
 // the UI-text lookups.
+#include <functional>
+
+#include <QTimer>
+
 #include "dialogform.h"
 #include "guilog.h"
 #include "mainwindow.h"
@@ -98,7 +102,45 @@ static DialogForm *askPopup(MainWindow *mw, int autoCloseMs, const char *key) {
     return popup;
 }
 
+// A popup that waits for term_main without closing by itself (deleting logs,
+// synchronising) ends after this long with the no-response message.
+static const int kOpenWaitMs = 180000;
+
+static QTimer *openWait(MainWindow *mw, const char *name, const std::function<void()> &onEnd) {
+    QTimer *t = mw->findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+    if (!t) {
+        t = new QTimer(mw);
+        t->setObjectName(name);
+        t->setSingleShot(true);
+        t->setInterval(kOpenWaitMs);
+        QObject::connect(t, &QTimer::timeout, mw, onEnd);
+    }
+    return t;
+}
+
+static void showNoResponse(MainWindow *mw) {
+    DialogForm *popup = new DialogForm(mw, 0);
+    Pm::setText(popup->infoText, mw->getScript("Error_NoResponse"));
+    popup->setButtonType(DialogForm::ButtonType(DialogForm::ButtonConfirm));
+    Pm::setText(popup->confirmButton, mw->getScript("TopMenu_OK"));
+    popup->setDisableBackground(true);
+    popup->checkWindowChange(true);
+    popup->show();
+    popup->raise();
+}
+
 void MainWindow::ShowCommandPopup(int kind, int time, int length, char *data) {
+    QTimer *deleteWait = openWait(this, "deleteLogsWait", [this] {
+        GUI_LOG("no end of the log deletion after %d s", kOpenWaitMs / 1000);
+        if (deleteLogsPopup)
+            deleteLogsPopup->hide();
+        showNoResponse(this);
+    });
+    QTimer *syncWait = openWait(this, "synchronisingWait", [this] {
+        GUI_LOG("no end of the synchronisation after %d s", kOpenWaitMs / 1000);
+        popupForm->hide();
+        showNoResponse(this);
+    });
     if (time != 0)
         popupTimer->start(time * 500);
     else
@@ -118,6 +160,8 @@ void MainWindow::ShowCommandPopup(int kind, int time, int length, char *data) {
             if (activeIs("recognizeWindow"))
                 r->timerReset(5);
             Pm::setText(logFullPopup->infoText, getScript("ListItem_LogStorageCanSave"));
+            Pm::setText(logFullPopup->confirmButton, getScript("Dialog_ButtonConfirm"));
+            Pm::setText(logFullPopup->cancelButton, getScript("Dialog_ButtonCancel"));
             if (logFullPopup->infoText->text().contains("%1"))
                 logFullPopup->setInfoText(logFullPopup->infoText->text().arg(left));
             logFullPopup->show();
@@ -126,6 +170,7 @@ void MainWindow::ShowCommandPopup(int kind, int time, int length, char *data) {
             popup->setDisableBackground(true);
             popup->setButtonType(DialogForm::ButtonType(DialogForm::ButtonConfirm));
             Pm::setText(popup->infoText, getScript("ListItem_LogStorageCanSaveAdmin"));
+            Pm::setText(popup->confirmButton, getScript("Dialog_ButtonConfirm"));
             if (popup->infoText->text().contains("%1"))
                 popup->setInfoText(popup->infoText->text().arg(left));
             popup->show();
@@ -153,8 +198,11 @@ void MainWindow::ShowCommandPopup(int kind, int time, int length, char *data) {
             deleteLogsPopup->show();
             deleteLogsPopup->raise();
             deleteLogsPopup->activateWindow();
-        } else if (deleteLogsPopup) {
-            deleteLogsPopup->hide();
+            deleteWait->start();
+        } else {
+            deleteWait->stop();
+            if (deleteLogsPopup)
+                deleteLogsPopup->hide();
         }
         break;
     case 37: {
@@ -174,6 +222,10 @@ void MainWindow::ShowCommandPopup(int kind, int time, int length, char *data) {
         popupForm->setTimer(time == 1 ? 3 : 0);
         popupForm->show();
         popupForm->raise();
+        if (time == 1)
+            syncWait->stop();
+        else
+            syncWait->start();
         break;
     case 40:
         Pm::setText(popupForm->infoText, getScript("Dialog_Saving"));
@@ -181,6 +233,7 @@ void MainWindow::ShowCommandPopup(int kind, int time, int length, char *data) {
         popupForm->setTimer(3);
         popupForm->show();
         popupForm->raise();
+        syncWait->stop();
         break;
     default:
         if (kind < 16 || kind > 40)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -39,12 +41,8 @@ class GuiKit : public ::testing::Test {
         gt::app();
         tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->show();
-        mw->activateWindow();
+        ASSERT_TRUE(mw = gt::startMainWindow(peer));
         mw->changeLanguage(0);
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
-        peer.clear();
         host = new QWidget(mw);
         host->setObjectName("host");
         host->setGeometry(0, 0, 480, 800);
@@ -648,6 +646,30 @@ TEST_F(GuiKit, ChangeWindowShowsTheNewScreenBeforeItHidesTheOld) {
     EXPECT_EQ(f[0].cmd, 1990);
     EXPECT_EQ(f[0].p1, 1);
     EXPECT_EQ(f[1].p1, 2);
+}
+
+// Without the pictures every widget still builds and works; the places stay empty.
+TEST_F(GuiKit, MissingPicturesLeaveEmptyPlaces) {
+    QDir(QString::fromStdString(board.path("/usr/img/ktr/resources/icons"))).removeRecursively();
+    for (const char *f : {"left_arrow.png", "trash_icon.png", "minus_icon.png", "plus_icon.png"})
+        QFile::remove(QString::fromStdString(board.path(std::string("/ktr1/image/") + f)));
+    MenuButtonDepth2 *row = make<MenuButtonDepth2>();
+    row->setVisibleArrowIcon(true);
+    EXPECT_TRUE(row->icon->pixmap(Qt::ReturnByValue).isNull());
+    TopMenu *bar = make<TopMenu>();
+    bar->setLeftButtonImage("/ktr1/image/left_arrow.png");
+    EXPECT_TRUE(child<QLabel>(bar, "leftButtonIcon")->pixmap(Qt::ReturnByValue).isNull());
+    MenuButtonDepth3a *del = make<MenuButtonDepth3a>();
+    QSignalSpy deleted(del, SIGNAL(pressDeleteBtn()));
+    tap(del->icon_delete);
+    ASSERT_TRUE(gt::waitUntil([&] { return deleted.count() == 1; }, 1000));
+    PlusMinusButton *s = make<PlusMinusButton>();
+    QSignalSpy changed(s, SIGNAL(changeVal(int)));
+    tap(child<LabelButton>(s, "minusIcon"));
+    ASSERT_TRUE(gt::waitUntil([&] { return changed.count() == 1; }, 1000));
+    EXPECT_EQ(s->getVal(), 90);
+    mw->showTouchKey();
+    EXPECT_TRUE(mw->getTouchKey()->isVisible());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QPainter>
 #include <QPixmap>
@@ -19,6 +20,10 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QWidget>
+
+#include "mainwindow.h"
+#include "topmenu.h"
+#include "windowform.h"
 
 // Qt's platform plugins keep a few objects until exit; they are not ours.
 extern "C" const char *__lsan_default_suppressions() {
@@ -165,10 +170,11 @@ class FakeMain {
     std::vector<QByteArray> received;
 };
 
-// Saves a widget as a PNG in the build's shots folder, for a person to look at.
+// Saves a widget as a PNG in the build's shots folder, for a person to look at
+// (a name may hold a sub-folder: "en/stayWindow").
 inline QString screenshot(QWidget *w, const QString &name) {
-    QDir().mkpath(GUI_SHOT_DIR);
     QString path = QString(GUI_SHOT_DIR) + "/" + name + ".png";
+    QDir().mkpath(QFileInfo(path).absolutePath());
     if (!w)
         return path;
     // The popups are windows of their own: they are laid over the screen.
@@ -184,6 +190,57 @@ inline QString screenshot(QWidget *w, const QString &name) {
     painter.end();
     shot.save(path, "PNG");
     return path;
+}
+
+// A MainWindow on the simulated board, shown, linked to `peer` (listening)
+// and past its hello; null when the link did not come up in time.
+inline MainWindow *startMainWindow(FakeMain &peer) {
+    MainWindow *mw = new MainWindow;
+    mw->show();
+    mw->activateWindow();
+    if (!waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000)) {
+        delete mw;
+        return nullptr;
+    }
+    peer.clear();
+    return mw;
+}
+
+// Makes the registered screen `title` active and saves it with the Korean
+// texts as shots/<name>.png and with the English ones as shots/en/<name>.png
+// (name defaults to the title), popups included. `prepare` runs after each
+// switch to put the screen in a typical state (frames from a FakeMain, taps).
+// Returns the two paths; none when the screen cannot be made active.
+inline QStringList gallery(MainWindow *mw, const QString &title, const std::function<void()> &prepare = nullptr,
+                           QString name = QString()) {
+    if (name.isEmpty())
+        name = title;
+    QStringList paths;
+    uint8_t menu[GuiRec::REC_MENU_SIZE];
+    for (int language : {0, 1}) {
+        mw->GetGuiMenu(menu);
+        menu[GuiRec::MENU_LANGUAGE] = (uint8_t)language;
+        mw->SetGuiMenu(menu);
+        mw->changeLanguage(language);
+        // Away and back, so the screen renders its texts in this language.
+        mw->changeWindow(title == "stayWindow" ? "bootWindow" : "stayWindow");
+        mw->changeWindow(title);
+        WindowForm *active = mw->getActivateWindowForm();
+        if (!active || active->getTitle() != title)
+            return {};
+        if (prepare)
+            prepare();
+        // What the clocks show one tick after the switch.
+        for (TopMenu *bar : mw->findChildren<TopMenu *>())
+            bar->showTime();
+        pump(60);
+        paths << screenshot(mw, (language ? "en/" : "") + name);
+    }
+    mw->GetGuiMenu(menu);
+    menu[GuiRec::MENU_LANGUAGE] = 0;
+    mw->SetGuiMenu(menu);
+    mw->changeLanguage(0);
+    return paths;
 }
 
 } // namespace gt

@@ -6,6 +6,7 @@
 
 #include "mainwindow.h"
 #include "term/codes.h"
+#include "touchtap.h"
 
 LabelButton::LabelButton(QWidget *parent) : QLabel(parent) {
     installEventFilter(this);
@@ -68,28 +69,12 @@ void LabelButton::buttonPressedTimerEvent() {
 
 // Tap recognition: a release within dragThreshold of the press (signed sum of
 // the displacements) is a tap; it clicks and selects 150 ms later.
-bool LabelButton::eventFilter(QObject *obj, QEvent *event) {
+bool LabelButton::eventFilter(QObject *, QEvent *event) {
     static int start_x = 0;
     static int start_y = 0;
-    if (!event || disabled)
+    if (!event || disabled || !TouchTap::isTap(event, start_x, start_y, dragThreshold))
         return false;
-    if (event->type() == QEvent::MouseButtonPress) {
-        QMouseEvent *m = static_cast<QMouseEvent *>(event);
-        start_x = qRound(m->screenPos().x());
-        start_y = qRound(m->screenPos().y());
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        QMouseEvent *m = static_cast<QMouseEvent *>(event);
-        int x = qRound(m->screenPos().x());
-        int y = qRound(m->screenPos().y());
-        int d = (start_x - x) + (start_y - y);
-        if (qAbs(d) > dragThreshold)
-            return false;
-        if (playSound) {
-            if (MainWindow *mw = MainWindow::getMainWindow())
-                mw->SendCommand(MQ_GUI_BUTTON_SOUND, 0, 0);
-        }
-        QTimer::singleShot(150, this, [this] { emit selected(); });
-    }
-    (void)obj;
+    TouchTap::click(playSound);
+    QTimer::singleShot(150, this, [this] { emit selected(); });
     return false;
 }

@@ -65,6 +65,8 @@ void MenuButtonDepth2::setHeight(int h) {
     ui->titleLayout->setMaximumHeight(h);
 }
 
+QSize MenuButtonDepth2::sizeHint() const { return QSize(480, ui->body->minimumHeight()); }
+
 void MenuButtonDepth2::isSelected() { emit press(); }
 
 void MenuButtonDepth2::showEvent(QShowEvent *event) {

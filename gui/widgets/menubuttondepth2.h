@@ -30,6 +30,8 @@ class MenuButtonDepth2 : public WidgetButton {
     void setVisibleArrowIcon(bool on);
     void setHeight(int h);
     void setPlayAnimation(bool on) { playAnimation = on; }
+    // The row's designed width: its title layer is placed, not laid out.
+    QSize sizeHint() const override;
 
     QLabel *icon;
     QLabel *menuTitle;

@@ -36,6 +36,8 @@ class MenuButtonDepth3 : public WidgetButton {
     void setHeight(int) {}
     void setDeleteIcon(QString) {}
     void setDeleteIconVisible(bool) {}
+    // The row's designed size: its body is placed, not laid out.
+    QSize sizeHint() const override { return QSize(480, 106); }
 
     QLabel *title;
     QHBoxLayout *customWidgetLayout;

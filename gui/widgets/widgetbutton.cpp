@@ -6,6 +6,7 @@
 
 #include "mainwindow.h"
 #include "term/codes.h"
+#include "touchtap.h"
 
 WidgetButton::WidgetButton(QWidget *parent) : QWidget(parent) { installEventFilter(this); }
 
@@ -31,22 +32,9 @@ void WidgetButton::mouseReleaseEvent(QMouseEvent *) {
 bool WidgetButton::eventFilter(QObject *, QEvent *event) {
     static int start_x = 0;
     static int start_y = 0;
-    if (!event || disabled)
+    if (!event || disabled || !TouchTap::isTap(event, start_x, start_y, dragThreshold))
         return false;
-    if (event->type() == QEvent::MouseButtonPress) {
-        QMouseEvent *m = static_cast<QMouseEvent *>(event);
-        start_x = qRound(m->screenPos().x());
-        start_y = qRound(m->screenPos().y());
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        QMouseEvent *m = static_cast<QMouseEvent *>(event);
-        int d = (start_x - qRound(m->screenPos().x())) + (start_y - qRound(m->screenPos().y()));
-        if (qAbs(d) > dragThreshold)
-            return false;
-        if (playSound) {
-            if (MainWindow *mw = MainWindow::getMainWindow())
-                mw->SendCommand(MQ_GUI_BUTTON_SOUND, 0, 0);
-        }
-        QTimer::singleShot(150, this, [this] { emit selected(); });
-    }
+    TouchTap::click(playSound);
+    QTimer::singleShot(150, this, [this] { emit selected(); });
     return false;
 }

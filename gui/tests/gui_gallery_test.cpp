@@ -1,0 +1,235 @@
+// The gallery: every registered screen in both languages, and every widget of
+// the kit in a typical state, saved as PNG files for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QVBoxLayout>
+
+#include "combobox.h"
+#include "depth3_button.h"
+#include "guitest.h"
+#include "mainbutton.h"
+#include "menubutton.h"
+#include "menubuttondepth2.h"
+#include "menubuttondepth3.h"
+#include "menubuttondepth3a.h"
+#include "plusminusbutton.h"
+#include "scrollmenuform.h"
+#include "testsupport.h"
+#include "textedit.h"
+#include "togglebutton.h"
+#include "topdepth.h"
+#include "topdepth_2depth.h"
+#include "topdepth_3depth.h"
+#include "touchhexkeyform.h"
+#include "touchkeyform.h"
+
+using gt::FakeMain;
+
+namespace {
+
+class GalleryBase {
+  protected:
+    void start() {
+        gt::app();
+        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+        peerUp = peer.listen();
+        mw = new MainWindow;
+        mw->show();
+        gt::waitUntil([&] { return mw->isLinkUp(); }, 8000);
+        // A configured terminal as term_main's first snapshot leaves it.
+        uint8_t menu[GuiRec::REC_MENU_SIZE] = {0};
+        menu[GuiRec::MENU_CONFIGURED] = 1;
+        mw->SetGuiMenu(menu);
+        mw->changeLanguage(0);
+    }
+    tt::Board board;
+    FakeMain peer;
+    bool peerUp = false;
+    MainWindow *mw = nullptr;
+};
+
+// The screens in a few shards, so the gallery runs in parallel and takes in
+// every screen that is registered, also those added later.
+const int kShards = 6;
+
+class GuiGallery : public GalleryBase, public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override { start(); }
+    void TearDown() override { delete mw; }
+};
+
+TEST_P(GuiGallery, EveryScreenInBothLanguages) {
+    ASSERT_TRUE(peerUp);
+    QStringList titles;
+    for (WindowForm *w : mw->windows())
+        titles << w->getTitle();
+    ASSERT_FALSE(titles.isEmpty());
+    for (int i = GetParam(); i < titles.size(); i += kShards) {
+        SCOPED_TRACE(qPrintable(titles[i]));
+        QStringList shots = gt::gallery(mw, titles[i]);
+        ASSERT_EQ(shots.size(), 2);
+        for (const QString &path : shots) {
+            QImage image(path);
+            EXPECT_EQ(image.size(), QSize(480, 800)) << qPrintable(path);
+        }
+        EXPECT_TRUE(shots[1].endsWith("/en/" + titles[i] + ".png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, GuiGallery, ::testing::Range(0, kShards));
+
+class GuiGalleryWidgets : public GalleryBase, public ::testing::Test {
+  protected:
+    void SetUp() override {
+        start();
+        host = new QWidget(mw);
+        host->setObjectName("host");
+        host->setGeometry(0, 0, 480, 800);
+        host->setStyleSheet("#host{background : #000000;} .QLabel{color : #ffffff;}");
+        host->setAttribute(Qt::WA_StyledBackground, true);
+        host->show();
+        host->raise();
+    }
+    void TearDown() override { delete mw; }
+    // Saves what w shows over the host's dark ground as widget_<name>.png.
+    void save(QWidget *w, const char *name) {
+        w->show();
+        gt::pump(60);
+        QString path = QString(GUI_SHOT_DIR) + "/widget_" + name + ".png";
+        QDir().mkpath(GUI_SHOT_DIR);
+        QWidget *ground = host->isAncestorOf(w) ? host : w->window();
+        QRect r(w->mapTo(ground, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(ground->grab(r).save(path, "PNG")) << name;
+        EXPECT_FALSE(QImage(path).isNull()) << name;
+        // Out of the way of the next one, which takes the same place.
+        if (ground == host)
+            w->hide();
+    }
+    QFont font(int px) {
+        QFont f("Noto Sans CJK KR");
+        f.setPixelSize(px);
+        return f;
+    }
+    QString text(const char *key) { return mw->getScript(key).script; }
+    QWidget *host = nullptr;
+};
+
+TEST_F(GuiGalleryWidgets, EveryWidgetClass) {
+    WidgetButton *area = new WidgetButton(host);
+    area->setGeometry(0, 0, 240, 120);
+    QLabel *areaText = new QLabel(text("Dialog_ButtonConfirm"), area);
+    areaText->setGeometry(0, 0, 240, 120);
+    areaText->setAlignment(Qt::AlignCenter);
+    areaText->setFont(font(26));
+    areaText->setStyleSheet("border : 2px solid #5b7b8b; border-radius : 15px; color : #ffffff;");
+    save(area, "WidgetButton");
+
+    MenuButton *menu = new MenuButton(host);
+    menu->title->setFont(font(26));
+    ToggleButton *toggle = new ToggleButton;
+    toggle->setLeftText("OFF");
+    toggle->setRightText("ON");
+    toggle->setPressedButton(1);
+    menu->addCustomWidget(toggle);
+    save(menu, "MenuButton");
+
+    MainButton *main = new MainButton(host);
+    main->setTitle(text("Dialog_ButtonConfirm"));
+    main->setTitleFont(font(26));
+    main->setNormalStyleSheet("#body{border : 2px solid #5b7b8b; border-radius : 15px;} .QLabel{color : #ffffff;}");
+    main->setNormalIcon("/ktr1/image/plus_icon.png");
+    save(main, "MainButton");
+
+    MenuButtonDepth2 *row2 = new MenuButtonDepth2(host);
+    row2->setTitle(text("Dialog_ButtonConfirm"));
+    row2->setTitleFont(font(26));
+    row2->setTitleStyleSheet("color : #ffffff;");
+    row2->setVisibleArrowIcon(true);
+    row2->setHeight(108);
+    save(row2, "MenuButtonDepth2");
+
+    MenuButtonDepth3 *row3 = new MenuButtonDepth3(host);
+    row3->setTitle(text("Dialog_ButtonCancel"));
+    row3->setTitleFont(font(26));
+    row3->setTitleStyleSheet("color : #ffffff;");
+    ToggleButton *toggle3 = new ToggleButton;
+    toggle3->setLeftText("OFF");
+    toggle3->setRightText("ON");
+    row3->addCustomWidget(toggle3);
+    save(row3, "MenuButtonDepth3");
+
+    MenuButtonDepth3a *row3a = new MenuButtonDepth3a(host);
+    row3a->title->setFont(font(26));
+    row3a->title->setText("1001  Kim");
+    save(row3a, "MenuButtonDepth3a");
+
+    save(new Depth3_Button(host), "Depth3_Button");
+
+    TopMenu *top = new TopMenu(host);
+    top->setLeftButtonVisible(true);
+    top->setLeftButtonImage("/ktr1/image/left_arrow.png");
+    top->showTime();
+    save(top, "TopMenu");
+
+    TopDepth_2depth *two = new TopDepth_2depth(host);
+    two->setTitle(text("Dialog_ButtonConfirm"));
+    two->setTitleFont(font(28));
+    two->setBtnTitle(text("Dialog_ButtonCancel"));
+    two->setBtnTitleFont(font(24));
+    two->setBtnVisible(true);
+    save(two, "TopDepth_2depth");
+
+    TopDepth_3depth *three = new TopDepth_3depth(host);
+    three->setTitle(text("Dialog_ButtonConfirm"));
+    three->setTitleFont(font(28));
+    three->setIcon_1Title(text("Dialog_ButtonCancel"));
+    three->setIcon_2Title(text("Dialog_ButtonConfirm"));
+    three->setIcon_1Font(font(24));
+    three->setIcon_2Font(font(24));
+    save(three, "TopDepth_3depth");
+
+    save(new TopDepth(host), "TopDepth");
+
+    TextEdit *field = new TextEdit(host);
+    field->setGeometry(0, 0, 440, 60);
+    field->setText("192.168.0.10");
+    save(field, "TextEdit");
+
+    ComboBox *box = new ComboBox(host);
+    box->setGeometry(0, 0, 212, 60);
+    box->addItems({"1", "2", "3"});
+    save(box, "ComboBox");
+
+    TouchHexKeyForm *hex = new TouchHexKeyForm(host);
+    save(hex, "TouchHexKeyForm");
+
+    ScrollMenuForm *scroll = new ScrollMenuForm(host);
+    scroll->setGeometry(0, 0, 480, 600);
+    QVBoxLayout *rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (int i = 0; i < 7; i++) {
+        MenuButtonDepth2 *r = new MenuButtonDepth2;
+        r->setTitle(QString("%1 %2").arg(text("Dialog_ButtonConfirm")).arg(i + 1));
+        r->setTitleFont(font(26));
+        r->setTitleStyleSheet("color : #ffffff;");
+        r->setVisibleArrowIcon(true);
+        r->setHeight(108);
+        rows->addWidget(r);
+    }
+    scroll->setMenuLayout(rows);
+    save(scroll, "ScrollMenuForm");
+
+    PlusMinusButton *stepper = new PlusMinusButton(host);
+    stepper->setScriptForm(mw->getScript("Arg_PlusMinusDecoPercent"));
+    stepper->setVal(50);
+    save(stepper, "PlusMinusButton");
+
+    mw->showTouchKey();
+    save(mw->getTouchKey(), "TouchKeyForm");
+    mw->getTouchKey()->setKeyType(TouchKeyForm::KEY_LETTERS);
+    save(mw->getTouchKey(), "TouchKeyForm_letters");
+}
+
+} // namespace
