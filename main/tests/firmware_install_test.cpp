@@ -30,6 +30,11 @@ struct Firmware : usbkit::Stick {
         ASSERT_EQ(sh("rm -rf " + s + " && mkdir -p " + s + " && cd " + s + " && " + make + " && tar -cjf " + path + " ."), 0);
         sign(path);
     }
+    // What the openssl tool says of the signature beside file.
+    bool cliVerifies(const std::string &file) const {
+        return sh("openssl pkeyutl -verify -rawin -pubin -inkey " + board.path("/ktr1/firmware.pub") + " -in " + file +
+                  " -sigfile " + file + ".sig >/dev/null 2>&1") == 0;
+    }
     std::string boot(size_t off, size_t n) const { return tt::readFile(board.path("/dev/mmcblk3boot0")).substr(off, n); }
     std::vector<Pair> fwFrames() const { return frames(MQ_MGUI_USB_FWUPGRADE); }
     bool waitFrame(int cmd, Pair f, std::chrono::milliseconds t = 30s) const {
@@ -54,6 +59,7 @@ TEST_F(Firmware, BootLoaderWrittenThenRestart) {
     // The image partition starts as 0xFF so the cleared range shows.
     tt::writeFile(board.path("/dev/mmcblk3boot0"), std::string(4 << 20, '\xff'));
     signedFile(fw("u-boot.imx"), std::string(2000, 'B'));
+    EXPECT_TRUE(cliVerifies(fw("u-boot.imx")));
     startAndMount();
     ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_FWUPGRADE, 0, 0, fwPath()));
     ASSERT_TRUE(waitFrame(MQ_MGUI_USB_FWUPGRADE, {0, 100})) << rig.main.output();
@@ -199,6 +205,7 @@ TEST_F(Firmware, UnsignedOrWronglySignedRefusedBeforeAnyWrite) {
         SCOPED_TRACE(c.name);
         sh("rm -f " + fw("*"));
         c.make(*this);
+        EXPECT_FALSE(cliVerifies(fw("u-boot.imx")));
         size_t n = rig.gui.count(MQ_MGUI_USB_FWUPGRADE);
         ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_FWUPGRADE, 0, 0, fwPath()));
         ASSERT_TRUE(rig.gui.wait(MQ_MGUI_USB_FWUPGRADE, nullptr, n + 1, 10s));

@@ -199,14 +199,15 @@ TEST_F(UsbImport, HostileArchivesChangeNothing) {
         int kind;
         const char *archive;
         std::string build;   // shell line run in the scratch folder S
+        const char *why;     // what term_main logs for the refusal
     };
     std::string S = board.path("/tmp/hostile");
     const Case cases[] = {
-        {"dot-dot", 1, "userThumb.bin", "mkdir -p thumb && echo x > thumb/x && tar -czf OUT --transform 's,^thumb,thumb/../../../ktr1,' thumb/x"},
-        {"absolute", 1, "userThumb.bin", "mkdir -p etc && echo x > etc/x && tar -czPf OUT " + S + "/etc/x"},
-        {"link to /", 2, "userTemplate.bin", "mkdir -p user && ln -sfn / user/root && tar -czf OUT ./user"},
-        {"fifo", 2, "userTemplate.bin", "mkdir -p user && rm -f user/root && mkfifo user/ff && tar -czf OUT ./user"},
-        {"outside prefix", 1, "userThumb.bin", "mkdir -p db_user1 && echo x > db_user1/DB_userT.bin && tar -czf OUT ./db_user1"},
+        {"dot-dot", 1, "userThumb.bin", "mkdir -p thumb && echo x > thumb/x && tar -czf OUT --transform 's,^thumb,thumb/../../../ktr1,' thumb/x", "absolute or \"..\" name thumb/../"},
+        {"absolute", 1, "userThumb.bin", "mkdir -p etc && echo x > etc/x && tar -czPf OUT " + S + "/etc/x", "absolute or \"..\" name /"},
+        {"link to /", 2, "userTemplate.bin", "mkdir -p user && ln -sfn / user/root && tar -czf OUT ./user", "member type l"},
+        {"fifo", 2, "userTemplate.bin", "mkdir -p user && rm -f user/root && mkfifo user/ff && tar -czf OUT ./user", "member type p"},
+        {"outside prefix", 1, "userThumb.bin", "mkdir -p db_user1 && echo x > db_user1/DB_userT.bin && tar -czf OUT ./db_user1", "outside thumb"},
     };
     logFile(in("DB_userlog.bin"), {{"2026-04-01 10:00:00", "NEW1"}});
     usersFile(in("DB_userT.bin"), 1);
@@ -222,6 +223,7 @@ TEST_F(UsbImport, HostileArchivesChangeNothing) {
         ASSERT_EQ(sh("cd " + S + " && " + line + " 2>/dev/null"), 0) << line;
         EXPECT_EQ(importAs(c.kind, inPath()), 5);
         EXPECT_EQ(kept(), before);
+        EXPECT_NE(rig.main.output().find(std::string("refused: ") + c.why), std::string::npos) << rig.main.output();
         unlink(in(c.archive).c_str());
     }
     EXPECT_FALSE(tt::fileExists(board.path("/ktr1/x")));
