@@ -395,16 +395,19 @@ void fwUpgrade_network(void) {
         installBundle(bundle);
         removePair(bundle);
     }
+    bool failed = false;
     if (hasR) {
-        if (fwt_mkfs(FWT_ROOT_DEV) == 0 && fwt_mount(FWT_ROOT_DEV, FWT_ROOT_DIR) == 0) {
+        failed = fwt_mkfs(FWT_ROOT_DEV) != 0 || fwt_mount(FWT_ROOT_DEV, FWT_ROOT_DIR) != 0;
+        if (!failed) {
             printf("[INFO]\t%4d: ------------ remote copy_rfs \n %s\n", __LINE__, __func__);
-            unpackInto(rootfs, FWT_ROOT_DIR);
+            failed = unpackInto(rootfs, FWT_ROOT_DIR) != 0;
         }
         syncAll();
         removePair(rootfs);
     }
     printf("[INFO]\t%4d:MAIN(0): ***** remote fwUpgrade done. reset.\n %s\n", __LINE__, __func__);
-    sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, CTRLTXT_FW_REMOTE_DONE);
+    // A failed step is recorded as such, never as done.
+    sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, failed ? CTRLTXT_FW_FAIL : CTRLTXT_FW_REMOTE_DONE);
     SendMsgTo_alsaPlay(206, 0);
     usb_sleepMs(3000);
     fwt_reboot();

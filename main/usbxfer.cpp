@@ -266,13 +266,15 @@ struct Export {
     }
 };
 
-const char *exportFailText(uint8_t kind) {
-    switch (kind) {
-    case KIND_USER: return CTRLTXT_USB_SET_USER_FAIL;
-    case KIND_ENV: return CTRLTXT_USB_SET_ENV_FAIL;
-    case KIND_ALL: return CTRLTXT_USB_SET_ALL_FAIL;
-    default: return CTRLTXT_USB_SET_LOG_FAIL;
-    }
+// The control-log text of a failed transfer by kind (logs for any other kind).
+const char *failText(bool exporting, uint8_t kind) {
+    static const char *const text[2][5] = {
+        {CTRLTXT_USB_GET_LOG_FAIL, CTRLTXT_USB_GET_LOG_FAIL, CTRLTXT_USB_GET_USER_FAIL, CTRLTXT_USB_GET_ENV_FAIL,
+         CTRLTXT_USB_GET_ALL_FAIL},
+        {CTRLTXT_USB_SET_LOG_FAIL, CTRLTXT_USB_SET_LOG_FAIL, CTRLTXT_USB_SET_USER_FAIL, CTRLTXT_USB_SET_ENV_FAIL,
+         CTRLTXT_USB_SET_ALL_FAIL},
+    };
+    return text[exporting][kind <= KIND_ALL ? kind : 0];
 }
 
 int exportKind(Export &x, uint8_t flag, const uint8_t *range) {
@@ -387,7 +389,7 @@ void menuUSB_setData(uint8_t kind, uint8_t flag, uint16_t len, const uint8_t *pa
     usb_syncDrop();
     usb_sleepMs(1000);
     if (rc == PULLED) {
-        sql_insert_t_ctrl_log(nullptr, CTRL_USB_SET, exportFailText(kind));
+        sql_insert_t_ctrl_log(nullptr, CTRL_USB_SET, failText(true, kind));
         usb_removeTree(x.folder);
         return answer(cmd, replyKind, R_PULLED);
     }
@@ -403,7 +405,6 @@ struct Import {
     std::string folder;  // real path on the stick
     std::string stage;
     bool haveThumb = false, haveTemplate = false;
-    int adminsInNew = 0;
 
     std::string in(const char *f) const { return folder + "/" + f; }
     std::string staged(const char *f) const { return stage + "/" + f; }
@@ -423,15 +424,6 @@ struct Import {
         return usb_present() ? rc : PULLED;
     }
 };
-
-const char *importFailText(uint8_t kind) {
-    switch (kind) {
-    case KIND_USER: return CTRLTXT_USB_GET_USER_FAIL;
-    case KIND_ENV: return CTRLTXT_USB_GET_ENV_FAIL;
-    case KIND_ALL: return CTRLTXT_USB_GET_ALL_FAIL;
-    default: return CTRLTXT_USB_GET_LOG_FAIL;
-    }
-}
 
 // 0 usable; R_NONE unusable; R_COPY more users than the table holds.
 int checkUserDb(const Import &m) {
@@ -651,7 +643,7 @@ void menuUSB_getData(uint8_t kind, uint16_t len, const uint8_t *folder) {
     m.stage = freshStage();
     Outcome o = importKind(m);
     if (o.result == R_PULLED)
-        o.text = importFailText(kind);
+        o.text = failText(false, kind);
     if (o.text)
         sql_insert_t_ctrl_log(nullptr, CTRL_USB_GET, o.text);
     usb_removeTree(m.stage);

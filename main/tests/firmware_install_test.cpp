@@ -47,9 +47,7 @@ struct Firmware : usbkit::Stick {
         return n;
     }
     void startAndMount() {
-        rig.start();
-        plug();
-        mount();
+        startMounted();
         sh("rm -f " + board.path("/tmp/board-tools.log"));
     }
 };
@@ -274,6 +272,18 @@ TEST_F(NetFirmware, SignedRootfsReportsRunningFirst) {
     EXPECT_EQ(tt::readFile(board.path("/mnt/mmcblk3p2/etc/issue")), "r\n");
     EXPECT_EQ(toolLines("mkfs.ext4"), 1u);
     EXPECT_TRUE(files(input()).empty());
+}
+
+TEST_F(NetFirmware, FailedRootPartitionIsNotReportedDone) {
+    signedTar(input("rootfs.tar.bz2"), "mkdir etc && echo r > etc/issue");
+    // Without its device the partition cannot be mounted.
+    unlink(board.path("/dev/mmcblk3p2").c_str());
+    rig.start();
+    peers::Msg m = ask(0);
+    EXPECT_EQ(Pair(m.p1, m.p2), Pair(2, 0));
+    ASSERT_TRUE(tt::waitFor([&] { return !board.traceTimes("watchdog arm 1", 0).empty(); }, 20s));
+    EXPECT_TRUE(hasCtrl("3 f/w upgrade fail. reboot"));
+    EXPECT_FALSE(hasCtrl("3 f/w remote upgrade done. reboot"));
 }
 
 TEST_F(NetFirmware, AnyRefusedFileInstallsNothing) {

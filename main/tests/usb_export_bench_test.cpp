@@ -21,9 +21,7 @@ TEST_F(UsbExportBench, DISABLED_HundredThousandRows) {
         rows.push_back({t, "U" + std::to_string(i % 500)});
     }
     logfix::writeLog(board, rows);
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     struct Run {
         uint8_t kind;
         std::vector<uint8_t> payload;

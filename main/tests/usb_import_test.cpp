@@ -88,9 +88,7 @@ struct UsbImport : usbkit::Stick {
 
 TEST_F(UsbImport, SettingsReplacedAppliedAndSent) {
     settingsFile(in("db_setenv.dat"), 33);
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     EXPECT_EQ(importAs(3, inPath()), 0);
     auto f = frames(MQ_MGUI_USB_GET_DATA);
     EXPECT_EQ(f.front(), Pair(3, 10));
@@ -112,9 +110,7 @@ TEST_F(UsbImport, RefusedSettingsChangeNothing) {
         {"short file", [](UsbImport &t) { tt::writeFile(t.in("db_setenv.dat"), "KTR1"); }, 5},
         {"missing", [](UsbImport &t) { unlink(t.in("db_setenv.dat").c_str()); }, 6},
     };
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     auto before = kept();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,9 +126,7 @@ TEST_F(UsbImport, UsersReplacedWithDatedBackups) {
        " && tar -czf " + in("userTemplate.bin") + " -C " + board.path("/tmp/faces") + " ./user");
     for (int i = 1; i <= 6; i++)
         tt::writeFile(board.path("/mnt/data/db_backup/db_user26010" + std::to_string(i) + "_000000.bin"), "old");
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     EXPECT_EQ(importAs(2, inPath()), 0);
     EXPECT_EQ(peers::rows(board.path("/mnt/data/db_user1/DB_userT.bin"), "SELECT UID FROM USER_T ORDER BY NO;"),
               (std::vector<std::string>{"N0", "N1", "N2"}));
@@ -154,9 +148,7 @@ TEST_F(UsbImport, UsersReplacedWithDatedBackups) {
 }
 
 TEST_F(UsbImport, UnusableOrTooManyUsersRefused) {
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     auto before = kept();
     tt::writeFile(in("DB_userT.bin"), std::string(4096, 'x'));
     EXPECT_EQ(importAs(2, inPath()), 1);
@@ -172,9 +164,7 @@ TEST_F(UsbImport, LogsReplaceBothCopiesAndThumbnails) {
     sh("mkdir -p " + board.path("/tmp/t/thumb/20260401/10") + " && echo newjpeg > " +
        board.path("/tmp/t/thumb/20260401/10/0000.jpg") + " && tar -czf " + in("userThumb.bin") + " -C " +
        board.path("/tmp/t") + " ./thumb");
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     EXPECT_EQ(importAs(1, inPath()), 0);
     const char *q = "SELECT UID FROM USER_LOG ORDER BY NO;";
     EXPECT_EQ(peers::rows(logfix::logMain(board), q), (std::vector<std::string>{"NEW1", "NEW2"}));
@@ -211,9 +201,7 @@ TEST_F(UsbImport, HostileArchivesChangeNothing) {
     };
     logFile(in("DB_userlog.bin"), {{"2026-04-01 10:00:00", "NEW1"}});
     usersFile(in("DB_userT.bin"), 1);
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     auto before = kept();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,9 +220,7 @@ TEST_F(UsbImport, HostileArchivesChangeNothing) {
 TEST_F(UsbImport, PathsOutsideTheExportFolderRefused) {
     settingsFile(in("db_setenv.dat"), 33);
     sh("ln -sfn " + board.root() + " " + stick("/ktr01/board"));
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     auto before = kept();
     const std::vector<std::vector<uint8_t>> paths = {
         bytes("/mnt/usb/ktr01/../../../mnt/data"),
@@ -258,9 +244,7 @@ TEST_F(UsbImport, PathsOutsideTheExportFolderRefused) {
 TEST_F(UsbImport, PulledStickEndsTheImport) {
     scale("0.2");
     settingsFile(in("db_setenv.dat"), 33);
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     auto before = kept();
     ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_GET_DATA, 3, 0, inPath()));
     ASSERT_TRUE(rig.gui.wait(MQ_MGUI_PERCENT, nullptr, 1, 20s)) << rig.main.output();

@@ -70,9 +70,7 @@ struct UsbExport : usbkit::Stick {
 };
 
 TEST_F(UsbExport, LogsWithThumbnailsAndPacedProgress) {
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_SET_DATA, 1, 0));
     peers::Msg end;
     ASSERT_TRUE(waitEnd(MQ_MGUI_USB_SET_DATA, &end)) << rig.main.output();
@@ -144,9 +142,7 @@ TEST_F(UsbExport, KindsMakeTheirFoldersAndFiles) {
 }
 
 TEST_F(UsbExport, DateRangeHoldsOnlyItsRows) {
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     // Five bytes: refused, nothing made.
     ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_SET_DATA, 9, 1, {26, 3, 3, 26, 3}));
     ASSERT_TRUE(rig.gui.wait(MQ_MGUI_USB_SET_DATA));
@@ -166,9 +162,7 @@ TEST_F(UsbExport, DateRangeHoldsOnlyItsRows) {
 
 TEST_F(UsbExport, PulledStickRemovesTheHalfFolder) {
     scale("0.2");
-    rig.start();
-    plug();
-    mount();
+    startMounted();
     ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_SET_DATA, 1, 1));
     ASSERT_TRUE(rig.gui.wait(MQ_MGUI_PERCENT, nullptr, 1, 20s)) << rig.main.output();
     unplug();

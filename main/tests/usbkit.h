@@ -27,6 +27,12 @@ struct Stick : ::testing::Test {
     std::string stick(const std::string &p = "") const { return board.path("/sticks/stick1") + p; }
     void plug() { ASSERT_EQ(board.act({"usb-plug"}), 0); }
     void unplug() { ASSERT_EQ(board.act({"usb-unplug"}), 0); }
+    // term_main started, the stick plugged and mounted.
+    void startMounted() {
+        rig.start();
+        plug();
+        mount();
+    }
     // 1960 p1 0 until the stick is mounted.
     void mount() {
         size_t n = rig.gui.count(MQ_MGUI_USB_INFO);
