@@ -245,24 +245,41 @@ struct Export {
         usb_sleepMs(100);
         return usb_present() ? rc : PULLED;
     }
-    // The program logs as a plain tar, with the archive progress frames.
+    // The program logs as a plain tar, packed in batches (about 50 files, or
+    // files/200 from 1,000 on) so the share packed can be reported as it grows.
     int programLogs() {
         progress(0, 0);
         std::string logs = real("/mnt/data/logData");
-        int files = 0;
+        std::vector<std::string> names;
         if (DIR *d = opendir(logs.c_str())) {
             while (struct dirent *e = readdir(d))
-                if (e->d_name[0] != '.')
-                    files++;
+                if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
+                    names.push_back(std::string("./logData/") + e->d_name);
             closedir(d);
         }
-        if (files == 0)
+        if (names.empty())
             return 0;
+        std::sort(names.begin(), names.end());
         progress(1, 0);
-        int rc = usbArchivePack(real("/mnt/data").c_str(), "logData", (folder + "/" + F_LOGDATA).c_str(), 0);
-        progress(1, 100);
+        const std::string out = folder + "/" + F_LOGDATA, parent = real("/mnt/data");
+        const size_t batch = names.size() >= 1000 ? names.size() / 200 : 50;
+        int rc = 0, shown = 0;
+        for (size_t done = 0; rc == 0 && done < names.size();) {
+            size_t end = std::min(names.size(), done + batch);
+            std::vector<const char *> argv = {"tar", done ? "-rf" : "-cf", out.c_str(), "-C", parent.c_str(), "--"};
+            for (size_t i = done; i < end; i++)
+                argv.push_back(names[i].c_str());
+            argv.push_back(nullptr);
+            rc = usb_run(argv.data()) == 0 ? 0 : -1;
+            done = end;
+            int share = (int)std::min<size_t>(100, 100 * done / names.size());
+            if (share != shown)
+                progress(1, (uint8_t)(shown = share));
+            if (!usb_present())
+                return PULLED;
+        }
         progress(2, 0);
-        return usb_present() ? rc : PULLED;
+        return rc;
     }
 };
 

@@ -141,6 +141,29 @@ TEST_F(UsbExport, KindsMakeTheirFoldersAndFiles) {
     EXPECT_TRUE(hasCtrl("10 usb : set user"));
 }
 
+TEST_F(UsbExport, ProgramLogsPackedWithRisingShare) {
+    for (int i = 0; i < 120; i++)
+        tt::writeFile(board.path("/mnt/data/logData/old" + std::to_string(1000 + i) + ".log"), "line\n");
+    startMounted();
+    ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_SET_DATA, 4, 0));
+    ASSERT_TRUE(waitEnd(MQ_MGUI_USB_SET_DATA)) << rig.main.output();
+    auto p = frames(MQ_MGUI_USB_PROGRESS);
+    ASSERT_GE(p.size(), 5u);
+    EXPECT_EQ(p.back(), Pair(2, 0));
+    std::vector<int> shares;
+    for (auto &f : p)
+        if (f.first == 1)
+            shares.push_back(f.second);
+    // 0 first, then each new share in batches of 50 files, ending at 100.
+    ASSERT_GE(shares.size(), 4u);
+    EXPECT_EQ(shares.front(), 0);
+    EXPECT_EQ(shares.back(), 100);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(std::adjacent_find(shares.begin(), shares.end()), shares.end());
+    std::string dir = exportDir("all");
+    EXPECT_EQ(sh("test $(tar -tf " + dir + "/logData.bin | grep -c '^./logData/old1.*\\.log$') -eq 120"), 0);
+}
+
 TEST_F(UsbExport, DateRangeHoldsOnlyItsRows) {
     startMounted();
     // Five bytes: refused, nothing made.
