@@ -50,11 +50,14 @@ int usb_run(const char *const argv[]) { return board_run(argv); }
 int usb_deviceAllowed(const char *realPath) {
     if (!board_hostMode())
         return 0;
+    // Links resolved: a node under TERM_ROOT that leads to a host device is refused too.
     std::string root = board_root();
+    char resolved[PATH_MAX];
     struct stat st;
-    bool inside = strncmp(realPath, root.c_str(), root.size()) == 0 && realPath[root.size()] == '/' &&
-                  !strstr(realPath, "/../");
-    if (!inside || (lstat(realPath, &st) == 0 && S_ISBLK(st.st_mode))) {
+    bool ok = realpath(realPath, resolved) && strncmp(resolved, root.c_str(), root.size()) == 0 &&
+              resolved[root.size()] == '/' && stat(resolved, &st) == 0 && !S_ISBLK(st.st_mode) &&
+              !S_ISCHR(st.st_mode);
+    if (!ok) {
         printf("[INFO]\t%4d:Err- device %s refused on the host %s\n", __LINE__, realPath, __func__);
         return -1;
     }

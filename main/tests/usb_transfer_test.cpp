@@ -50,6 +50,21 @@ TEST_F(UsbDetect, PartitionWinsDiskNextNoneGivesNineFailures) {
     }
 }
 
+// The host never hands a real device to the tools.
+TEST_F(UsbDetect, DeviceNodeLeadingToAHostDeviceRefused) {
+    startMounted();
+    sh("rm -f " + board.path("/tmp/board-tools.log"));
+    unplug();
+    ASSERT_EQ(symlink("/dev/null", board.path("/dev/sda1").c_str()), 0);
+    size_t before = rig.gui.count(MQ_MGUI_USB_INFO);
+    ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_INFO, 0));
+    ASSERT_TRUE(rig.gui.wait(MQ_MGUI_USB_INFO, nullptr, before + 10, 15s)) << rig.main.output();
+    EXPECT_EQ(frames(MQ_MGUI_USB_INFO).back(), Pair(1, 0));
+    for (auto &l : board.toolLog())
+        EXPECT_NE(l.compare(0, 6, "mount "), 0) << l;
+    EXPECT_TRUE(rig.main.waitOutput("refused on the host", 5s));
+}
+
 struct UsbExport : usbkit::Stick {
     void SetUp() override {
         usbkit::Stick::SetUp();
