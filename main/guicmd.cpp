@@ -28,6 +28,8 @@
 #include "term/shm.h"
 #include "term/sound.h"
 #include "term/tmtime.h"
+#include "firmware.h"
+#include "usbxfer.h"
 #include "usertable.h"
 
 #define LCD_LEVEL_MAX 10
@@ -214,32 +216,22 @@ static void guiReset(const GuiCmd &) {
     ktr_watchdog();
 }
 
-// ---- USB and firmware: not on this build --------------------------------------------
+// ---- USB and firmware ---------------------------------------------------------------
 
-static bool usbStickPresent(void) {
-    char p[512];
-    std::string dir = board_path(p, sizeof p, "/mnt/usb/ktr01");
-    return !dir.empty() && access(dir.c_str(), F_OK) == 0;
-}
-
-static void guiUsbInfo(const GuiCmd &c) {
-    if (c.p1 == 1) {
-        SendMsgToGUI(MQ_MGUI_USB_INFO, 2, usbStickPresent() ? 1 : 0, 0, nullptr);
-        return;
-    }
-    printf("[INFO]\t%4d:MAIN(0):USB info not available %s\n", __LINE__, __func__);
-}
+static void guiUsbInfo(const GuiCmd &c) { menuUSB_info(c.p1); }
 
 static void guiUsbData(const GuiCmd &c) {
-    if (c.cmd == MQ_GUI_USB_SET_DATA && c.p1 == 9)
-        printf("[INFO]\t%4d:*****\tUSB_DIR_LOG_DATE %s\n", __LINE__, __func__);
-    printf("[INFO]\t%4d:MAIN(0):USB transfer %d kind %d not available %s\n", __LINE__, c.cmd, c.p1, __func__);
+    if (c.cmd == MQ_GUI_USB_GET_DATA)
+        menuUSB_getData(c.p1, c.len, c.data);
+    else
+        menuUSB_setData(c.p1, c.p2, c.len, c.data);
 }
 
 static void guiFirmware(const GuiCmd &c) {
-    printf("[INFO]\t%4d:MAIN(0):firmware %d not available %s\n", __LINE__, c.cmd, __func__);
     if (c.cmd == MQ_GUI_USB_FWUPGRADE)
-        SendMsgToGUI(MQ_MGUI_USB_FWUPGRADE, 1, 0, 0, nullptr);
+        menuUSB_fwUpgrade(c.len, c.data);
+    else
+        menuSetNetwork_Upgrade(c.p1);
 }
 
 static void guiMenuDefaultReq(const GuiCmd &) { menuSetDefault(0); }

@@ -192,6 +192,7 @@ static QString windowText(const uint8_t *w) {
 }
 
 void LiveView::updateWorkState(int workMode) {
+    workState = workMode;
     MainWindow *mw = MainWindow::getMainWindow();
     noti_layer->hide();
     QString style;

@@ -37,6 +37,7 @@ class LiveView : public WindowForm {
     bool liveTimerActive() const { return liveTimer.isActive(); }
     TrackingBoxForm *box(int i) const { return trackingBoxes.value(i); }
     int lastAutoIdNumber() const { return lastAutoId; }
+    int shownWorkState() const { return workState; }
 
   public slots:
     void homeButtonTouch();
@@ -75,4 +76,5 @@ class LiveView : public WindowForm {
     uint8_t user[GuiRec::REC_USER_SIZE] = {};
     int standbySeconds = 180;
     int lastAutoId = 0;
+    int workState = 0;
 };

@@ -1,0 +1,435 @@
+// Firmware installation: signature check, staging, and the installation
+// steps with their progress frames.
+#include "firmware.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "ctrllog.h"
+#include "firmwaretarget.h"
+#include "guilink.h"
+#include "msgqserver.h"
+#include "system.h"
+#include "term/board.h"
+#include "term/codes.h"
+#include "term/dlog.h"
+#include "term/sysutil.h"
+#include "usbarchive.h"
+#include "usbstick.h"
+
+#define FW_STAGE "/mnt/data/.fwstage"
+#define FW_DIR "/fw"
+#define FW_BUNDLE "ktr01.tar.bz2"
+#define FW_ROOTFS "rootfs.tar.bz2"
+#define FW_INPUT "/mnt/data/input"
+#define FW_DONE_TEXT "f/w upgrade done. reboot"
+#define SIG_SUFFIX ".sig"
+#define ED25519_SIG_SIZE 64
+
+namespace {
+
+std::mutex g_keyMutex;
+std::string g_keyPath = FW_PUBLIC_KEY_DEFAULT;
+
+std::string real(const std::string &board) { return board_pathS(board); }
+
+bool isFile(const std::string &p) {
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool endsWith(const std::string &s, const char *suffix) {
+    size_t n = strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+enum Piece { P_BUNDLE, P_BOOT, P_KERNEL, P_DTB, P_ROOTFS, P_APP, P_COUNT };
+const char *const kPrefix[P_COUNT] = {FW_BUNDLE, "u-boot.imx", "zImage", "ktr.dtb", FW_ROOTFS, "ktr1.tar.bz2"};
+const bool kArchive[P_COUNT] = {true, false, false, false, true, true};
+
+// Staged and verified copies, by piece; empty when absent.
+struct Pieces {
+    std::string file[P_COUNT];
+    bool has(Piece p) const { return !file[p].empty(); }
+    bool any() const {
+        for (auto &f : file)
+            if (!f.empty())
+                return true;
+        return false;
+    }
+};
+
+int copyPlain(const std::string &from, const std::string &to) {
+    const char *argv[] = {"cp", "--", from.c_str(), to.c_str(), nullptr};
+    return usb_run(argv) == 0 ? 0 : -1;
+}
+
+// A staged piece: verified, and an archive only with members that may be
+// unpacked. 0 or -1.
+int acceptPiece(Piece p, const std::string &file, const std::string &sig) {
+    if (fw_verify(file.c_str(), sig.c_str()) != 0)
+        return -1;
+    if (kArchive[p] && usbArchiveCheck(file.c_str(), ARCHIVE_BZIP2, "", 1) != 0)
+        return -1;
+    return 0;
+}
+
+// Every recognised file of the folder and its signature copied into the
+// staging folder and checked there, before anything is installed.
+int stageFolder(const std::string &folder, Pieces &out) {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    } else {
+        return -1;
+    }
+    std::sort(names.begin(), names.end());
+    std::string stage = real(FW_STAGE);
+    usb_removeTree(stage);
+    mkdir(stage.c_str(), 0700);
+    for (const std::string &n : names) {
+        if (endsWith(n, SIG_SUFFIX))
+            continue;
+        for (int p = 0; p < P_COUNT; p++) {
+            if (n.compare(0, strlen(kPrefix[p]), kPrefix[p]) != 0 || out.has((Piece)p))
+                continue;
+            printf("[INFO]\t%4d: firmware file %s %s\n", __LINE__, n.c_str(), __func__);
+            std::string src = folder + "/" + n, sig = src + SIG_SUFFIX;
+            std::string file = stage + "/" + kPrefix[p], fileSig = file + SIG_SUFFIX;
+            if (!isFile(src) || !isFile(sig) || copyPlain(src, file) != 0 || copyPlain(sig, fileSig) != 0 ||
+                acceptPiece((Piece)p, file, fileSig) != 0) {
+                printf("[INFO]\t%4d:Err- firmware file %s refused %s\n", __LINE__, n.c_str(), __func__);
+                return -1;
+            }
+            out.file[p] = file;
+        }
+    }
+    return 0;
+}
+
+void fwFrame(uint8_t p1, uint8_t p2) { SendMsgToGUI(MQ_MGUI_USB_FWUPGRADE, p1, p2, 0, nullptr); }
+
+void restart(void) {
+    SendMsgToID(MSGQ_ID_IO, MQ_MEVENT_DEVICE_CONTROL, 0, 1, 0, nullptr);
+    SetLogFileSave();
+    SendMsgTo_alsaPlay(206, 0);
+    usb_sleepMs(5000);
+    fwt_reboot();
+}
+
+void failAndRestart(bool afterMarker) {
+    if (!afterMarker)
+        fwFrame(1, 100);
+    unlink(real(FW_DIR "/" FW_BUNDLE).c_str());
+    usb_sleepMs(2000);
+    fwFrame(0, 0);
+    SendMsgTo_alsaPlay(203, 0);
+    sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, CTRLTXT_FW_FAIL);
+    restart();
+}
+
+void syncAll(void) {
+    const char *argv[] = {"sync", nullptr};
+    usb_run(argv);
+}
+
+// The bundle into /fw, copied once more when it is still missing.
+int installBundle(const std::string &staged) {
+    std::string fw = real(FW_DIR), target = fw + "/" FW_BUNDLE;
+    mkdir(fw.c_str(), 0755);
+    printf("[INFO]\t%4d: %s\n %s\n", __LINE__, target.c_str(), __func__);
+    int rc = copyPlain(staged, target);
+    syncAll();
+    if (!isFile(target))
+        rc = copyPlain(staged, target);
+    return rc;
+}
+
+int unpackInto(const std::string &archive, const char *boardDir) {
+    return usbArchiveUnpack(archive.c_str(), ARCHIVE_BZIP2, real(boardDir).c_str(), "", 1);
+}
+
+int copyInto(const std::string &file, const char *boardDir, const char *name) {
+    return copyPlain(file, real(boardDir) + "/" + name);
+}
+
+// The installation after the checks; false when the stick went or a step
+// failed (then the failure sequence runs).
+bool installSteps(const Pieces &pc) {
+    auto alive = [] { return usb_present() != 0; };
+    if (!alive())
+        return false;
+    fwFrame(10, 20);
+    if (pc.has(P_BUNDLE)) {
+        if (installBundle(pc.file[P_BUNDLE]) != 0 || unpackInto(real(FW_DIR "/" FW_BUNDLE), "/tmp") != 0)
+            return false;
+    } else {
+        usb_sleepMs(2000);
+    }
+    if (!alive())
+        return false;
+    if (pc.has(P_BOOT)) {
+        printf("[INFO]\t%4d: ------------ u-boot.imx %s\n", __LINE__, __func__);
+        if (fwt_bootReadOnly(0) != 0 || fwt_bootWrite(pc.file[P_BOOT].c_str()) != 0)
+            return false;
+        if (fwt_bootReadOnly(1) != 0 || fwt_bootEnable() != 0)
+            return false;
+    }
+    if (!alive())
+        return false;
+    if (pc.has(P_KERNEL) || pc.has(P_DTB)) {
+        fwFrame(10, 25);
+        if (fwt_mount(FWT_KERNEL_DEV, FWT_KERNEL_DIR) != 0)
+            return false;
+        if (pc.has(P_KERNEL)) {
+            printf("[INFO]\t%4d: ------------ copy_kernel, dtb %s\n", __LINE__, __func__);
+            if (copyInto(pc.file[P_KERNEL], FWT_KERNEL_DIR, "zImage") != 0)
+                return false;
+        }
+        fwFrame(10, 30);
+        if (pc.has(P_DTB) && copyInto(pc.file[P_DTB], FWT_KERNEL_DIR, "imx6q-ktr.dtb") != 0)
+            return false;
+    } else {
+        fwFrame(10, 30);
+    }
+    if (!alive())
+        return false;
+    const bool rootfs = pc.has(P_ROOTFS);
+    if (rootfs && fwt_mkfs(FWT_ROOT_DEV) != 0)
+        return false;
+    if (!rootfs && !pc.has(P_APP)) {
+        fwFrame(10, 40);
+        usb_sleepMs(3000);
+    } else {
+        if (!alive() || fwt_mount(FWT_ROOT_DEV, FWT_ROOT_DIR) != 0)
+            return false;
+        if (pc.has(P_APP)) {
+            usb_sleepMs(2000);
+            fwFrame(10, 40);
+            printf(" ------------ copy_ktr1 \n");
+            usb_sleepMs(2000);
+            if (unpackInto(pc.file[P_APP], FWT_ROOT_DIR) != 0)
+                return false;
+            usb_sleepMs(2000);
+        } else {
+            fwFrame(10, 40);
+            usb_sleepMs(3000);
+        }
+    }
+    if (!alive())
+        return false;
+    fwFrame(10, 50);
+    usb_sleepMs(2000);
+    fwFrame(10, 60);
+    if (rootfs) {
+        printf(" ------------ copy_rfs \n");
+        usb_sleepMs(3000);
+        fwFrame(10, 70);
+        if (unpackInto(pc.file[P_ROOTFS], FWT_ROOT_DIR) != 0)
+            return false;
+        fwFrame(10, 80);
+        usb_sleepMs(3000);
+    } else {
+        usb_sleepMs(2000);
+        fwFrame(10, 70);
+        usb_sleepMs(2000);
+        fwFrame(10, 80);
+        usb_sleepMs(2000);
+    }
+    return alive();
+}
+
+} // namespace
+
+std::string fw_publicKeyPath(void) {
+    std::lock_guard<std::mutex> l(g_keyMutex);
+    return g_keyPath;
+}
+
+int fw_setPublicKeyPath(const char *boardPath) {
+    if (!boardPath || boardPath[0] != '/')
+        return -1;
+    std::lock_guard<std::mutex> l(g_keyMutex);
+    g_keyPath = boardPath;
+    return 0;
+}
+
+int fw_verify(const char *fileReal, const char *sigReal) {
+    int ok = 0;
+    EVP_PKEY *key = nullptr;
+    if (FILE *k = fopen(real(fw_publicKeyPath()).c_str(), "r")) {
+        key = PEM_read_PUBKEY(k, nullptr, nullptr, nullptr);
+        fclose(k);
+    }
+    uint8_t sig[ED25519_SIG_SIZE + 1];
+    size_t sigLen = 0;
+    if (FILE *s = fopen(sigReal, "rb")) {
+        sigLen = fread(sig, 1, sizeof sig, s);
+        fclose(s);
+    }
+    int fd = open(fileReal, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st;
+    if (key && EVP_PKEY_id(key) == EVP_PKEY_ED25519 && sigLen == ED25519_SIG_SIZE && fd >= 0 &&
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Mapped read-only: the bundle is never copied into memory.
+        size_t size = (size_t)st.st_size;
+        void *map = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+        if (size == 0 || map != MAP_FAILED) {
+            EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+            static const uint8_t empty = 0;
+            ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+                 EVP_DigestVerify(ctx, sig, sigLen, size ? (const uint8_t *)map : &empty, size) == 1;
+            EVP_MD_CTX_free(ctx);
+            if (size)
+                munmap(map, size);
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    EVP_PKEY_free(key);
+    if (!ok)
+        printf("[INFO]\t%4d:Err- signature of %s does not verify%s %s\n", __LINE__, fileReal,
+               key ? "" : " (no public key)", __func__);
+    return ok ? 0 : -1;
+}
+
+void menuUSB_fwUpgrade(uint16_t len, const uint8_t *data) {
+    std::string folder;
+    struct stat st;
+    Pieces pc;
+    if (!usb_present() || usb_linkPath(data, len, folder) != 0 || stat(folder.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode) || stageFolder(folder, pc) != 0) {
+        printf("[INFO]\t%4d:-------menuUSB_fwUpgrade------ %d , %d %s\n", __LINE__, usb_present(), (int)len,
+               __func__);
+        usb_removeTree(real(FW_STAGE));
+        fwFrame(1, 0);
+        return;
+    }
+    fwFrame(10, 0);
+    for (const char *d : {FWT_KERNEL_DIR, FWT_ROOT_DIR, FW_DIR})
+        mkdir(real(d).c_str(), 0755);
+    fwFrame(10, 10);
+    usb_sleepMs(3000);
+    if (!installSteps(pc)) {
+        failAndRestart(false);
+        return;
+    }
+    fwFrame(10, 90);
+    bool failed = false;
+    if (pc.has(P_ROOTFS)) {
+        // A new root file system starts with an empty data partition.
+        std::string data = real("/mnt/data");
+        if (DIR *d = opendir(data.c_str())) {
+            while (struct dirent *e = readdir(d))
+                if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
+                    usb_removeTree(data + "/" + e->d_name);
+            closedir(d);
+        }
+        usb_sleepMs(1000);
+        syncAll();
+    } else {
+        failed = fwt_checkUpgrade() == 1;
+    }
+    usb_removeTree(real(FW_STAGE));
+    fwFrame(failed ? 1 : 0, 100);
+    if (failed) {
+        failAndRestart(true);
+        return;
+    }
+    sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, FW_DONE_TEXT);
+    restart();
+}
+
+// ---- Network ------------------------------------------------------------------------
+
+namespace {
+
+void netAnswer(uint8_t p1, uint8_t p2) { SendMsgToGUI(MQ_MGUI_NET_FWUPGRADE, p1, p2, 0, nullptr); }
+
+void removePair(const std::string &file) {
+    unlink(file.c_str());
+    unlink((file + SIG_SUFFIX).c_str());
+}
+
+} // namespace
+
+void fwUpgrade_network(void) {
+    std::string bundle = real(FW_INPUT "/" FW_BUNDLE), rootfs = real(FW_INPUT "/" FW_ROOTFS);
+    bool hasB = isFile(bundle), hasR = isFile(rootfs);
+    if (!hasB && !hasR) {
+        netAnswer(0, 1);
+        return;
+    }
+    // Every present file must verify, or nothing is installed.
+    bool okB = !hasB || acceptPiece(P_BUNDLE, bundle, bundle + SIG_SUFFIX) == 0;
+    bool okR = !hasR || acceptPiece(P_ROOTFS, rootfs, rootfs + SIG_SUFFIX) == 0;
+    if (!okB || !okR) {
+        if (!okB)
+            removePair(bundle);
+        if (!okR)
+            removePair(rootfs);
+        netAnswer(0, 1);
+        return;
+    }
+    if (hasR) {
+        mkdir(real(FWT_ROOT_DIR).c_str(), 0755);
+        printf("[INFO]\t%4d:MAIN(0):remote *****\tfwUpgrade %s.\n %s\n", __LINE__, rootfs.c_str(), __func__);
+        netAnswer(2, 0);
+    }
+    if (hasB) {
+        printf("[INFO]\t%4d:MAIN(0):remote *****\tfwUpgrade %s.\n %s\n", __LINE__, bundle.c_str(), __func__);
+        installBundle(bundle);
+        removePair(bundle);
+    }
+    bool failed = false;
+    if (hasR) {
+        failed = fwt_mkfs(FWT_ROOT_DEV) != 0 || fwt_mount(FWT_ROOT_DEV, FWT_ROOT_DIR) != 0;
+        if (!failed) {
+            printf("[INFO]\t%4d: ------------ remote copy_rfs \n %s\n", __LINE__, __func__);
+            failed = unpackInto(rootfs, FWT_ROOT_DIR) != 0;
+        }
+        syncAll();
+        removePair(rootfs);
+    }
+    printf("[INFO]\t%4d:MAIN(0): ***** remote fwUpgrade done. reset.\n %s\n", __LINE__, __func__);
+    // A failed step is recorded as such, never as done.
+    sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, failed ? CTRLTXT_FW_FAIL : CTRLTXT_FW_REMOTE_DONE);
+    SendMsgTo_alsaPlay(206, 0);
+    usb_sleepMs(3000);
+    fwt_reboot();
+}
+
+void menuSetNetwork_Upgrade(uint8_t p1) {
+    sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, CTRLTXT_SET_FW_UPGRADE);
+    switch (p1) {
+    case 0: fwUpgrade_network(); break;
+    case 1:
+        printf("[INFO]\t%4d:g_tmSystem.firmware_ready = %d  %s\n", __LINE__, (int)g_tmSystem.firmware_ready,
+               __func__);
+        netAnswer(1, g_tmSystem.firmware_ready ? 2 : 1);
+        break;
+    case 2:
+        // Answering (2, 4) would hold the screen on the upgrade window for good.
+        printf("[INFO]\t%4d:MAIN(0):firmware request 2 not answered %s\n", __LINE__, __func__);
+        break;
+    case 3:
+        netAnswer(3, 1);
+        usb_sleepMs(1000);
+        break;
+    default: break;
+    }
+}

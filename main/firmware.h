@@ -1,0 +1,24 @@
+// Firmware installation of term_main, from a folder on the stick (1964) or
+// from the files the user interface downloaded (1990). A file is installed
+// only when the Ed25519 signature "<file>.sig" beside it verifies against the
+// terminal's public key; the bytes verified are the bytes installed.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+
+#define FW_PUBLIC_KEY_DEFAULT "/ktr1/firmware.pub"
+
+// 1964: the payload names the folder on the stick.
+void menuUSB_fwUpgrade(uint16_t len, const uint8_t *folder);
+// 1990: p1 0 install the downloads, 1 ready state, 2 logged, 3 answered.
+void menuSetNetwork_Upgrade(uint8_t p1);
+void fwUpgrade_network(void);
+
+// The board path of the public key (a setting; FW_PUBLIC_KEY_DEFAULT).
+std::string fw_publicKeyPath(void);
+// 0, or -1 for an empty or relative path.
+int fw_setPublicKeyPath(const char *boardPath);
+// 0 when sigReal holds a valid signature of the file fileReal (both real
+// paths) under the public key; -1 otherwise, logged.
+int fw_verify(const char *fileReal, const char *sigReal);

@@ -1,0 +1,18 @@
+// Archives that cross the stick or come with firmware: each is listed with
+// tar first, and unpacked only when every member is a regular file or a
+// folder (symbolic links only where allowed, made as links and never gone
+// through) below the expected prefix, with no absolute name and no "..".
+#pragma once
+
+enum ArchiveKind { ARCHIVE_GZIP, ARCHIVE_BZIP2 };
+
+// prefix: the relative folder every member must lie in ("thumb", "user"), or
+// "" for any relative name. allowLinks: symbolic links may be members.
+// 0 when the archive may be unpacked; -1 (logged) when a member is refused or
+// it cannot be read.
+int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks);
+// Checks, then unpacks archive (real path) into the real folder dest (made
+// when missing). 0; -1 refused or failed.
+int usbArchiveUnpack(const char *archive, ArchiveKind kind, const char *dest, const char *prefix, int allowLinks);
+// Packs parent/member as ./member into out (gzip or plain tar). 0 or -1.
+int usbArchivePack(const char *parent, const char *member, const char *out, int gzip);

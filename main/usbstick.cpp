@@ -1,0 +1,194 @@
+// USB stick: device, mount, export folder and the host guard.
+#include "usbstick.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "system.h"
+#include "term/board.h"
+
+int FindMountUSB(char *out, size_t size) {
+    DIR *d = opendir(board_pathS("/dev").c_str());
+    if (!d)
+        return -1;
+    std::string part, disk;
+    while (struct dirent *e = readdir(d)) {
+        const char *n = e->d_name;
+        if (strncmp(n, "sd", 2) != 0)
+            continue;
+        if (strlen(n) > 3) {
+            if (part.empty() || strcmp(n, part.c_str()) > 0)
+                part = n;
+        } else if (disk.empty() || strcmp(n, disk.c_str()) < 0) {
+            disk = n;
+        }
+    }
+    closedir(d);
+    const std::string &pick = part.empty() ? disk : part;
+    if (pick.empty())
+        return -1;
+    if (out && size)
+        snprintf(out, size, "/dev/%s", pick.c_str());
+    return 0;
+}
+
+int usb_present(void) { return FindMountUSB(nullptr, 0) == 0; }
+
+int usb_run(const char *const argv[]) { return board_run(argv); }
+
+int usb_deviceAllowed(const char *realPath) {
+    if (!board_hostMode())
+        return 0;
+    // Links resolved: a node under TERM_ROOT that leads to a host device is refused too.
+    std::string root = board_root();
+    char resolved[PATH_MAX];
+    struct stat st;
+    bool ok = realpath(realPath, resolved) && strncmp(resolved, root.c_str(), root.size()) == 0 &&
+              resolved[root.size()] == '/' && stat(resolved, &st) == 0 && !S_ISBLK(st.st_mode) &&
+              !S_ISCHR(st.st_mode);
+    if (!ok) {
+        printf("[INFO]\t%4d:Err- device %s refused on the host %s\n", __LINE__, realPath, __func__);
+        return -1;
+    }
+    return 0;
+}
+
+// Host only: the factor in /etc/time-scale (0 to 1) shortens the fixed waits
+// of a test run; the board always waits the full time.
+static double timeScale(void) {
+    if (!board_hostMode())
+        return 1.0;
+    FILE *f = fopen(board_pathS("/etc/time-scale").c_str(), "r");
+    if (!f)
+        return 1.0;
+    double v = 1.0;
+    if (fscanf(f, "%lf", &v) != 1 || v < 0 || v > 1)
+        v = 1.0;
+    fclose(f);
+    return v;
+}
+
+void usb_sleepMs(long ms) {
+    long scaled = (long)(ms * timeScale());
+    struct timespec ts = {scaled / 1000, (scaled % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) < 0 && errno == EINTR) {
+    }
+}
+
+void usb_syncDrop(void) {
+    const char *argv[] = {"sync", nullptr};
+    usb_run(argv);
+    // Only an existing control file is written (on the host a plain file).
+    std::string p = board_pathS("/proc/sys/vm/drop_caches");
+    if (access(p.c_str(), W_OK) == 0) {
+        if (FILE *f = fopen(p.c_str(), "w")) {
+            fputs("3\n", f);
+            fclose(f);
+        }
+    }
+}
+
+int usb_removeTree(const std::string &realPath) {
+    if (realPath.empty() || realPath == "/")
+        return -1;
+    const char *argv[] = {"rm", "-rf", "--one-file-system", "--", realPath.c_str(), nullptr};
+    return usb_run(argv) == 0 ? 0 : -1;
+}
+
+std::string usb_exportDir(void) {
+    std::string top = board_pathS(USB_MOUNT_DIR);
+    DIR *d = opendir(top.c_str());
+    if (!d)
+        return "";
+    std::string found;
+    while (struct dirent *e = readdir(d)) {
+        if (strcasecmp(e->d_name, USB_TOP_DIR) == 0 && (found.empty() || strcmp(e->d_name, USB_TOP_DIR) == 0))
+            found = e->d_name;
+    }
+    closedir(d);
+    if (found.empty())
+        return "";
+    char real[PATH_MAX];
+    if (!realpath((top + "/" + found).c_str(), real))
+        return "";
+    return real;
+}
+
+int usb_linkPath(const uint8_t *data, uint16_t len, std::string &out) {
+    out.clear();
+    if (!data || len == 0 || len > USB_PATH_MAX || memchr(data, 0, len)) {
+        printf("[INFO]\t%4d:Err- USB path of %u bytes refused %s\n", __LINE__, (unsigned)len, __func__);
+        return -1;
+    }
+    std::string given((const char *)data, len);
+    std::string top = usb_exportDir();
+    if (top.empty()) {
+        printf("[INFO]\t%4d:Err- no export folder on the stick %s\n", __LINE__, __func__);
+        return -1;
+    }
+    // The stick's file system ignores case: "/mnt/usb/KTR01/..." names the export folder too.
+    const std::string mnt = USB_MOUNT_DIR "/";
+    const size_t topLen = strlen(USB_TOP_DIR), at = mnt.size() + topLen;
+    std::string candidate;
+    if (given.compare(0, mnt.size(), mnt) == 0 && strncasecmp(given.c_str() + mnt.size(), USB_TOP_DIR, topLen) == 0 &&
+        (given.size() == at || given[at] == '/'))
+        candidate = top + given.substr(at);
+    else if (given[0] == '/')
+        candidate = board_pathS(given);
+    else
+        candidate = top + "/" + given;
+    char real[PATH_MAX];
+    if (!realpath(candidate.c_str(), real) || strncmp(real, top.c_str(), top.size()) != 0 ||
+        real[top.size()] != '/') {
+        printf("[INFO]\t%4d:Err- USB path %s outside %s, refused %s\n", __LINE__, given.c_str(), top.c_str(),
+               __func__);
+        return -1;
+    }
+    out = real;
+    return 0;
+}
+
+int mountUSB(void) {
+    TmSystem &s = g_tmSystem;
+    std::string mnt = board_pathS(USB_MOUNT_DIR);
+    struct stat st;
+    if (s.usbMounted && stat(mnt.c_str(), &st) == 0 && !usb_exportDir().empty())
+        return 0;
+    char dev[64];
+    if (FindMountUSB(dev, sizeof dev) != 0)
+        return -1;
+    std::string realDev = board_pathS(dev);
+    if (usb_deviceAllowed(realDev.c_str()) != 0)
+        return -1;
+    mkdir(mnt.c_str(), 0755);
+    const char *argv[] = {"mount", "-t", "vfat", "-o", "noatime", realDev.c_str(), mnt.c_str(), nullptr};
+    int rc = usb_run(argv);
+    // An already mounted stick is taken when its folder is there.
+    if (rc != 0 && usb_exportDir().empty()) {
+        printf("[INFO]\t%4d:Err- mount %s failed (%d) %s\n", __LINE__, dev, rc, __func__);
+        return -1;
+    }
+    if (usb_exportDir().empty())
+        mkdir((mnt + "/" USB_TOP_DIR).c_str(), 0755);
+    s.usbMounted = 1;
+    return 0;
+}
+
+int umountUSB(void) {
+    std::string mnt = board_pathS(USB_MOUNT_DIR);
+    const char *argv[] = {"umount", mnt.c_str(), nullptr};
+    int rc = usb_run(argv);
+    g_tmSystem.usbMounted = 0;
+    return rc;
+}
