@@ -100,6 +100,7 @@ TEST_F(GuiStatus, IdleTimerFollowsTheSettings) {
 
 TEST_F(GuiStatus, IdleTimeOutClosesTheMenuThenShowsStandby) {
     mw->changeWindow("setupMenuWindow");
+    gt::pump(100);  // the frames of the standby screen's hide
     peer.clear();
     mw->StartMenuTimer(1, "stayWindow");
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "stayWindow" && peer.bytes().size() >= 8; }, 2500));
