@@ -37,6 +37,13 @@ const Case kCases[] = {
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
+std::string caseName(const ::testing::TestParamInfo<Case> &info) {
+    std::string n;
+    for (const char *c = info.param.name; *c; c++)
+        n += isalnum((unsigned char)*c) ? *c : '_';
+    return n;
+}
+
 const int kRows = 600;
 
 // Overwrites one page in the middle of the file with random bytes, or cuts the
@@ -149,13 +156,7 @@ TEST_P(EventLogTwins, RecoveryPassHealsBothCopies) {
     expectWhole();
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, EventLogTwins, ::testing::ValuesIn(kCases),
-                         [](const auto &info) {
-                             std::string n;
-                             for (const char *c = info.param.name; *c; c++)
-                                 n += isalnum((unsigned char)*c) ? *c : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Damage, EventLogTwins, ::testing::ValuesIn(kCases), caseName);
 
 // ---- User database -------------------------------------------------------------
 
@@ -230,12 +231,6 @@ TEST_P(UserDbTwins, RecoveryPassHealsBothCopies) {
     expectWhole();
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, UserDbTwins, ::testing::ValuesIn(kCases),
-                         [](const auto &info) {
-                             std::string n;
-                             for (const char *c = info.param.name; *c; c++)
-                                 n += isalnum((unsigned char)*c) ? *c : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Damage, UserDbTwins, ::testing::ValuesIn(kCases), caseName);
 
 } // namespace

@@ -18,15 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = MSGQ_ID_FACECAM;
-    size_t got = size < sizeof pkt - sizeof pkt.mtype ? size : sizeof pkt - sizeof pkt.mtype;
-    memcpy(reinterpret_cast<uint8_t *>(&pkt) + sizeof pkt.mtype, data, got);
+    int got = fuzz::packet(&pkt, MSGQ_ID_FACECAM, data, size, 500);
     // A stop would end the workers for every later input.
     if (pkt.cmd == MQ_DAEMON_STOP)
         return 0;
     // As the program's loop hands a message on (the length is checked there
     // against the message it read).
-    facecam_dispatch(&pkt, (int)got);
+    facecam_dispatch(&pkt, got);
     return 0;
 }

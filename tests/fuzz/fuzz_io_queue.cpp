@@ -15,15 +15,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     MsgQPacket pkt;
-    memset(&pkt, 0, sizeof pkt);
-    pkt.mtype = MSGQ_ID_IO;
     // term_io asks its queue for 500 bytes after the mtype word.
-    size_t got = size < sizeof pkt - sizeof pkt.mtype ? size : sizeof pkt - sizeof pkt.mtype;
-    memcpy(reinterpret_cast<uint8_t *>(&pkt) + sizeof pkt.mtype, data, got);
+    int got = fuzz::packet(&pkt, MSGQ_ID_IO, data, size, 500);
     // The factory jig tests start threads that drive the jig for seconds;
     // their own tests cover them.
     if (pkt.cmd >= 4000 && pkt.cmd < 4100)
         return 0;
-    parsingRs422Event(&pkt, (int)got);
+    parsingRs422Event(&pkt, got);
     return 0;
 }

@@ -20,12 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     static const long kSenders[] = {MSGQ_ID_FACECAM, MSGQ_ID_AUTH, MSGQ_ID_IO};
     MsgQPacket msg;
-    memset(&msg, 0, sizeof msg);
-    msg.mtype = kSenders[data[0] % 3];
     // The server asks the queue for 492 bytes after the mtype word.
-    size_t got = size - 1 < 492 ? size - 1 : 492;
-    memcpy(reinterpret_cast<uint8_t *>(&msg) + sizeof msg.mtype, data + 1, got);
-    if (msgq_checkedLen(&msg, (int)got) < 0)
+    int got = fuzz::packet(&msg, kSenders[data[0] % 3], data + 1, size - 1, 492);
+    if (msgq_checkedLen(&msg, got) < 0)
         return 0;
     const uint8_t *p = &msg.p1;
     switch (msg.mtype) {
