@@ -22,3 +22,25 @@ static inline void mkdirBoard(const char *boardPath) {
     char p[512];
     mkdir(board_path(p, sizeof p, boardPath), 0755);
 }
+
+// ---- Twin copies that heal each other ---------------------------------------
+
+// A table whose rows are matched by NO between the two copies of a database.
+struct TwinTable {
+    const char *name;
+};
+
+// Health of one copy: missing (absent or empty), failing PRAGMA quick_check
+// (or not a database at all), or sound.
+enum DbCopyState { DBCOPY_MISSING = 0, DBCOPY_BAD = 1, DBCOPY_OK = 2 };
+DbCopyState dbCopyState(const char *boardPath);
+
+// Checks both copies and heals the one that fails from the one that passes
+// (a sound copy is never overwritten by a failing one); when both pass and a
+// table's row counts differ, the main takes the rows (by NO) that only the
+// backup holds and the backup is then copied from the main, so both hold
+// every row. `fixup(db, "main")` brings the main's bookkeeping up to date
+// after it received rows. Returns the bits 1 (main rebuilt), 2 (backup
+// rebuilt), 4 (rows merged).
+int dbHealTwins(const char *mainBoardPath, const char *backupBoardPath, const TwinTable *tables, size_t nTables,
+                void (*fixup)(sqlite3 *db, const char *schema));

@@ -407,8 +407,34 @@ int sql_Open_logDB(const char *boardPath) {
     return openLogFile(boardPath, false);
 }
 
+// Bookkeeping of a copy that received rows from its twin: totals, last
+// number, day rows and the first unsent and first photo rows.
+static void logAfterMerge(sqlite3 *db, const char *s) {
+    std::string q = std::string("UPDATE ") + s + ".LOG_INFO_3 SET LOG_TOTAL = (SELECT count(*) FROM " + s +
+                    ".USER_LOG), LAST_LOG_NO = (SELECT ifnull(max(NO), 0) FROM " + s +
+                    ".USER_LOG), NEW_LOG_NO_S = min(NEW_LOG_NO_S, ifnull((SELECT NO FROM " + s +
+                    ".USER_LOG WHERE MANAGER=0 AND AUTH<16 ORDER BY NO LIMIT 1), NEW_LOG_NO_S)), IMAGE_LOG_NO_S = "
+                    "min(IMAGE_LOG_NO_S, ifnull((SELECT NO FROM " + s +
+                    ".USER_LOG WHERE STATUS >= 2 ORDER BY NO LIMIT 1), IMAGE_LOG_NO_S)) WHERE NO=1;"
+                    "CREATE TEMP TABLE heal_days AS SELECT DATE(REGTIME) AS day, count(*) AS c, min(NO) AS b, "
+                    "max(NO) AS l FROM " + s + ".USER_LOG GROUP BY day;"
+                    "UPDATE " + s + ".LOG_COUNT SET COUNT = (SELECT c FROM heal_days WHERE day = REGTIME), "
+                    "BEGIN_NO = (SELECT b FROM heal_days WHERE day = REGTIME), LAST_NO = (SELECT l FROM heal_days "
+                    "WHERE day = REGTIME) WHERE REGTIME IN (SELECT day FROM heal_days);"
+                    "DROP TABLE heal_days;";
+    char *err = nullptr;
+    if (sqlite3_exec(db, q.c_str(), nullptr, nullptr, &err) != SQLITE_OK)
+        printf("[INFO]\t%4d:sql:can't update LOG_INFO_3 after the merge:%s\n %s\n", __LINE__, err ? err : "",
+               __func__);
+    sqlite3_free(err);
+}
+
+static const TwinTable kLogTables[] = {{"USER_LOG"}};
+
 int sqlOpen_log(void) {
     std::lock_guard<std::recursive_mutex> lk(g_logLock);
+    // The copy that passes its check heals the one that fails, never the reverse.
+    dbHealTwins(LOG_DB_MAIN, LOG_DB_BACKUP, kLogTables, 1, logAfterMerge);
     long mainSize = sqlFileSize(LOG_DB_MAIN);
     long backSize = sqlFileSize(LOG_DB_BACKUP);
     if (mainSize > 0 || backSize <= 0) {
@@ -449,7 +475,8 @@ int sqlOpen_log_backup(void) {
     }
     if (!usable) {
         closeDb(&g_dbSql_B);
-        if (sqlFileSize(LOG_DB_MAIN) >= 0)
+        // Never over a sound backup with a main that fails its check.
+        if (dbCopyState(LOG_DB_MAIN) == DBCOPY_OK || dbCopyState(LOG_DB_BACKUP) != DBCOPY_OK)
             sqlCopyFile(LOG_DB_MAIN, LOG_DB_BACKUP);
         if (sqlite3_open(p, &g_dbSql_B) != SQLITE_OK) {
             printf("[INFO]\t%4d:sql:can't open backup db:%s\n %s\n", __LINE__,

@@ -394,9 +394,11 @@ void menuUserInfo_for(int cmd, uint8_t kind, uint16_t len, const uint8_t *id) {
     }
     char text[17] = {0};
     size_t n = 0;
-    if (id && len)
+    // A search without an id has no payload at all (a null pointer).
+    if (id && len) {
         n = strnlen((const char *)id, len < 16 ? len : 16);
-    memcpy(text, id, n);
+        memcpy(text, id, n);
+    }
     if (n == 0) {
         SendMsgToGUI(code, kind, 1, 0, nullptr);
         g_tmSystem.menu_sequence = MENUSEQ_NONE;

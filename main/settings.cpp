@@ -120,10 +120,27 @@ int saveLocked(int flag) {
     // changes the live record.
     TmSetEnv copy;
     memcpy(&copy, &g_tmSetEnv, sizeof copy);
+    // Without a backup, one damaged byte in the file would bring back the
+    // factory values: the new record becomes the backup as well.
+    if (!exists(ENV_FILE_BAK) && envdef_writeFile(ENV_FILE_BAK, &copy, 0) != 0)
+        printf("[INFO]\t%4d:settings backup not written %s\n", __LINE__, __func__);
     int r = envdef_writeFile(ENV_FILE_DAT, &copy, 1);
     if (r == 0)
         g_tmSystem.flagControl |= FLAGCTRL_SYNC_PENDING;
     return r;
+}
+
+// A file that fails its check is kept as "<name>.bad" for a later look,
+// never deleted.
+void moveAside(const char *boardPath) {
+    std::string from = realPath(boardPath);
+    std::string to = from + ".bad";
+    if (rename(from.c_str(), to.c_str()) == 0)
+        printf("[INFO]\t%4d:settings file %s failed its check, kept as %s.bad %s\n", __LINE__, boardPath,
+               boardPath, __func__);
+    else
+        printf("[INFO]\t%4d:settings file %s not moved aside: %s %s\n", __LINE__, boardPath, strerror(errno),
+               __func__);
 }
 
 void *saveThreadBody(void *) {
@@ -146,10 +163,16 @@ int loadEnvSystemVariable(void) {
         TmSetEnv env;
         if (readValid(ENV_FILE_DAT, &env)) {
             r = 0;
-        } else if (exists(ENV_FILE_BAK)) {
-            printf("[INFO]\t%4d:settings restored from the backup %s\n", __LINE__, __func__);
-            if (copyFile(ENV_FILE_BAK, ENV_FILE_DAT) && readValid(ENV_FILE_DAT, &env))
-                r = 0;
+        } else {
+            if (exists(ENV_FILE_DAT))
+                moveAside(ENV_FILE_DAT);
+            if (readValid(ENV_FILE_BAK, &env)) {
+                printf("[INFO]\t%4d:settings restored from the backup %s\n", __LINE__, __func__);
+                if (copyFile(ENV_FILE_BAK, ENV_FILE_DAT) && readValid(ENV_FILE_DAT, &env))
+                    r = 0;
+            } else if (exists(ENV_FILE_BAK)) {
+                moveAside(ENV_FILE_BAK);
+            }
         }
         if (r == 0)
             memcpy(&g_tmSetEnv, &env, sizeof env);
@@ -173,6 +196,9 @@ void resetEnvSystemVariable(void) {
         unlink(realPath(ENV_FILE_BAK).c_str());
         unlink(realPath(ENV_FILE_DAT).c_str());
         envdef_fill(&g_tmSetEnv, envdef_deviceId());
+        // Written at once (file and backup), so a restart finds the same
+        // defaults instead of nothing.
+        saveLocked(0);
     }
     if (envdef_applyThumbMode(g_tmSetEnv.thumb_mode) != 0)
         printf("[INFO]\t%4d:no shared block for the photo mode %s\n", __LINE__, __func__);

@@ -14,7 +14,7 @@ int loadEnvSystemVariable(void);
 // Writes g_tmSetEnv to the file, the previous file becoming the backup; flag
 // non-zero first marks the device configured. 0, or -1 when not written.
 int saveEnvSystemVariable(int flag);
-// Deletes both files and puts the factory defaults into g_tmSetEnv (not saved);
+// Deletes both files, puts the factory defaults into g_tmSetEnv and saves them;
 // the photo mode also goes to the face block.
 void resetEnvSystemVariable(void);
 // Cafeteria defaults in g_tmSetEnv.

@@ -219,8 +219,12 @@ int sqlOpen_userDB(const char *boardPath) {
     return openUserFile(boardPath, false);
 }
 
+static const TwinTable kUserTables[] = {{"USER_T"}, {"USER_T_LOG"}};
+
 int sqlOpen_user(void) {
     Guard g(g_userLock);
+    // The copy that passes its check heals the one that fails, never the reverse.
+    dbHealTwins(USER_DB_MAIN, USER_DB_BACKUP, kUserTables, 2, nullptr);
     long mainSize = sqlFileSize(USER_DB_MAIN);
     long backSize = sqlFileSize(USER_DB_BACKUP);
     if (mainSize > 0 || backSize <= 0) {
@@ -251,7 +255,9 @@ int sqlOpen_user_backup(void) {
     }
     if (n != (int)g_tmSystem.user_total || !sameB6(t, g_tmSystem.last_user_time)) {
         closeDb(&g_dbSql_TB);
-        if (sqlFileSize(USER_DB_MAIN) >= 0)
+        // Never over a sound backup with a main that fails its check.
+        if (sqlFileSize(USER_DB_MAIN) >= 0 &&
+            (dbCopyState(USER_DB_MAIN) == DBCOPY_OK || dbCopyState(USER_DB_BACKUP) != DBCOPY_OK))
             sqlCopyFile(USER_DB_MAIN, USER_DB_BACKUP);
         if (sqlite3_open(p, &g_dbSql_TB) != SQLITE_OK) {
             closeDb(&g_dbSql_TB);

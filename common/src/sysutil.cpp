@@ -531,6 +531,11 @@ int lftp_ls(const char *user, const char *password, const char *host, int port,
 
 int lftp_cd(const char *user, const char *password, const char *host, int port,
             const char *folder) {
+    // The folder goes into the script's cd command: checked like every name.
+    if (!lftpSafe(folder)) {
+        printf("[INFO]\t%4d:refused transfer folder %s\n", __LINE__, __func__);
+        return 0;
+    }
     int ret = lftpRun(user, password, host, port, nullptr, "cd " + q(folder ? folder : "/"), kCdLog,
                       false);
     printf("[INFO]\t%4d:ret: %d, sys_len: %d %s\n", __LINE__, ret, (int)(folder ? strlen(folder) : 0),

@@ -140,6 +140,12 @@ ON_BOARD(TransfersKeepThePasswordOffTheCommandLine) {
     EXPECT_EQ(lftp_put("me", "pw", "10.0.0.9", 22, "a\"; !rm -rf /", nullptr), 0);
     EXPECT_EQ(lftp_get("me", "pw", "host; x", 22, "a.txt", nullptr, nullptr), 0);
     EXPECT_EQ(lftp_put("me", "pw", "10.0.0.9", 22, nullptr, nullptr), 0);
+    // Folders too, whichever command they go into.
+    for (const char *folder : {"up\"\n!touch /tmp/owned", "up\\x", "a'b"}) {
+        EXPECT_EQ(lftp_cd("me", "pw", "10.0.0.9", 22, folder), 0) << folder;
+        EXPECT_EQ(lftp_put("me", "pw", "10.0.0.9", 22, "/mnt/data/a.txt", folder), 0) << folder;
+        EXPECT_EQ(lftp_mget("me", "pw", "10.0.0.9", 22, "*.txt", folder), 0) << folder;
+    }
     EXPECT_EQ(tt::readFile(board_pathS("/tmp/board-tools.log")).size(), before);
 }
 

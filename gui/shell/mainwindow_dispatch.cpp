@@ -1,4 +1,5 @@
 // The receive dispatcher: every frame of term_main ends here.
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -559,10 +560,13 @@ void MainWindow::onFaceBox(uint16_t, uint16_t length, const uint8_t *data) {
         GUI_LOG("face box of %u bytes", length);
     QByteArray b = padded(data, length, REC_TRESULT_SIZE);
     const uint8_t *r = reinterpret_cast<const uint8_t *>(b.constData());
-    int x = readI32(r), y = readI32(r + 4), w = readI32(r + 8), h = readI32(r + 12);
+    // Any 32-bit values may arrive: the corners are worked out wide and kept
+    // well inside what a widget geometry (and QRect's own width) can hold.
+    int64_t x = readI32(r), y = readI32(r + 4), w = readI32(r + 8), h = readI32(r + 12);
     if (guiMenu[MENU_BOX_SHIFT] != 0)
-        x += (int)((float)w * 0.02f);
-    QRect box(QPoint(x, y), QPoint(x + w - 1, y + h - 1));
+        x += (int64_t)((double)w * 0.02);
+    auto coord = [](int64_t v) { return (int)std::clamp<int64_t>(v, -32768, 32767); };
+    QRect box(QPoint(coord(x), coord(y)), QPoint(coord(x + w - 1), coord(y + h - 1)));
     if (auto *s = activeAs<LiveView>("liveWindow")) {
         s->setTrackingBox(rxP1, rxP2, box);
         s->setLiveShowTimerReset();

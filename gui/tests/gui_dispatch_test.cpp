@@ -10,6 +10,7 @@
 #include "f_macregtest.h"
 #include "f_rtctest.h"
 #include "guitest.h"
+#include "liveview.h"
 #include "mainwindow.h"
 #include "recognizewindow.h"
 #include "restclass.h"
@@ -481,6 +482,34 @@ TEST_F(GuiDispatch, SnapshotsAndCountersFillTheSettingsRecord) {
 TEST_F(GuiDispatch, CameraOnOpensTheLiveView) {
     deliver(frame(3028, 1, 0), 400);
     EXPECT_EQ(active(), "liveWindow");
+}
+
+TEST_F(GuiDispatch, FaceBoxesOfAnyValuesStayOnAScreenSizedRange) {
+    deliver(frame(3028, 1, 0), 400);
+    ASSERT_EQ(active(), "liveWindow");
+    auto *live = qobject_cast<LiveView *>(mw->getWindow("liveWindow"));
+    ASSERT_NE(live, nullptr);
+    struct Case {
+        const char *name;
+        int32_t x, y, w, h;
+        QRect want;
+    };
+    const int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+    const Case cases[] = {
+        {"ordinary box", 100, 200, 50, 60, QRect(100, 200, 50, 60)},
+        {"largest values", kMax, kMax, kMax, kMax, QRect(QPoint(32767, 32767), QPoint(32767, 32767))},
+        {"smallest values", kMin, kMin, kMin, kMin, QRect(QPoint(-32768, -32768), QPoint(-32768, -32768))},
+        {"far corner past the end", 10, 20, kMax, kMax, QRect(QPoint(10, 20), QPoint(32767, 32767))},
+        {"negative size", 10, 20, kMin, kMin, QRect(QPoint(10, 20), QPoint(-32768, -32768))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray rec(136, '\0');
+        const int32_t v[4] = {c.x, c.y, c.w, c.h};
+        memcpy(rec.data(), v, sizeof v);
+        deliver(frame(3000, 1, 0, rec));
+        EXPECT_EQ(live->trackingBox(), c.want);
+    }
 }
 
 TEST_F(GuiDispatch, BadFramesAreSurvived) {

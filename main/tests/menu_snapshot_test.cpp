@@ -290,13 +290,18 @@ TEST(MenuSettings, ClearLogsAndClearAll) {
     EXPECT_EQ(lastCtrl(r.board), "5|reset : env clear");
     EXPECT_TRUE(r.cam->wait(MQ_MCAM_FACE_CAMERA_SET));
 
-    // Everything: answered before the restart, settings and users gone.
+    // Everything: answered before the restart, users gone, the settings file
+    // holds the factory values (with its backup) for the restart.
     auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(r.gui.send(MQ_GUI_SET_CLEAR, 2));
     ASSERT_TRUE(r.gui.wait(MQ_MGUI_SET_CLEAR, &m, 3, 4s));
     EXPECT_EQ(m.p1, 2);
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 4s);
-    EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/db_setenv.dat")));
+    rec = logfix::settingsRecord(r.board);
+    ASSERT_EQ(rec.size(), (size_t)SETENV_RECORD_SIZE);
+    EXPECT_EQ(rec[248], 0);
+    EXPECT_EQ(rec[87], factory.volume);
+    EXPECT_TRUE(tt::fileExists(r.board.path("/mnt/data/db_setenv.bak")));
     EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/db_user1/DB_userT.bin")));
     EXPECT_EQ(lastCtrl(r.board), "5|reset : all clear ann reboot");
 }

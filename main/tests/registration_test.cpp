@@ -349,3 +349,25 @@ TEST(Registration, FaceEnrolmentStartByKind) {
         }
     }
 }
+
+TEST(Registration, SearchesWithoutAnIdAnswerNotFound) {
+    peers::Rig r;
+    peers::writeSettings(r.board, nullptr);
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    // Kinds 2 to 4 search by the id in the payload; here there is none.
+    const std::vector<uint8_t> frames[] = {
+        {0xC5, 0x02, 0xB5, 0x07, 0x03, 0x00, 0x00, 0x00},  // 1973 kind 3
+        {0xC5, 0x02, 0x8A, 0x07, 0x02, 0x00, 0x00, 0x00},  // 1930 kind 2
+    };
+    const int answers[] = {MQ_MGUI_USER_INFO, MQ_MGUI_USER_DEL_INFO};
+    for (size_t i = 0; i < 2; i++) {
+        SCOPED_TRACE(answers[i]);
+        ASSERT_TRUE(r.gui.sendRaw(frames[i]));
+        Msg m;
+        ASSERT_TRUE(r.gui.wait(answers[i], &m)) << r.main.output();
+        EXPECT_EQ(m.p1, frames[i][4]);
+        EXPECT_EQ(m.p2, 1);
+        EXPECT_TRUE(m.data.empty());
+    }
+    sync(r);
+}

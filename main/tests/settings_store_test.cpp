@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -95,26 +96,22 @@ struct Store : ::testing::Test {
     }
 };
 
-TEST_F(Store, FreshBoardHasNoFileUntilTheFirstSave) {
-    // term_main on a fresh board takes the defaults without writing them.
+TEST_F(Store, FreshBoardGetsTheDefaultsWrittenWithTheirBackup) {
+    // term_main on a fresh board writes the defaults it takes, file and backup.
     tt::catchUsr1();
     int before = tt::usr1Count();
     tt::Process main;
     ASSERT_TRUE(main.start("term_main", {""}));
     ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-    EXPECT_FALSE(tt::fileExists(dat));
-    EXPECT_FALSE(tt::fileExists(bak));
     main.signal(SIGINT);
     EXPECT_EQ(main.wait(15s), 0) << main.output();
-    EXPECT_FALSE(tt::fileExists(dat));
-
-    std::string out = probe({"load", "dump", "reset", "save", "0"});
-    EXPECT_EQ(value(out, "load"), "-1");
-    EXPECT_EQ(at(dumpBytes(out), 248), 0);
-    EXPECT_EQ(value(out, "save"), "0");
     std::string f = tt::readFile(dat);
     ASSERT_TRUE(validFile(f));
-    EXPECT_FALSE(tt::fileExists(bak));
+    EXPECT_EQ(tt::readFile(bak).substr(kHeader), f.substr(kHeader));
+
+    std::string out = probe({"load", "dump"});
+    EXPECT_EQ(value(out, "load"), "0");
+    EXPECT_EQ(at(dumpBytes(out), 248), 0);
 }
 
 TEST_F(Store, SaveWritesHeaderAndRecordAndKeepsThePreviousAsBackup) {
@@ -200,6 +197,8 @@ TEST_F(Store, FactoryDefaultsAtTheirOffsets) {
 TEST_F(Store, LauncherDefaultsDifferOnlyInTheTwoTimeouts) {
     probe({"reset", "save", "0"});
     std::string mainFile = tt::readFile(dat);
+    unlink(dat.c_str());
+    unlink(bak.c_str());
     std::string out = probe({"fresh"});
     ASSERT_EQ(value(out, "fresh"), "0");
     std::string launcherFile = tt::readFile(dat);
@@ -225,22 +224,24 @@ TEST_F(Store, LoadUsesOnlyAValidFileAndFallsBackToTheBackup) {
         const char *result;
         int volume;       // record byte 87 after the load, -1: not checked
         bool datIsBak;    // .dat now holds the backup bytes
+        bool datBad, bakBad;  // the failing file was kept as .bad
     };
     const Case cases[] = {
-        {"valid file", "", nullptr, good, "", "0", 11, false},
-        {"bad CRC, good backup", "", "", badCrc, backup, "0", 22, true},
-        {"short file, good backup", "", "", good.substr(0, 383), backup, "0", 22, true},
-        {"long file, good backup", "", "", good + "x", backup, "0", 22, true},
-        {"wrong magic, good backup", "", "", makeFile(record(44), true, "XXXX"), backup, "0", 22, true},
-        {"no file, good backup", nullptr, "", "", backup, "0", 22, true},
-        {"bad CRC, no backup", "", nullptr, badCrc, "", "-1", 0, false},
-        {"both bad", "", "", badCrc, badCrc.substr(0, 100), "-1", 0, false},
-        {"neither", nullptr, nullptr, "", "", "-1", 0, false},
+        {"valid file", "", nullptr, good, "", "0", 11, false, false, false},
+        {"bad CRC, good backup", "", "", badCrc, backup, "0", 22, true, true, false},
+        {"short file, good backup", "", "", good.substr(0, 383), backup, "0", 22, true, true, false},
+        {"long file, good backup", "", "", good + "x", backup, "0", 22, true, true, false},
+        {"wrong magic, good backup", "", "", makeFile(record(44), true, "XXXX"), backup, "0", 22, true, true, false},
+        {"no file, good backup", nullptr, "", "", backup, "0", 22, true, false, false},
+        {"bad CRC, no backup", "", nullptr, badCrc, "", "-1", 0, false, true, false},
+        {"good file, bad backup", "", "", good, badCrc, "0", 11, false, false, false},
+        {"both bad", "", "", badCrc, badCrc.substr(0, 100), "-1", 0, false, true, true},
+        {"neither", nullptr, nullptr, "", "", "-1", 0, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        unlink(dat.c_str());
-        unlink(bak.c_str());
+        for (const std::string &f : {dat, bak, dat + ".bad", bak + ".bad"})
+            unlink(f.c_str());
         if (c.dat) {
             ASSERT_TRUE(tt::writeFile(dat, c.datBytes));
         }
@@ -255,19 +256,30 @@ TEST_F(Store, LoadUsesOnlyAValidFileAndFallsBackToTheBackup) {
         if (c.datIsBak) {
             EXPECT_EQ(tt::readFile(dat), c.bakBytes);
         }
+        // A file that failed its check is moved aside whole, never deleted.
+        EXPECT_EQ(tt::fileExists(dat + ".bad"), c.datBad);
+        if (c.datBad) {
+            EXPECT_EQ(tt::readFile(dat + ".bad"), c.datBytes);
+        }
+        EXPECT_EQ(tt::fileExists(bak + ".bad"), c.bakBad);
+        if (c.bakBad) {
+            EXPECT_EQ(tt::readFile(bak + ".bad"), c.bakBytes);
+        }
         if (std::string(c.result) == "-1") {
             // Never used as it stands: the record stays empty until the
-            // reset, which deletes both files.
+            // reset, which writes the defaults, file and backup.
             EXPECT_EQ(mem, std::string(kRecord, '\0'));
             out = probe({"reset", "dump"});
-            EXPECT_FALSE(tt::fileExists(dat));
-            EXPECT_FALSE(tt::fileExists(bak));
             EXPECT_EQ(at(dumpBytes(out), 87), 80);
+            std::string f = tt::readFile(dat);
+            ASSERT_TRUE(validFile(f));
+            EXPECT_EQ(at(f, kHeader + 87), 80);
+            EXPECT_EQ(tt::readFile(bak).substr(kHeader), f.substr(kHeader));
         }
     }
 }
 
-TEST_F(Store, TermMainRestoresFromTheBackupOrDeletesBothWhenBothAreBad) {
+TEST_F(Store, TermMainRestoresFromTheBackupOrKeepsBothAsideAndWritesDefaults) {
     struct Case {
         const char *name;
         std::string datBytes, bakBytes;
@@ -286,15 +298,53 @@ TEST_F(Store, TermMainRestoresFromTheBackupOrDeletesBothWhenBothAreBad) {
         tt::Process main;
         ASSERT_TRUE(main.start("term_main", {""}));
         ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+        EXPECT_EQ(tt::readFile(dat + ".bad"), c.datBytes);
         if (c.restored) {
             EXPECT_EQ(tt::readFile(dat), c.bakBytes);
             EXPECT_EQ(tt::readFile(bak), c.bakBytes);
         } else {
-            EXPECT_FALSE(tt::fileExists(dat));
-            EXPECT_FALSE(tt::fileExists(bak));
+            EXPECT_EQ(tt::readFile(bak + ".bad"), c.bakBytes);
+            std::string f = tt::readFile(dat);
+            EXPECT_TRUE(validFile(f));
+            EXPECT_EQ(at(f, kHeader + 87), 80);
+            EXPECT_EQ(tt::readFile(bak).substr(kHeader), f.substr(kHeader));
         }
         main.signal(SIGINT);
         EXPECT_EQ(main.wait(15s), 0) << main.output();
+    }
+}
+
+// One flipped byte in the settings file: the backup holds the terminal's
+// settings whether or not a backup existed before the last save.
+TEST_F(Store, AFlippedByteFallsBackToTheBackup) {
+    struct Case {
+        const char *name;
+        int before;                      // record marker of a file present before, 0: none
+        std::vector<std::string> steps;  // what writes the settings
+        int volume;                      // what the load must give
+    };
+    const Case cases[] = {
+        {"reset on an empty board", 0, {"reset"}, 80},
+        {"first save on an empty board", 0, {"save", "1"}, 0},
+        {"save that rotated the previous file", 22, {"load", "save", "1"}, 22},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &f : {dat, bak, dat + ".bad", bak + ".bad"})
+            unlink(f.c_str());
+        if (c.before) {
+            ASSERT_TRUE(tt::writeFile(dat, makeFile(record((uint8_t)c.before))));
+        }
+        probe(c.steps);
+        ASSERT_TRUE(tt::fileExists(bak));
+        std::string f = tt::readFile(dat);
+        ASSERT_TRUE(validFile(f));
+        f[kHeader + 87] = (char)(f[kHeader + 87] ^ 0x01);
+        ASSERT_TRUE(tt::writeFile(dat, f));
+        std::string out = probe({"load", "dump"});
+        EXPECT_EQ(value(out, "load"), "0");
+        EXPECT_EQ(at(dumpBytes(out), 87), c.volume);
+        EXPECT_EQ(tt::readFile(dat + ".bad"), f);
     }
 }
 
