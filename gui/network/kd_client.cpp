@@ -176,14 +176,7 @@ int Kd_Client::Kd_RequestFace(uint8_t kind, uint8_t option, uint32_t id, uint64_
     fc_send(sock, &kind, 1);
     std::vector<uint8_t> buf(FC_HEADER_SIZE + (size_t)length, 0);
     uint8_t *h = buf.data();
-    h[0] = option;
-    fc_putU32(h + 1, id);
-    fc_putU64(h + 5, value);
-    GetCurTime(h + 13);
-    h[21] = 1;
-    h[39] = 4;
-    fc_putU32(h + 40, extra);
-    fc_putU32(h + 44, length);
+    fc_putRequestHeader(h, option, id, value, extra, length);
     if (length)
         memcpy(h + FC_HEADER_SIZE, image, length);
     return Kd_SendData(h, (uint32_t)buf.size());
@@ -267,8 +260,8 @@ bool Kd_Client::handleFrame(int kind, uint8_t *p, uint32_t length) {
         return false;
     }
     fflush(stdout);
-    if (receiveFunc)
-        receiveFunc(kind, record);
+    if (auto f = receiveFunc.load())
+        f(kind, record);
     Kd_ReceiveFinish(kind, record);
     return true;
 }

@@ -59,7 +59,7 @@ class Kd_Client {
     pthread_t thread;
     bool threadStarted = false;
     std::atomic<int> running{0};
-    void (*receiveFunc)(int, void *) = nullptr;
+    std::atomic<void (*)(int, void *)> receiveFunc{nullptr};
     std::string keyFile;
     std::string privatePem;
 };

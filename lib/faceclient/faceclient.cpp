@@ -194,6 +194,18 @@ void fc_putU64(uint8_t *p, uint64_t v) {
         p[i] = (uint8_t)(v >> (8 * i));
 }
 
+void fc_putRequestHeader(uint8_t *h, uint8_t option, uint32_t id, uint64_t value, uint8_t extra, uint32_t length) {
+    memset(h, 0, FC_HEADER_SIZE);
+    h[0] = option;
+    fc_putU32(h + 1, id);
+    fc_putU64(h + 5, value);
+    GetCurTime(h + 13);
+    h[21] = 1;
+    h[39] = 4;
+    fc_putU32(h + 40, extra);
+    fc_putU32(h + 44, length);
+}
+
 int fc_readWord(char out[100]) {
     int c;
     do

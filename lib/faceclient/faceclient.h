@@ -62,6 +62,9 @@ uint32_t fc_u32(const uint8_t *p);
 void fc_putU32(uint8_t *p, uint32_t v);
 void fc_putU64(uint8_t *p, uint64_t v);
 
+// The 48-byte request header of kinds 1 and 4, with a fresh time stamp.
+void fc_putRequestHeader(uint8_t *h, uint8_t option, uint32_t id, uint64_t value, uint8_t extra, uint32_t length);
+
 // Next whitespace-separated word of stdin into out[100]. 1 a word, 0 a word
 // over 99 characters (skipped whole), -1 end of input.
 int fc_readWord(char out[100]);

@@ -62,14 +62,7 @@ class Kd_Client {
         std::vector<uint8_t> f(1 + FC_HEADER_SIZE + (size_t)length, 0);
         uint8_t *h = f.data() + 1;
         f[0] = 1;
-        h[0] = type;
-        fc_putU32(h + 1, id);
-        fc_putU64(h + 5, number);
-        GetCurTime(h + 13);
-        h[21] = 1;
-        h[39] = 4;
-        fc_putU32(h + 40, option);
-        fc_putU32(h + 44, length);
+        fc_putRequestHeader(h, type, id, number, option, length);
         if (length)
             memcpy(h + FC_HEADER_SIZE, image, length);
         return (int)fc_send(sock, f.data(), f.size());
@@ -132,8 +125,9 @@ class Kd_Client {
                     break;
                 }
             }
-            if (receiveFunc)
-                receiveFunc(kind, record);
+            auto f = receiveFunc.load();
+            if (f)
+                f(kind, record);
             if (kind == 2)
                 free(((FcImageRecord *)record)->image);
             free(record);
@@ -149,7 +143,7 @@ class Kd_Client {
     pthread_t thread;
     bool started = false;
     std::atomic<int> running{0};
-    void (*receiveFunc)(int, void *) = nullptr;
+    std::atomic<void (*)(int, void *)> receiveFunc{nullptr};
 };
 
 int main() {
