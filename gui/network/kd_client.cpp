@@ -13,7 +13,10 @@
 #include "facecrypt.h"
 #include "guilog.h"
 
+static time_t terminalTime() { return (time_t)boardNow().toSecsSinceEpoch(); }
+
 static FcServerSetting faceServerSetting() {
+    fc_setClock(terminalTime);
     FcServerSetting s;
     fc_readSetting(boardPath(FC_SETTING_FILE).toLocal8Bit().constData(), &s);
     return s;
@@ -270,6 +273,8 @@ void Kd_Client::receiveLoop() {
     while (running) {
         uint8_t kind = 0, len[4];
         int r = fc_recvAll(sock, &kind, 1, -1);
+        if (!running)
+            break;  // Kd_Close ended the wait: no error
         if (r == 0) {
             printf("kindOfApi : %d\n", kind);
             r = fc_recvAll(sock, len, 4, FC_STALL_MS);

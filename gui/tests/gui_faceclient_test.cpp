@@ -207,6 +207,7 @@ class FaceClient : public ::testing::Test {
 };
 
 TEST_F(FaceClient, RequestsCarryKindLengthHeaderAndImage) {
+    ASSERT_EQ(board.act({"set-time", "2031-05-06 07:08:09"}), 0);
     FakeFaceServer srv;
     Kd_Client c("127.0.0.1", srv.port, 0);
     connectPlain(srv, c);
@@ -227,8 +228,8 @@ TEST_F(FaceClient, RequestsCarryKindLengthHeaderAndImage) {
     EXPECT_EQ(fc_u32(h + 40), 0u);
     EXPECT_EQ(fc_u32(h + 44), 1000u);
     EXPECT_EQ(Bytes(h + 48, h + 1048), image);
-    EXPECT_GE(h[13], 24);  // year - 2000
-    EXPECT_TRUE(h[14] >= 1 && h[14] <= 12);
+    // The terminal's clock, not the host's.
+    EXPECT_EQ(Bytes(h + 13, h + 17), Bytes({31, 5, 6, 7}));
 
     // A kind-2 request with a person id longer than its field keeps 19 characters.
     EXPECT_EQ(c.Kd_RequestFaceImage(1, 9, "P0123456789abcdefghijk"), 33);

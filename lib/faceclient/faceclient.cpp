@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 void fc_defaultSetting(FcServerSetting *s) {
@@ -53,11 +54,17 @@ void fc_readSetting(const char *realPath, FcServerSetting *s) {
     fclose(f);
 }
 
+static std::atomic<time_t (*)(void)> g_clock{nullptr};
+
+void fc_setClock(time_t (*clock)(void)) { g_clock = clock; }
+
 void GetCurTime(unsigned char *out) {
     timeval tv;
     gettimeofday(&tv, nullptr);
+    time_t (*clock)(void) = g_clock.load();
+    time_t sec = clock ? clock() : tv.tv_sec;
     tm t;
-    localtime_r(&tv.tv_sec, &t);
+    localtime_r(&sec, &t);
     out[0] = (unsigned char)(t.tm_year + 1900 - 2000);
     out[1] = (unsigned char)(t.tm_mon + 1);
     out[2] = (unsigned char)t.tm_mday;

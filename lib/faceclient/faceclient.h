@@ -4,6 +4,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <time.h>
 
 // Sizes of the frames both clients read.
 enum {
@@ -44,6 +45,9 @@ void fc_defaultSetting(FcServerSetting *s);
 // Reads the file at its real location (the caller resolves the board path).
 void fc_readSetting(const char *realPath, FcServerSetting *s);
 
+// The terminal's clock for the time stamps (the program's board clock);
+// without one the system clock.
+void fc_setClock(time_t (*clock)(void));
 void GetCurTime(unsigned char *out);
 long GetFileSize(const char *path);
 // New buffer (malloc) with the whole file and its size; null and size 0 when

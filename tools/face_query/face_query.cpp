@@ -22,6 +22,7 @@ class Kd_Client {
         FcServerSetting s;
         char path[512];
         fc_readSetting(board_path(path, sizeof path, FC_SETTING_FILE), &s);
+        fc_setClock(board_time);
         memcpy(address, s.address, sizeof address);
         port = s.port;
     }
@@ -96,7 +97,7 @@ class Kd_Client {
     void receive() {
         while (running) {
             uint8_t kind;
-            if (!readAll(&kind, 1, -1))
+            if (!readAll(&kind, 1, -1) || !running)
                 break;
             void *record = nullptr;
             if (kind == 1) {

@@ -124,6 +124,7 @@ class FaceQueryTool : public ::testing::Test {
 TEST_F(FaceQueryTool, NamesOnOneLineBecomeConsecutiveRequests) {
     tt::writeFile(dir + "/a.jpg", "abc");
     tt::writeFile(dir + "/b.jpg", "");
+    ASSERT_EQ(board.act({"set-time", "2031-05-06 07:08:09"}), 0);
     FaceQuery fq(dir);
     ASSERT_TRUE(accept());
     fq.write("a.jpg b.jpg\nq\n");
@@ -134,6 +135,7 @@ TEST_F(FaceQueryTool, NamesOnOneLineBecomeConsecutiveRequests) {
     EXPECT_EQ(fc_u32(&f[2]), 1u);
     EXPECT_EQ(fc_u32(&f[6]), 1u);
     EXPECT_EQ(fc_u32(&f[10]), 0u);
+    EXPECT_EQ(Bytes(f.begin() + 14, f.begin() + 18), Bytes({31, 5, 6, 7}));  // the terminal's clock
     EXPECT_EQ(f[22], 1);
     EXPECT_EQ(f[23], 0);
     EXPECT_EQ(f[40], 4);
