@@ -322,20 +322,11 @@ int pvd_start() {
         return -1;
     }
     client.Kd_SetReceiveFunc(ReceiveFunc);
-    char word[100];
-    uint32_t n = 1;
-    int w;
-    while ((w = fc_readWord(word)) >= 0 && word[0] != 'q') {
-        if (w == 0)
-            continue;
-        unsigned size = 0;
-        unsigned char *img = GetImageFromFile(word, &size);
-        if (!img)
-            continue;
-        client.Kd_RequestFaceInfo(1, n, n, 0, size, img);
-        free(img);
-        n++;
-    }
+    fc_sendNamedImages(
+        [](void *c, uint64_t n, unsigned size, const unsigned char *image) {
+            ((Kd_Client *)c)->Kd_RequestFaceInfo(1, (uint32_t)n, n, 0, size, image);
+        },
+        &client);
     client.Kd_Close();
     return 0;
 }

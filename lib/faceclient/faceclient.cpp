@@ -238,6 +238,23 @@ int fc_readWord(char out[100]) {
     return 1;
 }
 
+void fc_sendNamedImages(void (*send)(void *ctx, uint64_t n, unsigned size, const unsigned char *image), void *ctx) {
+    char word[100];
+    uint64_t n = 1;
+    int w;
+    while ((w = fc_readWord(word)) >= 0 && word[0] != 'q') {
+        if (w == 0)
+            continue;
+        unsigned size = 0;
+        unsigned char *image = GetImageFromFile(word, &size);
+        if (!image)
+            continue;
+        send(ctx, n, size, image);
+        free(image);
+        n++;
+    }
+}
+
 int fc_connect(const char *address, int port, int timeoutMs) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

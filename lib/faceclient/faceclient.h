@@ -73,6 +73,11 @@ void fc_putRequestHeader(uint8_t *h, uint8_t option, uint32_t id, uint64_t value
 // over 99 characters (skipped whole), -1 end of input.
 int fc_readWord(char out[100]);
 
+// The console loop: every readable file named on stdin goes to send with its
+// running number (1, 2, ...) until a word beginning with "q" or the end of
+// input. A file that cannot be read sends nothing.
+void fc_sendNamedImages(void (*send)(void *ctx, uint64_t n, unsigned size, const unsigned char *image), void *ctx);
+
 // TCP connect with a time-out; the socket is blocking again afterwards.
 // The socket, or -1 (errno set; ETIMEDOUT after the time-out).
 int fc_connect(const char *address, int port, int timeoutMs);

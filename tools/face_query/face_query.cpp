@@ -155,20 +155,12 @@ int main() {
         return -1;
     }
     client.Kd_SetReceiveFunc(ReceiveFunc);
-    uint64_t number = 1;
-    char word[100];
-    int w;
-    while ((w = fc_readWord(word)) >= 0 && word[0] != 'q') {
-        if (w == 0)
-            continue;
-        unsigned size = 0;
-        unsigned char *image = GetImageFromFile(word, &size);
-        if (!image)
-            continue;  // nothing to send for a file that cannot be read
-        client.Kd_RequestFaceInfo(1, (uint32_t)number, number, 0, size, image);
-        free(image);
-        number++;
-    }
+    // Requests follow one another as fast as names arrive; replies are not awaited.
+    fc_sendNamedImages(
+        [](void *c, uint64_t n, unsigned size, const unsigned char *image) {
+            ((Kd_Client *)c)->Kd_RequestFaceInfo(1, (uint32_t)n, n, 0, size, image);
+        },
+        &client);
     client.Kd_Close();
     return 0;
 }
