@@ -11,6 +11,7 @@
 
 #include "boardpath.h"
 #include "facecrypt.h"
+#include "faceconsole.h"
 #include "guilog.h"
 
 static time_t terminalTime() { return (time_t)boardNow().toSecsSinceEpoch(); }
@@ -317,16 +318,5 @@ void Kd_Client::receiveLoop() {
 
 int pvd_start() {
     Kd_Client client;
-    if (client.Kd_Connect() != 0) {
-        printf("Can not connect\n");
-        return -1;
-    }
-    client.Kd_SetReceiveFunc(ReceiveFunc);
-    fc_sendNamedImages(
-        [](void *c, uint64_t n, unsigned size, const unsigned char *image) {
-            ((Kd_Client *)c)->Kd_RequestFaceInfo(1, (uint32_t)n, n, 0, size, image);
-        },
-        &client);
-    client.Kd_Close();
-    return 0;
+    return fc_consoleRun(client);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "faceclient.h"
+#include "faceconsole.h"
 #include "term/board.h"
 
 class Kd_Client {
@@ -150,17 +151,5 @@ class Kd_Client {
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     Kd_Client client;
-    if (client.Kd_Connect() != 0) {
-        printf("Can not connect\n");
-        return -1;
-    }
-    client.Kd_SetReceiveFunc(ReceiveFunc);
-    // Requests follow one another as fast as names arrive; replies are not awaited.
-    fc_sendNamedImages(
-        [](void *c, uint64_t n, unsigned size, const unsigned char *image) {
-            ((Kd_Client *)c)->Kd_RequestFaceInfo(1, (uint32_t)n, n, 0, size, image);
-        },
-        &client);
-    client.Kd_Close();
-    return 0;
+    return fc_consoleRun(client);
 }
