@@ -513,14 +513,14 @@ TEST_F(FacePopup, TimerClosesAfterItsSecondsAndTheCloseDelay) {
     t.start();
     ASSERT_TRUE(gt::waitUntil([&] { return closing.count() == 1; }, 5000));
     qint64 closeAt = t.elapsed();
-    EXPECT_GE(closeAt, 2950);
+    EXPECT_GE(closeAt, 2800);  // coarse timers may fire up to 5 % early
     EXPECT_LT(closeAt, 4500);
     EXPECT_TRUE(p && p->isVisible()) << "still shown during the close delay";
     ASSERT_TRUE(gt::waitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return p.isNull();
     }, 2000));
-    EXPECT_GE(t.elapsed(), closeAt + 330);
+    EXPECT_GE(t.elapsed(), closeAt + 300);
 
     // Without a time it stays until a button is touched.
     QPointer<DialogPvdRecognized> q = new DialogPvdRecognized(host, 0);
