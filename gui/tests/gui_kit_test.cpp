@@ -468,6 +468,8 @@ TEST_F(GuiKit, KeypadHandOverMakesRoomAndTakesItBack) {
     field->setMinimumHeight(60);
     field->setOptKey("+-");
     rows->addWidget(field);
+    TextEdit *spare = new TextEdit;
+    rows->addWidget(spare);
     QLineEdit *other = new QLineEdit;
     rows->addWidget(other);
     form->setMenuLayout(rows);
@@ -488,6 +490,10 @@ TEST_F(GuiKit, KeypadHandOverMakesRoomAndTakesItBack) {
         << "the field is in view above the keypad: " << field->mapTo(viewport, QPoint(0, 0)).y() << " in "
         << viewport->height();
     gt::screenshot(mw, "kit_keypad_handover");
+    spare->hide();
+    gt::pump(20);
+    EXPECT_TRUE(mw->getTouchKey()->isVisible()) << "another field going leaves the keypad";
+    EXPECT_EQ(form->height(), before - 322);
 
     other->setFocus();
     ASSERT_TRUE(gt::waitUntil([&] { return !mw->getTouchKey()->isVisible(); }, 1000));
