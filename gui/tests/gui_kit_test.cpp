@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -468,6 +469,8 @@ TEST_F(GuiKit, KeypadHandOverMakesRoomAndTakesItBack) {
     field->setMinimumHeight(60);
     field->setOptKey("+-");
     rows->addWidget(field);
+    TextEdit *spare = new TextEdit;
+    rows->addWidget(spare);
     QLineEdit *other = new QLineEdit;
     rows->addWidget(other);
     form->setMenuLayout(rows);
@@ -488,6 +491,10 @@ TEST_F(GuiKit, KeypadHandOverMakesRoomAndTakesItBack) {
         << "the field is in view above the keypad: " << field->mapTo(viewport, QPoint(0, 0)).y() << " in "
         << viewport->height();
     gt::screenshot(mw, "kit_keypad_handover");
+    spare->hide();
+    gt::pump(20);
+    EXPECT_TRUE(mw->getTouchKey()->isVisible()) << "another field going leaves the keypad";
+    EXPECT_EQ(form->height(), before - 322);
 
     other->setFocus();
     ASSERT_TRUE(gt::waitUntil([&] { return !mw->getTouchKey()->isVisible(); }, 1000));
@@ -670,6 +677,48 @@ TEST_F(GuiKit, MissingPicturesLeaveEmptyPlaces) {
     EXPECT_EQ(s->getVal(), 90);
     mw->showTouchKey();
     EXPECT_TRUE(mw->getTouchKey()->isVisible());
+}
+
+// A finger drag through the scroller, as on the terminal: the list moves and
+// its end asks for the next page once.
+TEST_F(GuiKit, ADragToTheEndAsksForTheNextPage) {
+    ScrollMenuForm *form = make<ScrollMenuForm>();
+    form->setGeometry(0, 0, 480, 600);
+    QVBoxLayout *rows = new QVBoxLayout;
+    for (int i = 0; i < 8; i++) {
+        MenuButtonDepth2 *r = new MenuButtonDepth2;
+        r->setTitle(QString("row %1").arg(i));
+        rows->addWidget(r);
+    }
+    form->setMenuLayout(rows);
+    gt::pump(50);
+    QSignalSpy next(form, SIGNAL(callNextPage()));
+    QWidget *viewport = form->scrollArea()->viewport();
+    auto at = [&](QPoint p) { return viewport->childAt(p) ? viewport->childAt(p) : viewport; };
+    auto drag = [&] {
+        QPoint p(240, 550);
+        QWidget *w = at(p);
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->mapFrom(viewport, p));
+        for (int i = 0; i < 25; i++) {
+            p.ry() -= 20;
+            w = at(p);
+            QMouseEvent move(QEvent::MouseMove, w->mapFrom(viewport, p), viewport->mapToGlobal(p), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &move);
+            gt::pump(15);
+        }
+        w = at(p);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->mapFrom(viewport, p));
+        gt::waitUntil([&] { return QScroller::scroller(form->scrollArea())->state() == QScroller::Inactive; }, 3000);
+    };
+    drag();
+    EXPECT_GT(form->verticalScrollBar()->value(), 0) << "the drag moved the list";
+    for (int i = 0; i < 3 && form->verticalScrollBar()->value() < form->verticalScrollBar()->maximum(); i++)
+        drag();
+    ASSERT_EQ(form->verticalScrollBar()->value(), form->verticalScrollBar()->maximum());
+    EXPECT_EQ(next.count(), 1);
+    drag();
+    EXPECT_EQ(next.count(), 1) << "the same end again";
 }
 
 } // namespace

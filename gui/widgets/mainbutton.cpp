@@ -97,7 +97,7 @@ void MainButton::setSS(ss style) {
     title->setText(QString("<html><head/><body style=' line-height:%1%;'>%2</body></html>")
                        .arg(style.lineHeight)
                        .arg(text));
-    QFont f = title->font();
+    QFont f;
     if (style.pixelSize > 0)
         f.setPixelSize(style.pixelSize);
     title->setFont(f);

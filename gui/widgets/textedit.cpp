@@ -59,6 +59,7 @@ void TextEdit::openKeypad() {
         return;
     mw->setTouchKeyOpt(optKey);
     mw->showTouchKey();
+    ownsKeypad = true;
     if (!shrunk) {
         for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
             if (ScrollMenuForm *form = qobject_cast<ScrollMenuForm *>(p)) {
@@ -80,6 +81,9 @@ void TextEdit::openKeypad() {
 }
 
 void TextEdit::closeKeypad() {
+    if (!ownsKeypad)
+        return;
+    ownsKeypad = false;
     if (shrunk) {
         shrunk->setMinimumHeight(savedMin);
         shrunk->setMaximumHeight(savedMax);

@@ -36,6 +36,8 @@ class TextEdit : public QLineEdit {
                             "border-bottom : 2px solid #8b98ab;}";
     QString optKey;
     bool disabled = false;
+    // This field showed the keypad (another field's hiding leaves it alone).
+    bool ownsKeypad = false;
     // The scroll form shrunk for the keypad and its heights before.
     QPointer<ScrollMenuForm> shrunk;
     int savedMin = 0;

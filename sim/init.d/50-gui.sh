@@ -1,7 +1,8 @@
 #!/bin/sh
 # The touch-screen program's data on the simulated board: the UI-text index and
-# language files, the placeholder pictures the screens name, and the fonts
-# (Debian's Noto CJK collections under the names the program links).
+# language files, the placeholder pictures the screens and the widget kit name
+# (gui/data/make-pictures.py draws the kit's), and the fonts (Debian's Noto CJK
+# collections under the names the program links).
 set -eu
 ROOT=$1
 SRC=${SRC:-$(cd "$(dirname "$0")/../.." && pwd)}
