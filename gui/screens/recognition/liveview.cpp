@@ -175,6 +175,7 @@ void LiveView::setTrackingBox(int count, int index, QRect rect) {
     if (count < trackingBoxes.size())
         for (int i = trackingBoxes.size() - 1; i >= count && i >= 0; i--)
             trackingBoxes[i]->hide();
+    lastBox = rect;
     trackingBoxes[index]->setGeometry(rect);
     trackingBoxes[index]->raise();
     trackingBoxes[index]->show();

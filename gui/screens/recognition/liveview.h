@@ -38,6 +38,8 @@ class LiveView : public WindowForm {
     TrackingBoxForm *box(int i) const { return trackingBoxes.value(i); }
     int lastAutoIdNumber() const { return lastAutoId; }
     int shownWorkState() const { return workState; }
+    // The rectangle of the last placement.
+    QRect trackingBox() const { return lastBox; }
 
   public slots:
     void homeButtonTouch();
@@ -77,4 +79,5 @@ class LiveView : public WindowForm {
     int standbySeconds = 180;
     int lastAutoId = 0;
     int workState = 0;
+    QRect lastBox;
 };
