@@ -2,6 +2,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ struct Face {
     int match = 0, stranger = 0;
 };
 
+// A person of the open gallery: the templates, the back end's summary of
+// them (see summarize) and the size of the record that last stored them.
+struct Person {
+    std::vector<Bytes> templates;
+    Bytes bound;
+    uint32_t recordBytes = 0;
+};
+typedef std::map<std::string, Person> Persons;
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -35,12 +45,19 @@ class Backend {
     virtual bool validTemplate(const Bytes &tpl) const = 0;
     // Smallest face width in engine pixels (option 3).
     virtual void setMinFace(int pixels) { (void)pixels; }
+    // Keeps p.bound up to date with p.templates for identify (nothing by default).
+    virtual void summarize(Person &p) const { p.bound.clear(); }
+    // The highest similarity of the probe to any stored template and the
+    // person holding it; among persons at that similarity the smallest name.
+    // false when no person holds a template.
+    virtual bool identify(const Face &face, const Bytes &probe, const Persons &persons,
+                          const std::string *&who, int &best);
 };
 
 std::unique_ptr<Backend> makeScripted(const std::string &scenarioPath);
 std::unique_ptr<Backend> makePicture();
 
-uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0);
+uint32_t crc32(const uint8_t *p, size_t n);
 
 // Little-endian byte writing and bounded reading.
 void putU32(Bytes &b, uint32_t v);

@@ -19,6 +19,10 @@
 #endif
 
 namespace fr {
+
+// The dot product of two template bodies (lbpdot.cpp).
+uint32_t lbpDot(const uint8_t *a, const uint8_t *b);
+
 namespace {
 
 const int CROP = 98;      // grey face crop; LBP on its 96 x 96 interior
@@ -33,6 +37,12 @@ const int SHRINK = 3;     // detection runs on the frame scaled down by this
 // Bhattacharyya coefficient of the cell histograms (1 for identical ones).
 const double BC_LOW = 0.80;
 const double BC_HIGH = 0.975;
+
+int similarityOfDot(uint32_t dot) {
+    double bc = dot / (255.0 * 255.0 * GRID * GRID);
+    double s = 100.0 * (bc - BC_LOW) / (BC_HIGH - BC_LOW);
+    return (int)std::lround(std::min(100.0, std::max(0.0, s)));
+}
 
 struct UniformTable {
     uint8_t map[256];
@@ -123,13 +133,68 @@ class Picture : public Backend {
     int similarity(const Face &, const Bytes &probe, const Bytes &stored) override {
         if (probe.size() != (size_t)TPL_SIZE || stored.size() != (size_t)TPL_SIZE)
             return 0;
-        const uint8_t *a = probe.data() + 4, *b = stored.data() + 4;
-        uint32_t dot = 0;
-        for (int i = 0; i < DIM; i++)
-            dot += (uint32_t)a[i] * b[i];
-        double bc = dot / (255.0 * 255.0 * GRID * GRID);
-        double s = 100.0 * (bc - BC_LOW) / (BC_HIGH - BC_LOW);
-        return (int)std::lround(std::min(100.0, std::max(0.0, s)));
+        return similarityOfDot(lbpDot(probe.data() + 4, stored.data() + 4));
+    }
+
+    // The bound is the bin-wise maximum of the person's templates: every value
+    // is at least 0, so the probe's dot product with it is at least the dot
+    // product with any of the templates.
+    void summarize(Person &p) const override {
+        p.bound.clear();
+        for (auto &t : p.templates) {
+            if (t.size() != (size_t)TPL_SIZE)
+                continue;
+            if (p.bound.empty())
+                p.bound.assign(t.begin() + 4, t.end());
+            else
+                for (int i = 0; i < DIM; i++)
+                    p.bound[i] = std::max(p.bound[i], t[4 + i]);
+        }
+    }
+
+    // The same result as comparing every template, in name order: persons are
+    // visited from the highest bound down, and the walk ends where a bound
+    // cannot reach the best similarity found; a person that could only tie
+    // is looked at only when its name would win the tie.
+    bool identify(const Face &face, const Bytes &probe, const Persons &persons, const std::string *&who,
+                  int &best) override {
+        if (probe.size() != (size_t)TPL_SIZE)
+            return Backend::identify(face, probe, persons, who, best);
+        best = -1;
+        who = nullptr;
+        const uint8_t *a = probe.data() + 4;
+        struct Candidate {
+            int reach;
+            const std::string *name;
+            const Person *person;
+        };
+        std::vector<Candidate> order;
+        order.reserve(persons.size());
+        for (auto &p : persons) {
+            if (p.second.templates.empty())
+                continue;
+            int reach = p.second.bound.size() == (size_t)DIM ? similarityOfDot(lbpDot(a, p.second.bound.data()))
+                                                             : 100;
+            order.push_back({reach, &p.first, &p.second});
+        }
+        std::sort(order.begin(), order.end(),
+                  [](const Candidate &x, const Candidate &y) { return x.reach > y.reach; });
+        for (const Candidate &c : order) {
+            if (c.reach < best)
+                break;
+            if (who && c.reach == best && !(*c.name < *who))
+                continue;
+            int s = 0;
+            // A bound of 0 is every template's similarity: nothing to compute.
+            if (c.reach > 0)
+                for (auto &t : c.person->templates)
+                    s = std::max(s, t.size() == (size_t)TPL_SIZE ? similarityOfDot(lbpDot(a, t.data() + 4)) : 0);
+            if (s > best || (s == best && *c.name < *who)) {
+                best = s;
+                who = c.name;
+            }
+        }
+        return who != nullptr;
     }
 
     bool validTemplate(const Bytes &t) const override {

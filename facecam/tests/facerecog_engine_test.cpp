@@ -182,10 +182,12 @@ TEST_P(EngineContract, ForeignOrDamagedBytesAreRefused) {
     EXPECT_EQ(RecognitionAPI_getNumberOfTrainedFaces("eve"), 0);
     EXPECT_EQ(RecognitionAPI_getNbrOfPersons(), 1);
     RecognitionAPI_release();
-    // A gallery that is not ours is refused and left as it is.
+    // A gallery that is not ours is refused and kept aside; the engine starts empty.
     ASSERT_TRUE(tt::writeFile(b, "not a gallery at all"));
-    EXPECT_EQ(RecognitionAPI_initialize(720, 1024, 0, b.c_str(), 10), FR_ERR_GALLERY);
-    EXPECT_EQ(tt::readFile(b), "not a gallery at all");
+    EXPECT_EQ(RecognitionAPI_initialize(720, 1024, 0, b.c_str(), 10), 0);
+    EXPECT_EQ(RecognitionAPI_getNbrOfPersons(), 0);
+    EXPECT_EQ(tt::readFile(b + ".bad"), "not a gallery at all");
+    RecognitionAPI_release();
     // A name that is empty or too long is refused.
     ASSERT_EQ(RecognitionAPI_initialize(720, 1024, 0, a.c_str(), 10), 0);
     EXPECT_EQ(RecognitionAPI_finalizeEnroll(""), FR_ERR_ARG);
