@@ -76,19 +76,19 @@ bool validName(const char *name) {
     return true;
 }
 
-bool hasTemplate(const Person &p, const Bytes &t) {
-    return std::find(p.templates.begin(), p.templates.end(), t) != p.templates.end();
+// Adds templates the person does not hold yet, oldest dropped past the limit.
+void addTemplate(Person &p, Template t) {
+    for (auto &have : p.templates)
+        if (have == t)
+            return;
+    p.templates.push_back(std::move(t));
+    if (p.templates.size() > MAX_TEMPLATES)
+        p.templates.erase(p.templates.begin());
 }
 
-// Adds templates the person does not hold yet, oldest dropped past the limit.
 void addTemplates(Person &p, const std::vector<Bytes> &ts) {
-    for (auto &t : ts) {
-        if (hasTemplate(p, t))
-            continue;
-        p.templates.push_back(t);
-        if (p.templates.size() > MAX_TEMPLATES)
-            p.templates.erase(p.templates.begin());
-    }
+    for (auto &t : ts)
+        addTemplate(p, Template(t));
 }
 
 // Adds the templates to the person and writes the person; memory follows
@@ -156,6 +156,7 @@ int RecognitionAPI_release(void) {
     e.open = false;
     e.backend.reset();
     e.persons.clear();
+    e.file.close();
     e.shots.clear();
     e.last.clear();
     e.exported.clear();
@@ -305,7 +306,8 @@ int RecognitionAPI_changePersonName(const char *oldName, const char *newName) {
         return FR_OK;
     auto target = e.persons.find(newName);
     Person merged = target == e.persons.end() ? Person() : target->second;
-    addTemplates(merged, it->second.templates);
+    for (auto &t : it->second.templates)
+        addTemplate(merged, t);
     e.backend->summarize(merged);
     if (e.file.rename(oldName, newName, merged) != 0)
         return FR_ERR_GALLERY;
@@ -331,7 +333,7 @@ int RecognitionAPI_getFaceTemplatesOfPerson(const char *name, int *length, uint8
     putU32(b, (uint32_t)it->second.templates.size());
     for (auto &t : it->second.templates) {
         putU32(b, (uint32_t)t.size());
-        b.insert(b.end(), t.begin(), t.end());
+        b.insert(b.end(), t.data(), t.data() + t.size());
     }
     putU32(b, crc32(b.data(), b.size()));
     e.exported = std::move(b);

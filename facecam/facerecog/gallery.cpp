@@ -6,6 +6,7 @@
 #include <libgen.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ void putPerson(Bytes &b, const std::string &name, const Person &p) {
     putU32(b, (uint32_t)p.templates.size());
     for (auto &t : p.templates) {
         putU32(b, (uint32_t)t.size());
-        b.insert(b.end(), t.begin(), t.end());
+        b.insert(b.end(), t.data(), t.data() + t.size());
     }
 }
 
@@ -57,11 +58,13 @@ bool readPerson(Reader &r, std::string &name, Person &p) {
     uint32_t count = r.u32();
     if (!r.ok || count > MAX_TEMPLATES)
         return false;
-    p.templates.resize(count);
-    for (auto &t : p.templates) {
+    p.templates.reserve(count);
+    for (uint32_t i = 0; i < count; i++) {
         uint32_t len = r.u32();
-        if (len > MAX_TEMPLATE_BYTES || !r.bytes(len, t))
+        const uint8_t *t = len <= MAX_TEMPLATE_BYTES ? r.view(len) : nullptr;
+        if (!t)
             return false;
+        p.templates.emplace_back(t, len);
     }
     return true;
 }
@@ -109,10 +112,10 @@ void syncFolder(const std::string &path) {
 
 // The landed single-block gallery: 0, or FR_ERR_GALLERY when damaged or not
 // of this back end.
-int decodeBlock(const Bytes &b, Kind kind, Persons &out) {
-    if (b.size() < 20 || crc32(b.data(), b.size() - 4) != le32(b.data() + b.size() - 4))
+int decodeBlock(const uint8_t *b, size_t size, Kind kind, Persons &out) {
+    if (size < 20 || crc32(b, size - 4) != le32(b + size - 4))
         return FR_ERR_GALLERY;
-    Reader r(b.data() + 4, b.size() - 8);
+    Reader r(b + 4, size - 8);
     if (r.u32() != VERSION_BLOCK || r.u8() != kind)
         return FR_ERR_GALLERY;
     r.u8(), r.u8(), r.u8();
@@ -129,23 +132,16 @@ int decodeBlock(const Bytes &b, Kind kind, Persons &out) {
         uint32_t nt = r.u32();
         if (!r.ok || nt > MAX_TEMPLATES)
             return FR_ERR_GALLERY;
-        p.templates.resize(nt);
-        for (auto &t : p.templates) {
+        for (uint32_t k = 0; k < nt; k++) {
             uint32_t len = r.u32();
-            if (len > MAX_TEMPLATE_BYTES || !r.bytes(len, t))
+            const uint8_t *t = len <= MAX_TEMPLATE_BYTES ? r.view(len) : nullptr;
+            if (!t)
                 return FR_ERR_GALLERY;
+            p.templates.emplace_back(t, len);
         }
         out[name] = std::move(p);
     }
     return r.pos == r.n ? 0 : FR_ERR_GALLERY;
-}
-
-bool readRest(FILE *f, Bytes &b) {
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        b.insert(b.end(), buf, buf + n);
-    return !ferror(f);
 }
 
 } // namespace
@@ -173,7 +169,7 @@ int GalleryFile::writeSnapshot(Persons &persons) {
         p.second.recordBytes = (uint32_t)rec.size();
     }
     ok = ok && fdatasync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(tmp.c_str(), path_.c_str()) != 0) {
         logLine("cannot write gallery %s: %s", path_.c_str(), strerror(errno));
         unlink(tmp.c_str());
@@ -191,7 +187,7 @@ int GalleryFile::append(uint8_t kind, const Bytes &payload, uint32_t *recordByte
     if (!ok && fd >= 0 && ftruncate(fd, end_) != 0) {
         // What was written is no whole record: reading stops before it.
     }
-    if (fd >= 0 && close(fd) != 0)
+    if (fd >= 0 && ::close(fd) != 0)
         ok = false;
     if (!ok) {
         logLine("cannot write gallery %s: %s", path_.c_str(), strerror(errno));
@@ -222,44 +218,57 @@ int GalleryFile::rename(const std::string &oldName, const std::string &newName, 
     return append(REC_RENAME, payload, &p.recordBytes);
 }
 
+void GalleryFile::close() {
+    if (map_)
+        munmap((void *)map_, mapSize_);
+    map_ = nullptr;
+    mapSize_ = 0;
+}
+
 int GalleryFile::open(const std::string &path, Backend &be, Persons &persons) {
+    persons.clear();
+    close();
     path_ = path;
     kind_ = be.kind();
     end_ = 0;
-    persons.clear();
     unlink((path + ".tmp").c_str());  // a snapshot that never took the gallery's place
-    std::vector<char> buffer(1 << 20);
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         if (errno != ENOENT) {
             logLine("cannot read gallery %s: %s", path.c_str(), strerror(errno));
             return FR_ERR_GALLERY;
         }
         return writeSnapshot(persons);
     }
-    setvbuf(f, buffer.data(), _IOFBF, buffer.size());
-    uint8_t h[HEADER];
-    size_t got = fread(h, 1, sizeof h, f);
-    const char *refusal = nullptr;
-    uint32_t version = got >= 8 ? le32(h + 4) : 0;
-    if (got < 8 || memcmp(h, MAGIC, 4) != 0) {
-        refusal = "is not a gallery";
-    } else if (version == VERSION_BLOCK) {
-        Bytes all(h, h + got);
-        if (!readRest(f, all)) {
-            fclose(f);
+    struct stat st;
+    size_t size = 0;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        size = (size_t)st.st_size;
+        void *m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (m == MAP_FAILED) {
             logLine("cannot read gallery %s: %s", path.c_str(), strerror(errno));
+            ::close(fd);
             return FR_ERR_GALLERY;
         }
-        if (decodeBlock(all, kind_, persons) != 0) {
+        map_ = (const uint8_t *)m;
+        mapSize_ = size;
+    }
+    ::close(fd);
+    const uint8_t *h = map_;
+    const char *refusal = nullptr;
+    uint32_t version = size >= 8 ? le32(h + 4) : 0;
+    if (size < 8 || memcmp(h, MAGIC, 4) != 0) {
+        refusal = "is not a gallery";
+    } else if (version == VERSION_BLOCK) {
+        if (decodeBlock(h, size, kind_, persons) != 0) {
             refusal = "is damaged or of another engine";
         } else {
-            fclose(f);
             for (auto &p : persons)
                 be.summarize(p.second);
             if (writeSnapshot(persons) != 0) {
                 logLine("gallery %s could not be converted; it stays as it was", path.c_str());
                 persons.clear();
+                close();
                 return FR_ERR_GALLERY;
             }
             logLine("gallery %s converted to version 2 (%zu persons)", path.c_str(), persons.size());
@@ -267,12 +276,12 @@ int GalleryFile::open(const std::string &path, Backend &be, Persons &persons) {
         }
     } else if (version != VERSION_RECORDS) {
         refusal = "is of another version";
-    } else if (got < HEADER || crc32(h, 12) != le32(h + 12) || h[8] != kind_) {
+    } else if (size < HEADER || crc32(h, 12) != le32(h + 12) || h[8] != kind_) {
         refusal = "is damaged or of another engine";
     }
     if (refusal) {
-        fclose(f);
         persons.clear();
+        close();
         std::string aside = path + ".bad";
         if (::rename(path.c_str(), aside.c_str()) != 0) {
             logLine("gallery %s %s and cannot be set aside", path.c_str(), refusal);
@@ -283,33 +292,26 @@ int GalleryFile::open(const std::string &path, Backend &be, Persons &persons) {
     }
 
     // The records, up to the first that is not whole.
-    off_t end = HEADER;
+    size_t end = HEADER;
     uint64_t live = 0;
-    Bytes rec;
-    for (;;) {
-        uint8_t head[5];
-        if (fread(head, 1, sizeof head, f) != sizeof head)
+    while (size - end >= 9) {
+        const uint8_t *rec = h + end;
+        uint32_t len = le32(rec);
+        if (len > size - end - 9 || crc32(rec, 5 + (size_t)len) != le32(rec + 5 + len))
             break;
-        uint32_t len = le32(head);
-        if (len > MAX_RECORD)
-            break;
-        rec.resize(sizeof head + len + 4);
-        memcpy(rec.data(), head, sizeof head);
-        if (fread(rec.data() + sizeof head, 1, len + 4, f) != len + 4 ||
-            crc32(rec.data(), sizeof head + len) != le32(rec.data() + sizeof head + len))
-            break;
-        Reader r(rec.data() + sizeof head, len);
+        Reader r(rec + 5, len);
         std::string name, oldName;
         Person p;
         bool ok = false;
-        if (head[4] == REC_PUT)
+        if (rec[4] == REC_PUT)
             ok = readPerson(r, name, p);
-        else if (head[4] == REC_DELETE)
+        else if (rec[4] == REC_DELETE)
             ok = readName(r, oldName);
-        else if (head[4] == REC_RENAME)
+        else if (rec[4] == REC_RENAME)
             ok = readName(r, oldName) && readPerson(r, name, p);
         if (!ok || r.pos != r.n)
             break;
+        uint32_t bytes = 9 + len;
         if (!oldName.empty()) {
             auto it = persons.find(oldName);
             if (it != persons.end()) {
@@ -321,30 +323,22 @@ int GalleryFile::open(const std::string &path, Backend &be, Persons &persons) {
             Person &slot = persons[name];
             live -= slot.recordBytes;
             slot = std::move(p);
-            slot.recordBytes = (uint32_t)rec.size();
-            live += slot.recordBytes;
+            slot.recordBytes = bytes;
+            live += bytes;
             be.summarize(slot);
         }
-        end += (off_t)rec.size();
+        end += bytes;
     }
-    bool readError = ferror(f);
-    fclose(f);
-    if (readError) {
-        persons.clear();
-        logLine("cannot read gallery %s: %s", path.c_str(), strerror(errno));
-        return FR_ERR_GALLERY;
-    }
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && st.st_size > end) {
-        logLine("gallery %s: %lld bytes after the last whole record dropped", path.c_str(),
-                (long long)(st.st_size - end));
-        if (truncate(path.c_str(), end) != 0) {
+    if (size > end) {
+        logLine("gallery %s: %zu bytes after the last whole record dropped", path.c_str(), size - end);
+        if (truncate(path.c_str(), (off_t)end) != 0) {
             persons.clear();
+            close();
             logLine("cannot write gallery %s: %s", path.c_str(), strerror(errno));
             return FR_ERR_GALLERY;
         }
     }
-    end_ = end;
+    end_ = (off_t)end;
     // Records that no longer hold a person: rewritten once they outweigh the rest.
     uint64_t dead = (uint64_t)end - HEADER - live;
     if (dead > live && dead > (1u << 20) && writeSnapshot(persons) != 0)

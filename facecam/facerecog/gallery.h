@@ -10,6 +10,9 @@
 // before that write. Snapshots (a new file, a conversion, a compaction) are
 // written to a temporary file that then takes the gallery's name.
 //
+// Opening maps the file and the templates stay in the mapping; the file is
+// only ever appended to or replaced by a rename, never changed in place.
+//
 // Version 1 (one block of all persons and one CRC-32) is read and converted
 // once; the old file stays until its converted copy has taken its place.
 #pragma once
@@ -23,6 +26,10 @@ namespace fr {
 
 class GalleryFile {
   public:
+    GalleryFile() = default;
+    GalleryFile(const GalleryFile &) = delete;
+    GalleryFile &operator=(const GalleryFile &) = delete;
+    ~GalleryFile() { close(); }
     // Reads the gallery at path into persons (bounds summarised by be). A
     // missing file is created empty; a file that is not a gallery of this
     // back end, or is damaged, is set aside as path + ".bad" and an empty
@@ -34,6 +41,8 @@ class GalleryFile {
     int remove(const std::string &name);
     // The person under oldName now is p under newName.
     int rename(const std::string &oldName, const std::string &newName, Person &p);
+    // Ends the mapping of the file read by open: the persons it gave must be gone.
+    void close();
 
   private:
     int append(uint8_t kind, const Bytes &payload, uint32_t *recordBytes);
@@ -41,6 +50,8 @@ class GalleryFile {
     std::string path_;
     Kind kind_ = KIND_PICTURE;
     off_t end_ = 0;        // the end of the last whole record
+    const uint8_t *map_ = nullptr;  // the file as open read it; templates point into it
+    size_t mapSize_ = 0;
 };
 
 } // namespace fr

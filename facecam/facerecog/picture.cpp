@@ -130,7 +130,7 @@ class Picture : public Backend {
         return true;
     }
 
-    int similarity(const Face &, const Bytes &probe, const Bytes &stored) override {
+    int similarity(const Face &, const Bytes &probe, const Template &stored) override {
         if (probe.size() != (size_t)TPL_SIZE || stored.size() != (size_t)TPL_SIZE)
             return 0;
         return similarityOfDot(lbpDot(probe.data() + 4, stored.data() + 4));
@@ -144,11 +144,12 @@ class Picture : public Backend {
         for (auto &t : p.templates) {
             if (t.size() != (size_t)TPL_SIZE)
                 continue;
+            const uint8_t *v = t.data() + 4;
             if (p.bound.empty())
-                p.bound.assign(t.begin() + 4, t.end());
+                p.bound.assign(v, v + DIM);
             else
                 for (int i = 0; i < DIM; i++)
-                    p.bound[i] = std::max(p.bound[i], t[4 + i]);
+                    p.bound[i] = std::max(p.bound[i], v[i]);
         }
     }
 

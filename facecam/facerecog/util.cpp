@@ -71,6 +71,16 @@ bool Reader::bytes(size_t len, Bytes &out) {
     return true;
 }
 
+const uint8_t *Reader::view(size_t len) {
+    if (!ok || n - pos < len) {
+        ok = false;
+        return nullptr;
+    }
+    const uint8_t *v = p + pos;
+    pos += len;
+    return v;
+}
+
 bool Reader::bytes(size_t len, std::string &out) {
     if (!ok || n - pos < len)
         return ok = false;
