@@ -195,7 +195,15 @@ int main(int argc, char **argv) {
         return ts;
     };
     auto identify = [&](int have) {
-        double idt = medianMs([&] { RecognitionAPI_recognize(probe.data(), FR_MODE_IDENTIFY, 1); }, 15);
+        // Detection alone and with identification in turn, so that both see the same load.
+        std::vector<double> d;
+        for (int i = 0; i < 21; i++) {
+            double a = medianMs([&] { RecognitionAPI_recognize(probe.data(), FR_MODE_DETECT, 1); }, 1);
+            double b = medianMs([&] { RecognitionAPI_recognize(probe.data(), FR_MODE_IDENTIFY, 1); }, 1);
+            d.push_back(b - a);
+        }
+        std::sort(d.begin(), d.end());
+        double idt = det + d[d.size() / 2];
         RecognitionAPI_recognize(probe.data(), FR_MODE_IDENTIFY, 1);
         RecognitionAPI_getFaceRecognitionInfo(&info, 0);
         int plain = -1;

@@ -20,4 +20,14 @@ uint32_t lbpDot(const uint8_t *__restrict a, const uint8_t *__restrict b) {
     return dot;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+uint32_t lbpDotPart(const uint8_t *__restrict a, const uint8_t *__restrict b, int n) {
+    uint32_t dot = 0;
+    for (int i = 0; i < n; i++)
+        dot += (uint32_t)a[i] * b[i];
+    return dot;
+}
+
 } // namespace fr

@@ -20,8 +20,9 @@
 
 namespace fr {
 
-// The dot product of two template bodies (lbpdot.cpp).
+// The dot product of two template bodies, and of n bytes of them (lbpdot.cpp).
 uint32_t lbpDot(const uint8_t *a, const uint8_t *b);
+uint32_t lbpDotPart(const uint8_t *a, const uint8_t *b, int n);
 
 namespace {
 
@@ -29,6 +30,9 @@ const int CROP = 98;      // grey face crop; LBP on its 96 x 96 interior
 const int GRID = 6;       // 6 x 6 cells of 16 x 16 codes
 const int BINS = 59;      // uniform patterns + one bin for the rest
 const int DIM = GRID * GRID * BINS;
+const int BLOCK = 3 * BINS;          // cells compared before each early-out check
+const int BLOCKS = DIM / BLOCK;
+static_assert(DIM % BLOCK == 0, "whole blocks");
 const char TPL_MAGIC[4] = {'L', 'B', 'P', '1'};
 const int TPL_SIZE = 4 + DIM;
 const int SHRINK = 3;     // detection runs on the frame scaled down by this
@@ -42,6 +46,22 @@ int similarityOfDot(uint32_t dot) {
     double bc = dot / (255.0 * 255.0 * GRID * GRID);
     double s = 100.0 * (bc - BC_LOW) / (BC_HIGH - BC_LOW);
     return (int)std::lround(std::min(100.0, std::max(0.0, s)));
+}
+
+// The smallest dot product whose similarity is at least s (one past the
+// largest possible when none is).
+uint32_t dotReaching(int s) {
+    uint32_t lo = 0, hi = (uint32_t)DIM * 255 * 255 + 1;
+    if (s <= 0)
+        return 0;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (similarityOfDot(mid) >= s)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
 }
 
 struct UniformTable {
@@ -156,7 +176,9 @@ class Picture : public Backend {
     // The same result as comparing every template, in name order: persons are
     // visited from the highest bound down, and the walk ends where a bound
     // cannot reach the best similarity found; a person that could only tie
-    // is looked at only when its name would win the tie.
+    // is looked at only when its name would win the tie. A template is left
+    // as soon as its sum so far and the bound of the cells still to come
+    // cannot change the result.
     bool identify(const Face &face, const Bytes &probe, const Persons &persons, const std::string *&who,
                   int &best) override {
         if (probe.size() != (size_t)TPL_SIZE)
@@ -165,32 +187,81 @@ class Picture : public Backend {
         who = nullptr;
         const uint8_t *a = probe.data() + 4;
         struct Candidate {
+            uint32_t rest[BLOCKS + 1];  // bound of the blocks from k on
             int reach;
             const std::string *name;
             const Person *person;
         };
-        std::vector<Candidate> order;
-        order.reserve(persons.size());
+        std::vector<Candidate> order(persons.size());
+        size_t n = 0;
         for (auto &p : persons) {
             if (p.second.templates.empty())
                 continue;
-            int reach = p.second.bound.size() == (size_t)DIM ? similarityOfDot(lbpDot(a, p.second.bound.data()))
-                                                             : 100;
-            order.push_back({reach, &p.first, &p.second});
+            Candidate &c = order[n++];
+            c.name = &p.first;
+            c.person = &p.second;
+            c.rest[BLOCKS] = 0;
+            if (p.second.bound.size() == (size_t)DIM) {
+                for (int k = BLOCKS - 1; k >= 0; k--)
+                    c.rest[k] = c.rest[k + 1] + lbpDotPart(a + k * BLOCK, p.second.bound.data() + k * BLOCK, BLOCK);
+            } else {
+                for (int k = BLOCKS - 1; k >= 0; k--)
+                    c.rest[k] = c.rest[k + 1] + BLOCK * 255u * 255u;
+            }
+            c.reach = similarityOfDot(c.rest[0]);
+            // The first template gives a similarity the person reaches at least:
+            // the best so far starts high and later templates end soon.
+            for (auto &t : p.second.templates) {
+                if (t.size() != (size_t)TPL_SIZE)
+                    continue;
+                int s = similarityOfDot(lbpDot(a, t.data() + 4));
+                if (s > best || (s == best && p.first < *who)) {
+                    best = s;
+                    who = &p.first;
+                }
+                break;
+            }
         }
+        order.resize(n);
+        // By the bound itself, not its clipped similarity: the likeliest first.
         std::sort(order.begin(), order.end(),
-                  [](const Candidate &x, const Candidate &y) { return x.reach > y.reach; });
+                  [](const Candidate &x, const Candidate &y) { return x.rest[0] > y.rest[0]; });
         for (const Candidate &c : order) {
             if (c.reach < best)
                 break;
-            if (who && c.reach == best && !(*c.name < *who))
+            bool winsTie = !who || *c.name < *who;
+            if (c.reach == best && !winsTie)
                 continue;
-            int s = 0;
             // A bound of 0 is every template's similarity: nothing to compute.
-            if (c.reach > 0)
-                for (auto &t : c.person->templates)
-                    s = std::max(s, t.size() == (size_t)TPL_SIZE ? similarityOfDot(lbpDot(a, t.data() + 4)) : 0);
-            if (s > best || (s == best && *c.name < *who)) {
+            if (c.reach == 0) {
+                best = 0;
+                who = c.name;
+                continue;
+            }
+            // The smallest sum that changes the result.
+            uint32_t need = dotReaching(winsTie ? best : best + 1);
+            int s = -1;
+            for (auto &t : c.person->templates) {
+                if (t.size() != (size_t)TPL_SIZE) {
+                    s = std::max(s, 0);
+                    continue;
+                }
+                const uint8_t *b = t.data() + 4;
+                uint32_t dot = 0;
+                int k = 0;
+                for (; k < BLOCKS && dot + c.rest[k] >= need; k++)
+                    dot += lbpDotPart(a + k * BLOCK, b + k * BLOCK, BLOCK);
+                if (k < BLOCKS)
+                    continue;  // cannot reach need
+                int v = similarityOfDot(dot);
+                if (v > s) {
+                    s = v;
+                    need = std::max(need, dotReaching(s + 1));
+                }
+            }
+            if (s < 0)
+                continue;
+            if (s > best || (s == best && winsTie)) {
                 best = s;
                 who = c.name;
             }
