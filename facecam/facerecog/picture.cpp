@@ -194,7 +194,19 @@ class Picture : public Backend {
         };
         std::vector<Candidate> order(persons.size());
         size_t n = 0;
+        // Bounds and first templates lie apart in memory: fetched eight persons ahead.
+        auto ahead = persons.begin();
+        for (int i = 0; i < 8 && ahead != persons.end(); i++)
+            ++ahead;
         for (auto &p : persons) {
+            if (ahead != persons.end()) {
+                const Person &q = (ahead++)->second;
+                for (size_t l = 0; l < q.bound.size(); l += 64)
+                    __builtin_prefetch(q.bound.data() + l);
+                if (!q.templates.empty())
+                    for (size_t l = 0; l < q.templates[0].size(); l += 64)
+                        __builtin_prefetch(q.templates[0].data() + l);
+            }
             if (p.second.templates.empty())
                 continue;
             Candidate &c = order[n++];
@@ -240,25 +252,32 @@ class Picture : public Backend {
             }
             // The smallest sum that changes the result.
             uint32_t need = dotReaching(winsTie ? best : best + 1);
-            int s = -1;
+            // All templates of the person a block at a time, so that their
+            // memory is read side by side; the next person's is fetched ahead.
+            if (&c != &order.back())
+                for (auto &t : (&c + 1)->person->templates)
+                    for (int l = 0; l < 512 && (size_t)l < t.size(); l += 64)
+                        __builtin_prefetch(t.data() + l);
+            const uint8_t *tb[64];
+            uint32_t dot[64];
+            int alive = 0, s = -1;
             for (auto &t : c.person->templates) {
-                if (t.size() != (size_t)TPL_SIZE) {
-                    s = std::max(s, 0);
-                    continue;
-                }
-                const uint8_t *b = t.data() + 4;
-                uint32_t dot = 0;
-                int k = 0;
-                for (; k < BLOCKS && dot + c.rest[k] >= need; k++)
-                    dot += lbpDotPart(a + k * BLOCK, b + k * BLOCK, BLOCK);
-                if (k < BLOCKS)
-                    continue;  // cannot reach need
-                int v = similarityOfDot(dot);
-                if (v > s) {
-                    s = v;
-                    need = std::max(need, dotReaching(s + 1));
-                }
+                if (t.size() != (size_t)TPL_SIZE)
+                    s = 0;
+                else if (alive < 64)
+                    tb[alive] = t.data() + 4, dot[alive++] = 0;
             }
+            for (int k = 0; k < BLOCKS && alive > 0; k++) {
+                int kept = 0;
+                for (int i = 0; i < alive; i++) {
+                    uint32_t d = dot[i] + lbpDotPart(a + k * BLOCK, tb[i] + k * BLOCK, BLOCK);
+                    if (d + c.rest[k + 1] >= need)
+                        tb[kept] = tb[i], dot[kept++] = d;
+                }
+                alive = kept;
+            }
+            for (int i = 0; i < alive; i++)
+                s = std::max(s, similarityOfDot(dot[i]));
             if (s < 0)
                 continue;
             if (s > best || (s == best && winsTie)) {
