@@ -22,25 +22,15 @@
 #include <vector>
 
 #include "RecognitionAPI.h"
-#include "term/crypto.h"
+#include "facekit.h"
 
-typedef std::vector<uint8_t> Bytes;
+using facekit::Bytes;
 
 // The picture scaled to zoom x 720 pixels wide, its point (FX, FY) (the face
 // of the test portrait) moved to the frame's centre plus (dx, dy).
 static double FX = 224, FY = 113;
 static Bytes frameOf(const cv::Mat &pic, double zoom, int dx, int dy) {
-    cv::Mat canvas(1024, 720, CV_8UC3, cv::Scalar(128, 128, 128));
-    int w = (int)(720 * zoom), h = pic.rows * w / pic.cols;
-    double f = (double)w / pic.cols;
-    cv::Mat scaled;
-    cv::resize(pic, scaled, cv::Size(w, h), 0, 0, cv::INTER_AREA);
-    int x0 = (int)(360 - FX * f) + dx, y0 = (int)(512 - FY * f) + dy;
-    cv::Rect dst = cv::Rect(x0, y0, w, h) & cv::Rect(0, 0, 720, 1024);
-    scaled(cv::Rect(dst.x - x0, dst.y - y0, dst.width, dst.height)).copyTo(canvas(dst));
-    cv::Mat yuv;
-    cv::cvtColor(canvas, yuv, cv::COLOR_BGR2YUV_I420);
-    return Bytes(yuv.data, yuv.data + yuv.total());
+    return facekit::pictureFrame(pic, zoom, FX, FY, dx, dy);
 }
 
 static double msOf(std::chrono::steady_clock::time_point a) {
@@ -56,40 +46,6 @@ template <class F> static double medianMs(F f, int runs) {
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
-}
-
-static uint32_t le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-static void put32(Bytes &b, uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        b.push_back((uint8_t)(v >> (8 * i)));
-}
-
-static std::vector<Bytes> templatesOf(const char *name) {
-    int len = 0;
-    uint8_t *d = nullptr;
-    std::vector<Bytes> out;
-    if (RecognitionAPI_getFaceTemplatesOfPerson(name, &len, &d) != 0)
-        return out;
-    size_t at = 16;
-    for (uint32_t i = 0, n = le32(d + 12); i < n; i++) {
-        size_t l = le32(d + at);
-        out.emplace_back(d + at + 4, d + at + 4 + l);
-        at += 4 + l;
-    }
-    return out;
-}
-
-static Bytes blockOf(const std::vector<Bytes> &ts) {
-    Bytes b = {'T', 'F', 'T', 'B'};
-    put32(b, 1);
-    b.insert(b.end(), {2, 0, 0, 0});
-    put32(b, (uint32_t)ts.size());
-    for (auto &t : ts) {
-        put32(b, (uint32_t)t.size());
-        b.insert(b.end(), t.begin(), t.end());
-    }
-    put32(b, crc32(b.data(), b.size()));
-    return b;
 }
 
 // The plain matcher: every template, the similarity of the engine's scale.
@@ -152,7 +108,7 @@ int main(int argc, char **argv) {
     printf("faces %d, box %d,%d %dx%d, quality %d\n", n, info.x, info.y, info.width, info.height, info.quality);
     double enr = medianMs([&] { RecognitionAPI_enroll(f.data()); }, 10);
     RecognitionAPI_finalizeEnroll("target");
-    std::vector<std::vector<Bytes>> all = {templatesOf("target")};
+    std::vector<std::vector<Bytes>> all = {facekit::exportedTemplates("target")};
     // Ten other persons: ten shots each of the mirrored portrait (another face
     // to the matcher) at other sizes and places.
     cv::Mat other;
@@ -167,7 +123,7 @@ int main(int argc, char **argv) {
         }
         std::string name = "p" + std::to_string(p);
         RecognitionAPI_finalizeEnroll(name.c_str());
-        pools.push_back(templatesOf(name.c_str()));
+        pools.push_back(facekit::exportedTemplates(name.c_str()));
         all.push_back(pools.back());
     }
     FX = fx;
@@ -176,7 +132,7 @@ int main(int argc, char **argv) {
     printf("detection %.1f ms\nenrolment shot %.1f ms\n", det, enr);
     RecognitionAPI_enroll(probe.data());
     RecognitionAPI_finalizeEnroll("probe");
-    Bytes probeTpl = templatesOf("probe").at(0);
+    Bytes probeTpl = facekit::exportedTemplates("probe").at(0);
     RecognitionAPI_deletePersonWithName("probe");
 
     // The rest: the templates of one of those ten, each person scaled and with
@@ -217,7 +173,7 @@ int main(int argc, char **argv) {
         size_t bytes = 0;
         for (int k = 0; k < 11; k++) {
             std::vector<Bytes> ts = nextPerson();
-            Bytes b = blockOf(ts);
+            Bytes b = facekit::templateBlock(ts, 2);
             bytes = b.size();
             std::string name = "u" + std::to_string(have + k);
             auto a = std::chrono::steady_clock::now();
@@ -240,7 +196,7 @@ int main(int argc, char **argv) {
             continue;
         }
         std::vector<Bytes> ts = nextPerson();
-        Bytes b = blockOf(ts);
+        Bytes b = facekit::templateBlock(ts, 2);
         RecognitionAPI_addFaceTemplatesOfPerson(("u" + std::to_string(have)).c_str(), (int)b.size(), b.data());
         all.push_back(ts);
         have++;

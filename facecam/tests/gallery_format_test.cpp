@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RecognitionAPI.h"
+#include "term/crypto.h"
 #include "testsupport.h"
 
 namespace {
@@ -19,15 +20,8 @@ namespace {
 typedef std::vector<uint8_t> Bytes;
 typedef std::map<std::string, std::vector<std::string>> People;  // name -> templates
 
-uint32_t crcRef(const uint8_t *p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; i++) {
-        c ^= p[i];
-        for (int k = 0; k < 8; k++)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
+// CRC-32 as the library computes it (pinned bit by bit in its own test).
+uint32_t crcRef(const uint8_t *p, size_t n) { return crc32(p, n); }
 void u32(Bytes &b, uint32_t v) {
     for (int i = 0; i < 4; i++)
         b.push_back((uint8_t)(v >> (8 * i)));

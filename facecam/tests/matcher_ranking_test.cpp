@@ -15,70 +15,16 @@
 #include <vector>
 
 #include "RecognitionAPI.h"
+#include "facekit.h"
 #include "testsupport.h"
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
+using facekit::Bytes;
 const size_t kTpl = 4 + 6 * 6 * 59;
 
-Bytes frameOf(const cv::Mat &pic, double zoom, double cx, double cy, int dx, int dy) {
-    cv::Mat canvas(1024, 720, CV_8UC3, cv::Scalar(128, 128, 128));
-    int w = (int)(720 * zoom), h = pic.rows * w / pic.cols;
-    double f = (double)w / pic.cols;
-    cv::Mat scaled;
-    cv::resize(pic, scaled, cv::Size(w, h), 0, 0, cv::INTER_AREA);
-    int x0 = (int)(360 - cx * f) + dx, y0 = (int)(512 - cy * f) + dy;
-    cv::Rect dst = cv::Rect(x0, y0, w, h) & cv::Rect(0, 0, 720, 1024);
-    scaled(cv::Rect(dst.x - x0, dst.y - y0, dst.width, dst.height)).copyTo(canvas(dst));
-    cv::Mat yuv;
-    cv::cvtColor(canvas, yuv, cv::COLOR_BGR2YUV_I420);
-    return Bytes(yuv.data, yuv.data + yuv.total());
-}
-
-uint32_t le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-void put32(Bytes &b, uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        b.push_back((uint8_t)(v >> (8 * i)));
-}
-uint32_t crcRef(const uint8_t *p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; i++) {
-        c ^= p[i];
-        for (int k = 0; k < 8; k++)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-// The templates the engine exports for a person.
-std::vector<Bytes> exported(const char *name) {
-    int len = 0;
-    uint8_t *d = nullptr;
-    std::vector<Bytes> out;
-    if (RecognitionAPI_getFaceTemplatesOfPerson(name, &len, &d) != 0)
-        return out;
-    size_t at = 16;
-    for (uint32_t i = 0, n = le32(d + 12); i < n; i++) {
-        size_t l = le32(d + at);
-        out.emplace_back(d + at + 4, d + at + 4 + l);
-        at += 4 + l;
-    }
-    return out;
-}
-
-Bytes block(const std::vector<Bytes> &ts) {
-    Bytes b = {'T', 'F', 'T', 'B'};
-    put32(b, 1);
-    b.insert(b.end(), {2, 0, 0, 0});
-    put32(b, (uint32_t)ts.size());
-    for (auto &t : ts) {
-        put32(b, (uint32_t)t.size());
-        b.insert(b.end(), t.begin(), t.end());
-    }
-    put32(b, crcRef(b.data(), b.size()));
-    return b;
-}
+using facekit::exportedTemplates;
+using facekit::pictureFrame;
 
 // The plain matcher's similarity of two templates.
 int similarity(const Bytes &a, const Bytes &b) {
@@ -114,11 +60,11 @@ TEST(MatcherRanking, SameRankingAsThePlainMatcher) {
     // Real templates to start from: shots of the portrait and of its mirror image.
     auto shots = [&](const cv::Mat &m, double cx, const char *name) {
         for (int i = 0; i < 6; i++) {
-            Bytes f = frameOf(m, 2.0 + 0.06 * i, cx, 113, 5 * i - 15, 4 * i - 10);
+            Bytes f = pictureFrame(m, 2.0 + 0.06 * i, cx, 113, 5 * i - 15, 4 * i - 10);
             EXPECT_EQ(RecognitionAPI_enroll(f.data()), 0);
         }
         EXPECT_EQ(RecognitionAPI_finalizeEnroll(name), 0);
-        std::vector<Bytes> t = exported(name);
+        std::vector<Bytes> t = exportedTemplates(name);
         EXPECT_EQ(RecognitionAPI_deletePersonWithName(name), 0);
         return t;
     };
@@ -147,7 +93,7 @@ TEST(MatcherRanking, SameRankingAsThePlainMatcher) {
                 ts.push_back(t);
             }
         }
-        Bytes b = block(ts);
+        Bytes b = facekit::templateBlock(ts, 2);
         ASSERT_EQ(RecognitionAPI_addFaceTemplatesOfPerson(name, (int)b.size(), b.data()), 0) << name;
         std::vector<Bytes> &kept = gallery[name];
         for (auto &t : ts)
@@ -156,12 +102,12 @@ TEST(MatcherRanking, SameRankingAsThePlainMatcher) {
     }
     ASSERT_EQ(RecognitionAPI_getNbrOfPersons(), (int)gallery.size());
 
-    const Bytes probes[] = {frameOf(pic, 1.9, 224, 113, 50, -40), frameOf(mirrored, 2.2, 512 - 224, 113, -30, 20)};
+    const Bytes probes[] = {pictureFrame(pic, 1.9, 224, 113, 50, -40), pictureFrame(mirrored, 2.2, 512 - 224, 113, -30, 20)};
     int walked = 0;
     for (const Bytes &frame : probes) {
         ASSERT_EQ(RecognitionAPI_enroll(frame.data()), 0);
         ASSERT_EQ(RecognitionAPI_finalizeEnroll("zprobe"), 0);
-        std::vector<Bytes> pt = exported("zprobe");
+        std::vector<Bytes> pt = exportedTemplates("zprobe");
         ASSERT_EQ(pt.size(), 1u);
         ASSERT_EQ(RecognitionAPI_deletePersonWithName("zprobe"), 0);
         // Down the ranking: the best, deleted, the next best, ...
