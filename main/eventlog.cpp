@@ -673,17 +673,55 @@ int sql_init_log(void) {
 
 // ---- Writer ---------------------------------------------------------------------
 
-static int insertRow(sqlite3 *db, const UserLogRow *row, const char *regtime) {
+static const char kInsertRow[] =
+    "INSERT OR IGNORE INTO USER_LOG (REGTIME, UID, THUMB, CARD_TYPE, TYPE, MODE, MATCHING_TYPE, "
+    "MANAGER, STATUS, AUTH, ATT, ATTCOUNT, VX) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?);";
+
+// The writer's statements on one connection, prepared once and reused (reset
+// and rebind): preparing the insert compiles the trigger with it, most of the
+// cost of a row. They are made again when the connection changes. A closed
+// connection (sqlite3_close_v2) stays allocated until its statements are
+// finalized here, so a new connection never takes its address.
+struct RowStatements {
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *insert = nullptr, *begin = nullptr, *commit = nullptr;
+};
+static RowStatements g_rowStatements[2];  // main, backup; under g_logLock
+
+static RowStatements *rowStatements(int copy, sqlite3 *db) {
+    RowStatements &s = g_rowStatements[copy];
+    if (s.db == db && s.insert)
+        return &s;
+    for (sqlite3_stmt *st : {s.insert, s.begin, s.commit})
+        sqlite3_finalize(st);
+    s = RowStatements();
+    if (sqlite3_prepare_v3(db, kInsertRow, -1, SQLITE_PREPARE_PERSISTENT, &s.insert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db, "BEGIN;", -1, SQLITE_PREPARE_PERSISTENT, &s.begin, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db, "COMMIT;", -1, SQLITE_PREPARE_PERSISTENT, &s.commit, nullptr) != SQLITE_OK) {
+        printf("sql:Execute fail(%s):%s\n", kInsertRow, sqlite3_errmsg(db));
+        for (sqlite3_stmt *st : {s.insert, s.begin, s.commit})
+            sqlite3_finalize(st);
+        s = RowStatements();
+        return nullptr;
+    }
+    s.db = db;
+    return &s;
+}
+
+// Steps a cached statement and makes it ready for the next use.
+static int stepCached(sqlite3_stmt *st) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc;
+}
+
+static int insertRow(int copy, sqlite3 *db, const UserLogRow *row, const char *regtime) {
     if (!db)
         return -1;
-    static const char sql[] =
-        "INSERT OR IGNORE INTO USER_LOG (REGTIME, UID, THUMB, CARD_TYPE, TYPE, MODE, MATCHING_TYPE, "
-        "MANAGER, STATUS, AUTH, ATT, ATTCOUNT, VX) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?);";
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        printf("sql:Execute fail(%s):%s\n", sql, sqlite3_errmsg(db));
+    RowStatements *rs = rowStatements(copy, db);
+    if (!rs)
         return -1;
-    }
+    sqlite3_stmt *st = rs->insert;
     // Texts are cut at their field width, never read past it.
     sqlite3_bind_text(st, 1, regtime, -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, row->UID, (int)strnlen(row->UID, sizeof row->UID), SQLITE_TRANSIENT);
@@ -698,16 +736,21 @@ static int insertRow(sqlite3 *db, const UserLogRow *row, const char *regtime) {
     sqlite3_bind_int(st, 11, row->ATT);
     sqlite3_bind_int(st, 12, row->ATTCOUNT);
     sqlite3_bind_blob(st, 13, &row->VX, 1, SQLITE_TRANSIENT);
-    bool own = sqlite3_get_autocommit(db) && sqlBegin(db) == 0;
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (own)
-        sqlCommit(db);
-    if (rc != SQLITE_DONE) {
-        printf("sql:Execute fail(%s):%s\n", sql, sqlite3_errmsg(db));
-        return -1;
+    bool own = false;
+    if (sqlite3_get_autocommit(db)) {
+        own = stepCached(rs->begin) == SQLITE_DONE;
+        if (!own)
+            printf("sql:begin fail:%s\n", sqlite3_errmsg(db));
     }
-    return 0;
+    int rc = sqlite3_step(st);
+    const char *err = rc == SQLITE_DONE ? nullptr : sqlite3_errmsg(db);
+    if (err)
+        printf("sql:Execute fail(%s):%s\n", kInsertRow, err);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (own && stepCached(rs->commit) != SQLITE_DONE)
+        printf("sql:commit fail:%s\n", sqlite3_errmsg(db));
+    return rc == SQLITE_DONE ? 0 : -1;
 }
 
 int sql_insert_log(const UserLogRow *row) {
@@ -729,9 +772,9 @@ int sql_insert_log(const UserLogRow *row) {
     char regtime[40];
     snprintf(regtime, sizeof regtime, "20%02d-%02d-%02d %02d:%02d:%02d", t.year % 100, t.month, t.day,
              t.hour, t.minute, t.second);
-    if (insertRow(g_dbSql, row, regtime) != 0)
+    if (insertRow(0, g_dbSql, row, regtime) != 0)
         setErr(DBERR_LOG_MAIN);
-    if (insertRow(g_dbSql_B, row, regtime) != 0)
+    if (insertRow(1, g_dbSql_B, row, regtime) != 0)
         setErr(DBERR_LOG_BACKUP);
     s.log_total++;
     if (row->STATUS & LOG_STATUS_PHOTO)

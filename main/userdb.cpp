@@ -355,6 +355,14 @@ int sql_init_user(void) {
         }
         rows++;
     }
+    // Rows past the table's capacity stay in the file, unknown to every look-up.
+    int left = 0;
+    if (rows >= USER_MAX)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            left++;
+    if (left > 0)
+        printf("[INFO]\t%4d:MAIN(0):user table full: %d users above %d not loaded\n %s\n", __LINE__, left,
+               USER_MAX, __func__);
     sqlite3_finalize(st);
     return 0;
 }
@@ -427,6 +435,12 @@ int sql_insert_user(DbUserRec *rec, int backup) {
     char regtime[24];
     userdb_formatB8(regtime, &rec->regtime);
     bool update = rec->NO != 0;
+    // A user the full table cannot hold would be stored but never found.
+    if (!update && rec->MARK < USER_MARK_LIMIT && g_tmSystem.user_total >= USER_MAX) {
+        printf("[INFO]\t%4d:MAIN(0):user table full (%d users): %.16s not added\n %s\n", __LINE__, USER_MAX,
+               rec->UID, __func__);
+        return -1;
+    }
     if (writeRec(g_dbSql_T, rec, regtime, update) != 0)
         setErr(DBERR_USER_MAIN);
     if (backup && writeRec(g_dbSql_TB, rec, regtime, update) != 0)
@@ -443,8 +457,9 @@ int sql_insert_user(DbUserRec *rec, int backup) {
         DbUserMin u;
         recToMin(rec, &u);
         // An update replaces its entry instead of counting the user twice.
-        if (!update || usertable_replace(&u) != 0)
-            usertable_append(&u);
+        if ((!update || usertable_replace(&u) != 0) && usertable_append(&u) != 0)
+            printf("[INFO]\t%4d:MAIN(0):user table full (%d users): %.16s stored but not loaded\n %s\n",
+                   __LINE__, USER_MAX, rec->UID, __func__);
         convertB8_B6Z(&rec->regtime, &g_tmSystem.last_user_time);
     }
     return 0;

@@ -8,7 +8,7 @@ PKGS="cmake ninja-build g++ pkg-config git util-linux iproute2 \
  libopencv-objdetect-dev opencv-data \
  libzmq3-dev libjsoncpp-dev libpistache-dev rapidjson-dev \
  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev fonts-noto-cjk xauth \
- libssl-dev openssl libespeak-ng-dev espeak-ng-data ccache"
+ libssl-dev openssl libespeak-ng-dev espeak-ng-data ccache zlib1g-dev"
 PKGS="$PKGS clang libclang-rt-14-dev"  # scripts/fuzz.sh
 missing=""
 for p in $PKGS; do

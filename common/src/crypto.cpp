@@ -8,22 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <array>
+#include <zlib.h>
+
 #include <mutex>
 
 namespace {
-
-constexpr std::array<uint32_t, 256> makeCrc32Table() {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-        t[i] = c;
-    }
-    return t;
-}
-constexpr std::array<uint32_t, 256> kCrc32 = makeCrc32Table();
 
 // One reflected CCITT step (polynomial 0x1021 reversed).
 inline uint16_t crc16Step(uint16_t crc, uint8_t b) {
@@ -48,13 +37,12 @@ uint8_t lrc(const uint8_t *data, int length) {
 
 extern "C" {
 
+// zlib's CRC-32 is the same checksum, several bytes a step; it takes and gives
+// the value with the initial and final XOR applied, so they are undone here.
 uint32_t crc32k(uint32_t crc, const void *data, size_t length) {
-    const uint8_t *p = static_cast<const uint8_t *>(data);
-    if (!p)
+    if (!data || length == 0)
         return crc;
-    for (size_t i = 0; i < length; ++i)
-        crc = kCrc32[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
+    return (uint32_t)crc32_z(~crc & 0xFFFFFFFFu, static_cast<const Bytef *>(data), length) ^ 0xFFFFFFFFu;
 }
 
 uint32_t crc32_ieee(const void *data, size_t length) {

@@ -1,6 +1,7 @@
 #include "term/crypto.h"
 
 #include <dlfcn.h>
+#include <string.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,11 +25,50 @@ TEST(Crc32, KnownVectors) {
         EXPECT_EQ(crc32(c.text.data(), c.text.size()), c.crc) << c.text;
 }
 
+// Values the stored files already carry (a settings record, a template, a
+// gallery): longer buffers at odd starts, pinned and checked bit by bit.
+uint32_t crc32Bitwise(const uint8_t *p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; i++) {
+        c ^= p[i];
+        for (int k = 0; k < 8; k++)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+TEST(Crc32, StoredValuesStayTheSame) {
+    struct Case {
+        size_t size, mul, add, start, length;
+        uint32_t crc;
+    } cases[] = {
+        {352, 7, 3, 0, 352, 0x52596FB8u},            // a settings record
+        {1 << 20, 131, 7, 0, 1 << 20, 0xCC7A0791u},  // a large gallery
+        {1 << 20, 131, 7, 5, 100003, 0x6B8C4D7Cu},   // unaligned start and length
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> b(c.size);
+        for (size_t i = 0; i < b.size(); i++)
+            b[i] = (uint8_t)(i * c.mul + c.add);
+        EXPECT_EQ(crc32(b.data() + c.start, c.length), c.crc) << c.size;
+        EXPECT_EQ(crc32_ieee(b.data() + c.start, c.length), crc32Bitwise(b.data() + c.start, c.length));
+        uint32_t run = crc32k(0xFFFFFFFFu, b.data() + c.start, c.length / 3);
+        run = crc32k(run, b.data() + c.start + c.length / 3, c.length - c.length / 3);
+        EXPECT_EQ(run ^ 0xFFFFFFFFu, c.crc);
+    }
+    EXPECT_EQ(crc32k(0x12345678u, nullptr, 10), 0x12345678u);
+}
+
 TEST(Crc32, LibraryLeavesZlibsNameFree) {
     // zlib calls its own crc32 from inside; the library must not export one.
     void *lib = dlopen("libterm_common.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
-    EXPECT_EQ(dlsym(lib, "crc32"), nullptr);
+    // The library computes with zlib, so the name may be found, but in zlib.
+    if (void *sym = dlsym(lib, "crc32")) {
+        Dl_info where{};
+        ASSERT_NE(dladdr(sym, &where), 0);
+        EXPECT_EQ(strstr(where.dli_fname, "libterm_common"), nullptr) << where.dli_fname;
+    }
     EXPECT_NE(dlsym(lib, "crc32_ieee"), nullptr);
     dlclose(lib);
 }

@@ -11,26 +11,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 
 #include "backend.h"
+#include "gallery.h"
 #include "term/board.h"
 
 using namespace fr;
 
 namespace {
 
-const char GALLERY_MAGIC[4] = {'T', 'F', 'G', 'L'};
 const char BLOCK_MAGIC[4] = {'T', 'F', 'T', 'B'};
-const uint32_t FORMAT_VERSION = 1;
+const uint32_t FORMAT_VERSION = 1;      // of template blocks
 const uint32_t MAX_TEMPLATES = 64;      // per person
 const uint32_t MAX_TEMPLATE_BYTES = 1u << 20;
-const uint32_t MAX_PERSONS = 100000;
-
-struct Person {
-    std::vector<Bytes> templates;
-};
 
 struct Shot {
     Bytes tpl;
@@ -41,7 +35,8 @@ struct Engine {
     std::string gallery;
     int width = 0, height = 0;
     std::unique_ptr<Backend> backend;
-    std::map<std::string, Person> persons;
+    GalleryFile file;
+    Persons persons;
     std::vector<Shot> shots;
     std::vector<_FaceRecognitionInfo> last;
     std::map<int, int> options;
@@ -81,120 +76,32 @@ bool validName(const char *name) {
     return true;
 }
 
-bool readWhole(const std::string &path, Bytes &out) {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    out.clear();
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok;
-}
-
-Bytes encodeGallery(const Engine &e) {
-    Bytes b(GALLERY_MAGIC, GALLERY_MAGIC + 4);
-    putU32(b, FORMAT_VERSION);
-    b.push_back(e.backend->kind());
-    b.push_back(0), b.push_back(0), b.push_back(0);
-    putU32(b, (uint32_t)e.persons.size());
-    for (auto &p : e.persons) {
-        putU16(b, (uint16_t)p.first.size());
-        b.insert(b.end(), p.first.begin(), p.first.end());
-        putU32(b, (uint32_t)p.second.templates.size());
-        for (auto &t : p.second.templates) {
-            putU32(b, (uint32_t)t.size());
-            b.insert(b.end(), t.begin(), t.end());
-        }
-    }
-    putU32(b, crc32(b.data(), b.size()));
-    return b;
-}
-
-// 0, or FR_ERR_GALLERY for a file that is not a gallery of this back end.
-int decodeGallery(const Bytes &b, Kind kind, std::map<std::string, Person> &out) {
-    if (b.size() < 20 || memcmp(b.data(), GALLERY_MAGIC, 4) != 0)
-        return FR_ERR_GALLERY;
-    uint32_t stored = (uint32_t)b[b.size() - 4] | (uint32_t)b[b.size() - 3] << 8 |
-                      (uint32_t)b[b.size() - 2] << 16 | (uint32_t)b[b.size() - 1] << 24;
-    if (crc32(b.data(), b.size() - 4) != stored)
-        return FR_ERR_GALLERY;
-    Reader r(b.data() + 4, b.size() - 8);
-    if (r.u32() != FORMAT_VERSION || r.u8() != kind)
-        return FR_ERR_GALLERY;
-    r.u8(), r.u8(), r.u8();
-    uint32_t count = r.u32();
-    if (!r.ok || count > MAX_PERSONS)
-        return FR_ERR_GALLERY;
-    out.clear();
-    for (uint32_t i = 0; i < count && r.ok; i++) {
-        std::string name;
-        uint16_t nlen = r.u16();
-        if (!r.bytes(nlen, name))
-            break;
-        uint32_t nt = r.u32();
-        if (nt > MAX_TEMPLATES) {
-            r.ok = false;
-            break;
-        }
-        Person p;
-        for (uint32_t k = 0; k < nt && r.ok; k++) {
-            Bytes t;
-            uint32_t len = r.u32();
-            if (len > MAX_TEMPLATE_BYTES || !r.bytes(len, t))
-                r.ok = false;
-            else
-                p.templates.push_back(std::move(t));
-        }
-        out[name] = std::move(p);
-    }
-    return r.ok && r.pos == r.n ? 0 : FR_ERR_GALLERY;
-}
-
-// Written through a temporary file, so a crash never leaves half a gallery.
-int saveGallery(const Engine &e) {
-    Bytes b = encodeGallery(e);
-    std::string tmp = e.gallery + ".tmp";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logLine(__func__, "cannot write gallery %s", e.gallery.c_str());
-        return FR_ERR_GALLERY;
-    }
-    size_t off = 0;
-    while (off < b.size()) {
-        ssize_t w = write(fd, b.data() + off, b.size() - off);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            break;
-        off += (size_t)w;
-    }
-    bool ok = off == b.size() && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(tmp.c_str(), e.gallery.c_str()) != 0) {
-        unlink(tmp.c_str());
-        logLine(__func__, "cannot write gallery %s", e.gallery.c_str());
-        return FR_ERR_GALLERY;
-    }
-    return 0;
-}
-
-bool hasTemplate(const Person &p, const Bytes &t) {
-    return std::find(p.templates.begin(), p.templates.end(), t) != p.templates.end();
-}
-
 // Adds templates the person does not hold yet, oldest dropped past the limit.
+void addTemplate(Person &p, Template t) {
+    for (auto &have : p.templates)
+        if (have == t)
+            return;
+    p.templates.push_back(std::move(t));
+    if (p.templates.size() > MAX_TEMPLATES)
+        p.templates.erase(p.templates.begin());
+}
+
 void addTemplates(Person &p, const std::vector<Bytes> &ts) {
-    for (auto &t : ts) {
-        if (hasTemplate(p, t))
-            continue;
-        p.templates.push_back(t);
-        if (p.templates.size() > MAX_TEMPLATES)
-            p.templates.erase(p.templates.begin());
-    }
+    for (auto &t : ts)
+        addTemplate(p, Template(t));
+}
+
+// Adds the templates to the person and writes the person; memory follows
+// only a write that succeeded.
+int storeTemplates(Engine &e, const std::string &name, const std::vector<Bytes> &ts) {
+    auto it = e.persons.find(name);
+    Person p = it == e.persons.end() ? Person() : it->second;
+    addTemplates(p, ts);
+    e.backend->summarize(p);
+    if (e.file.put(name, p) != 0)
+        return FR_ERR_GALLERY;
+    e.persons[name] = std::move(p);
+    return 0;
 }
 
 } // namespace
@@ -221,29 +128,18 @@ int RecognitionAPI_initialize(int width, int height, int flags, const char *gall
         logLine(__func__, "no face detector (%s)", "cascade missing");
         return FR_ERR_STATE;
     }
-    std::map<std::string, Person> persons;
-    Bytes file;
-    if (readWhole(galleryPath, file)) {
-        if (decodeGallery(file, be->kind(), persons) != 0) {
-            logLine(__func__, "gallery %s is damaged or not ours", galleryPath);
-            return FR_ERR_GALLERY;
-        }
-    } else if (errno != ENOENT) {
-        logLine(__func__, "cannot read gallery %s", galleryPath);
+    e.backend = std::move(be);
+    if (e.file.open(galleryPath, *e.backend, e.persons) != 0) {
+        e.backend.reset();
+        e.persons.clear();
         return FR_ERR_GALLERY;
     }
-    e.backend = std::move(be);
     e.gallery = galleryPath;
     e.width = width;
     e.height = height;
-    e.persons = std::move(persons);
     e.shots.clear();
     e.last.clear();
     e.options.clear();
-    if (file.empty() && saveGallery(e) != 0) {
-        e.backend.reset();
-        return FR_ERR_GALLERY;
-    }
     e.open = true;
     (void)flags;
     (void)maxFaces;
@@ -260,6 +156,7 @@ int RecognitionAPI_release(void) {
     e.open = false;
     e.backend.reset();
     e.persons.clear();
+    e.file.close();
     e.shots.clear();
     e.last.clear();
     e.exported.clear();
@@ -305,16 +202,7 @@ int RecognitionAPI_recognize(const uint8_t *frame, int mode, int flags) {
             e.backend->makeTemplate(frame, e.width, e.height, f, probe)) {
             int best = -1;
             const std::string *who = nullptr;
-            for (auto &p : e.persons) {
-                for (auto &t : p.second.templates) {
-                    int s = e.backend->similarity(f, probe, t);
-                    if (s > best) {
-                        best = s;
-                        who = &p.first;
-                    }
-                }
-            }
-            if (who) {
+            if (e.backend->identify(f, probe, e.persons, who, best)) {
                 snprintf(info.name, sizeof info.name, "%s", who->c_str());
                 info.similarity = best;
             }
@@ -366,12 +254,8 @@ int RecognitionAPI_finalizeEnroll(const char *name) {
     std::vector<Bytes> ts;
     for (auto &s : e.shots)
         ts.push_back(s.tpl);
-    auto before = e.persons;
-    addTemplates(e.persons[name], ts);
-    if (saveGallery(e) != 0) {
-        e.persons = std::move(before);
+    if (storeTemplates(e, name, ts) != 0)
         return FR_ERR_GALLERY;
-    }
     e.shots.clear();
     return FR_OK;
 }
@@ -402,12 +286,9 @@ int RecognitionAPI_deletePersonWithName(const char *name) {
     auto it = e.persons.find(name);
     if (it == e.persons.end())
         return FR_ERR_UNKNOWN;
-    Person keep = it->second;
-    e.persons.erase(it);
-    if (saveGallery(e) != 0) {
-        e.persons[name] = keep;
+    if (e.file.remove(name) != 0)
         return FR_ERR_GALLERY;
-    }
+    e.persons.erase(it);
     return FR_OK;
 }
 
@@ -423,14 +304,15 @@ int RecognitionAPI_changePersonName(const char *oldName, const char *newName) {
         return FR_ERR_UNKNOWN;
     if (strcmp(oldName, newName) == 0)
         return FR_OK;
-    auto before = e.persons;
-    Person moved = std::move(it->second);
-    e.persons.erase(it);
-    addTemplates(e.persons[newName], moved.templates);
-    if (saveGallery(e) != 0) {
-        e.persons = std::move(before);
+    auto target = e.persons.find(newName);
+    Person merged = target == e.persons.end() ? Person() : target->second;
+    for (auto &t : it->second.templates)
+        addTemplate(merged, t);
+    e.backend->summarize(merged);
+    if (e.file.rename(oldName, newName, merged) != 0)
         return FR_ERR_GALLERY;
-    }
+    e.persons.erase(it);
+    e.persons[newName] = std::move(merged);
     return FR_OK;
 }
 
@@ -451,7 +333,7 @@ int RecognitionAPI_getFaceTemplatesOfPerson(const char *name, int *length, uint8
     putU32(b, (uint32_t)it->second.templates.size());
     for (auto &t : it->second.templates) {
         putU32(b, (uint32_t)t.size());
-        b.insert(b.end(), t.begin(), t.end());
+        b.insert(b.end(), t.data(), t.data() + t.size());
     }
     putU32(b, crc32(b.data(), b.size()));
     e.exported = std::move(b);
@@ -500,13 +382,7 @@ int RecognitionAPI_addFaceTemplatesOfPerson(const char *name, int length, const 
         logLine(__func__, "template block for %s does not hold valid templates", name);
         return FR_ERR_DATA;
     }
-    auto before = e.persons;
-    addTemplates(e.persons[name], ts);
-    if (saveGallery(e) != 0) {
-        e.persons = std::move(before);
-        return FR_ERR_GALLERY;
-    }
-    return FR_OK;
+    return storeTemplates(e, name, ts) == 0 ? FR_OK : FR_ERR_GALLERY;
 }
 
 } // extern "C"

@@ -19,12 +19,20 @@
 #endif
 
 namespace fr {
+
+// The dot product of two template bodies, and of n bytes of them (lbpdot.cpp).
+uint32_t lbpDot(const uint8_t *a, const uint8_t *b);
+uint32_t lbpDotPart(const uint8_t *a, const uint8_t *b, int n);
+
 namespace {
 
 const int CROP = 98;      // grey face crop; LBP on its 96 x 96 interior
 const int GRID = 6;       // 6 x 6 cells of 16 x 16 codes
 const int BINS = 59;      // uniform patterns + one bin for the rest
 const int DIM = GRID * GRID * BINS;
+const int BLOCK = 3 * BINS;          // cells compared before each early-out check
+const int BLOCKS = DIM / BLOCK;
+static_assert(DIM % BLOCK == 0, "whole blocks");
 const char TPL_MAGIC[4] = {'L', 'B', 'P', '1'};
 const int TPL_SIZE = 4 + DIM;
 const int SHRINK = 3;     // detection runs on the frame scaled down by this
@@ -33,6 +41,28 @@ const int SHRINK = 3;     // detection runs on the frame scaled down by this
 // Bhattacharyya coefficient of the cell histograms (1 for identical ones).
 const double BC_LOW = 0.80;
 const double BC_HIGH = 0.975;
+
+int similarityOfDot(uint32_t dot) {
+    double bc = dot / (255.0 * 255.0 * GRID * GRID);
+    double s = 100.0 * (bc - BC_LOW) / (BC_HIGH - BC_LOW);
+    return (int)std::lround(std::min(100.0, std::max(0.0, s)));
+}
+
+// The smallest dot product whose similarity is at least s (one past the
+// largest possible when none is).
+uint32_t dotReaching(int s) {
+    uint32_t lo = 0, hi = (uint32_t)DIM * 255 * 255 + 1;
+    if (s <= 0)
+        return 0;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (similarityOfDot(mid) >= s)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
 
 struct UniformTable {
     uint8_t map[256];
@@ -120,16 +150,142 @@ class Picture : public Backend {
         return true;
     }
 
-    int similarity(const Face &, const Bytes &probe, const Bytes &stored) override {
+    int similarity(const Face &, const Bytes &probe, const Template &stored) override {
         if (probe.size() != (size_t)TPL_SIZE || stored.size() != (size_t)TPL_SIZE)
             return 0;
-        const uint8_t *a = probe.data() + 4, *b = stored.data() + 4;
-        uint32_t dot = 0;
-        for (int i = 0; i < DIM; i++)
-            dot += (uint32_t)a[i] * b[i];
-        double bc = dot / (255.0 * 255.0 * GRID * GRID);
-        double s = 100.0 * (bc - BC_LOW) / (BC_HIGH - BC_LOW);
-        return (int)std::lround(std::min(100.0, std::max(0.0, s)));
+        return similarityOfDot(lbpDot(probe.data() + 4, stored.data() + 4));
+    }
+
+    // The bound is the bin-wise maximum of the person's templates: every value
+    // is at least 0, so the probe's dot product with it is at least the dot
+    // product with any of the templates.
+    void summarize(Person &p) const override {
+        p.bound.clear();
+        for (auto &t : p.templates) {
+            if (t.size() != (size_t)TPL_SIZE)
+                continue;
+            const uint8_t *v = t.data() + 4;
+            if (p.bound.empty())
+                p.bound.assign(v, v + DIM);
+            else
+                for (int i = 0; i < DIM; i++)
+                    p.bound[i] = std::max(p.bound[i], v[i]);
+        }
+    }
+
+    // The same result as comparing every template, in name order: persons are
+    // visited from the highest bound down, and the walk ends where a bound
+    // cannot reach the best similarity found; a person that could only tie
+    // is looked at only when its name would win the tie. A template is left
+    // as soon as its sum so far and the bound of the cells still to come
+    // cannot change the result.
+    bool identify(const Face &face, const Bytes &probe, const Persons &persons, const std::string *&who,
+                  int &best) override {
+        if (probe.size() != (size_t)TPL_SIZE)
+            return Backend::identify(face, probe, persons, who, best);
+        best = -1;
+        who = nullptr;
+        const uint8_t *a = probe.data() + 4;
+        struct Candidate {
+            uint32_t rest[BLOCKS + 1];  // bound of the blocks from k on
+            int reach;
+            const std::string *name;
+            const Person *person;
+        };
+        std::vector<Candidate> order(persons.size());
+        size_t n = 0;
+        // Bounds and first templates lie apart in memory: fetched eight persons ahead.
+        auto ahead = persons.begin();
+        for (int i = 0; i < 8 && ahead != persons.end(); i++)
+            ++ahead;
+        for (auto &p : persons) {
+            if (ahead != persons.end()) {
+                const Person &q = (ahead++)->second;
+                for (size_t l = 0; l < q.bound.size(); l += 64)
+                    __builtin_prefetch(q.bound.data() + l);
+                if (!q.templates.empty())
+                    for (size_t l = 0; l < q.templates[0].size(); l += 64)
+                        __builtin_prefetch(q.templates[0].data() + l);
+            }
+            if (p.second.templates.empty())
+                continue;
+            Candidate &c = order[n++];
+            c.name = &p.first;
+            c.person = &p.second;
+            c.rest[BLOCKS] = 0;
+            if (p.second.bound.size() == (size_t)DIM) {
+                for (int k = BLOCKS - 1; k >= 0; k--)
+                    c.rest[k] = c.rest[k + 1] + lbpDotPart(a + k * BLOCK, p.second.bound.data() + k * BLOCK, BLOCK);
+            } else {
+                for (int k = BLOCKS - 1; k >= 0; k--)
+                    c.rest[k] = c.rest[k + 1] + BLOCK * 255u * 255u;
+            }
+            c.reach = similarityOfDot(c.rest[0]);
+            // The first template gives a similarity the person reaches at least:
+            // the best so far starts high and later templates end soon.
+            for (auto &t : p.second.templates) {
+                if (t.size() != (size_t)TPL_SIZE)
+                    continue;
+                int s = similarityOfDot(lbpDot(a, t.data() + 4));
+                if (s > best || (s == best && p.first < *who)) {
+                    best = s;
+                    who = &p.first;
+                }
+                break;
+            }
+        }
+        order.resize(n);
+        // By the bound itself, not its clipped similarity: the likeliest first.
+        std::sort(order.begin(), order.end(),
+                  [](const Candidate &x, const Candidate &y) { return x.rest[0] > y.rest[0]; });
+        for (const Candidate &c : order) {
+            if (c.reach < best)
+                break;
+            bool winsTie = !who || *c.name < *who;
+            if (c.reach == best && !winsTie)
+                continue;
+            // A bound of 0 is every template's similarity: nothing to compute.
+            if (c.reach == 0) {
+                best = 0;
+                who = c.name;
+                continue;
+            }
+            // The smallest sum that changes the result.
+            uint32_t need = dotReaching(winsTie ? best : best + 1);
+            // All templates of the person a block at a time, so that their
+            // memory is read side by side; the next person's is fetched ahead.
+            if (&c != &order.back())
+                for (auto &t : (&c + 1)->person->templates)
+                    for (int l = 0; l < 512 && (size_t)l < t.size(); l += 64)
+                        __builtin_prefetch(t.data() + l);
+            const uint8_t *tb[64];
+            uint32_t dot[64];
+            int alive = 0, s = -1;
+            for (auto &t : c.person->templates) {
+                if (t.size() != (size_t)TPL_SIZE)
+                    s = 0;
+                else if (alive < 64)
+                    tb[alive] = t.data() + 4, dot[alive++] = 0;
+            }
+            for (int k = 0; k < BLOCKS && alive > 0; k++) {
+                int kept = 0;
+                for (int i = 0; i < alive; i++) {
+                    uint32_t d = dot[i] + lbpDotPart(a + k * BLOCK, tb[i] + k * BLOCK, BLOCK);
+                    if (d + c.rest[k + 1] >= need)
+                        tb[kept] = tb[i], dot[kept++] = d;
+                }
+                alive = kept;
+            }
+            for (int i = 0; i < alive; i++)
+                s = std::max(s, similarityOfDot(dot[i]));
+            if (s < 0)
+                continue;
+            if (s > best || (s == best && winsTie)) {
+                best = s;
+                who = c.name;
+            }
+        }
+        return who != nullptr;
     }
 
     bool validTemplate(const Bytes &t) const override {

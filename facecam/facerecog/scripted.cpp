@@ -52,8 +52,8 @@ class Scripted : public Backend {
         return true;
     }
 
-    int similarity(const Face &face, const Bytes &probe, const Bytes &stored) override {
-        return probe == stored ? face.match : face.stranger;
+    int similarity(const Face &face, const Bytes &probe, const Template &stored) override {
+        return stored.equals(probe) ? face.match : face.stranger;
     }
 
     bool validTemplate(const Bytes &t) const override {

@@ -1,16 +1,27 @@
 // Byte helpers of the face engine.
 #include "backend.h"
+#include "term/crypto.h"
 
 namespace fr {
 
-uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc) {
-    crc = ~crc;
-    for (size_t i = 0; i < n; i++) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; k++)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+uint32_t crc32(const uint8_t *p, size_t n) { return crc32_ieee(p, n); }
+
+// Every template of every person, in name order: the first to reach the best
+// similarity wins, so among equals the smallest name.
+bool Backend::identify(const Face &face, const Bytes &probe, const Persons &persons,
+                       const std::string *&who, int &best) {
+    best = -1;
+    who = nullptr;
+    for (auto &p : persons) {
+        for (auto &t : p.second.templates) {
+            int s = similarity(face, probe, t);
+            if (s > best) {
+                best = s;
+                who = &p.first;
+            }
+        }
     }
-    return ~crc;
+    return who != nullptr;
 }
 
 void putU32(Bytes &b, uint32_t v) {
@@ -58,6 +69,16 @@ bool Reader::bytes(size_t len, Bytes &out) {
     out.assign(p + pos, p + pos + len);
     pos += len;
     return true;
+}
+
+const uint8_t *Reader::view(size_t len) {
+    if (!ok || n - pos < len) {
+        ok = false;
+        return nullptr;
+    }
+    const uint8_t *v = p + pos;
+    pos += len;
+    return v;
 }
 
 bool Reader::bytes(size_t len, std::string &out) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RecognitionAPI.h"
+#include "facekit.h"
 #include "scenestamp.h"
 #include "testsupport.h"
 
@@ -20,21 +21,7 @@ namespace {
 
 typedef std::vector<uint8_t> Frame;
 
-// A 720 x 1024 engine frame: grey, or a picture scaled to zoom x 720 pixels
-// wide with its point (cx, cy) moved to (360 + dx, 512 + dy).
-Frame pictureFrame(const cv::Mat &pic, double zoom, double cx, double cy, int dx = 0, int dy = 0) {
-    cv::Mat canvas(1024, 720, CV_8UC3, cv::Scalar(128, 128, 128));
-    int w = (int)(720 * zoom), h = pic.rows * w / pic.cols;
-    double f = (double)w / pic.cols;
-    cv::Mat scaled;
-    cv::resize(pic, scaled, cv::Size(w, h), 0, 0, cv::INTER_AREA);
-    int x0 = (int)(360 - cx * f) + dx, y0 = (int)(512 - cy * f) + dy;
-    cv::Rect dst = cv::Rect(x0, y0, w, h) & cv::Rect(0, 0, 720, 1024);
-    scaled(cv::Rect(dst.x - x0, dst.y - y0, dst.width, dst.height)).copyTo(canvas(dst));
-    cv::Mat yuv;
-    cv::cvtColor(canvas, yuv, cv::COLOR_BGR2YUV_I420);
-    return Frame(yuv.data, yuv.data + yuv.total());
-}
+using facekit::pictureFrame;
 
 Frame sceneFrame(uint32_t scene) {
     Frame f(720 * 1024 * 3 / 2, 128);
@@ -182,10 +169,12 @@ TEST_P(EngineContract, ForeignOrDamagedBytesAreRefused) {
     EXPECT_EQ(RecognitionAPI_getNumberOfTrainedFaces("eve"), 0);
     EXPECT_EQ(RecognitionAPI_getNbrOfPersons(), 1);
     RecognitionAPI_release();
-    // A gallery that is not ours is refused and left as it is.
+    // A gallery that is not ours is refused and kept aside; the engine starts empty.
     ASSERT_TRUE(tt::writeFile(b, "not a gallery at all"));
-    EXPECT_EQ(RecognitionAPI_initialize(720, 1024, 0, b.c_str(), 10), FR_ERR_GALLERY);
-    EXPECT_EQ(tt::readFile(b), "not a gallery at all");
+    EXPECT_EQ(RecognitionAPI_initialize(720, 1024, 0, b.c_str(), 10), 0);
+    EXPECT_EQ(RecognitionAPI_getNbrOfPersons(), 0);
+    EXPECT_EQ(tt::readFile(b + ".bad"), "not a gallery at all");
+    RecognitionAPI_release();
     // A name that is empty or too long is refused.
     ASSERT_EQ(RecognitionAPI_initialize(720, 1024, 0, a.c_str(), 10), 0);
     EXPECT_EQ(RecognitionAPI_finalizeEnroll(""), FR_ERR_ARG);

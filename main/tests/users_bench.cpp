@@ -80,6 +80,7 @@ int main() {
     closeUserDatabase();
 
     // 1,000,000 event rows in both copies, then single rows timed.
+    const int kLogFill = 1000000;
     sql_init_log();
     sql_close_log();
     const char *fill =
@@ -95,13 +96,45 @@ int main() {
     row.time = TimeB6{26, 12, 14, 8, 0, 0};
     memcpy(row.UID, "00000001", 8);
     row.AUTH = 1;
-    const int rows = 1000;
-    t0 = Clock::now();
-    for (int k = 0; k < rows; k++)
-        sql_insert_log(&row);
-    double rowMs = msSince(t0) / rows;
-    printf("event row to main and backup with %d rows stored: %.3f ms\n", (int)g_tmSystem.log_total - rows,
-           rowMs);
+    // Beside it, on the same connections (same files, settings and trigger):
+    // the same INSERT prepared once and only rebound and stepped.
+    const char *ins =
+        "INSERT OR IGNORE INTO USER_LOG (REGTIME, UID, THUMB, CARD_TYPE, TYPE, MODE, MATCHING_TYPE, MANAGER, "
+        "STATUS, AUTH, ATT, ATTCOUNT, VX) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?);";
+    sqlite3_stmt *plain[2] = {nullptr, nullptr};
+    sqlite3_prepare_v2(g_dbSql, ins, -1, &plain[0], nullptr);
+    sqlite3_prepare_v2(g_dbSql_B, ins, -1, &plain[1], nullptr);
+    auto plainRow = [&] {
+        for (sqlite3_stmt *st : plain) {
+            sqlite3_bind_text(st, 1, "2026-12-14 08:00:00", -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, row.UID, 8, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, "", 0, SQLITE_TRANSIENT);
+            for (int c = 4; c <= 12; c++)
+                sqlite3_bind_int(st, c, c == 10);
+            sqlite3_bind_blob(st, 13, &row.VX, 1, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+    };
+    // Rounds of each in turn, so that both see the same file sizes and caches.
+    const int rounds = 10, perRound = 200;
+    double rowMs = 0, plainMs = 0;
+    for (int r = 0; r < rounds; r++) {
+        t0 = Clock::now();
+        for (int k = 0; k < perRound; k++)
+            sql_insert_log(&row);
+        rowMs += msSince(t0);
+        t0 = Clock::now();
+        for (int k = 0; k < perRound; k++)
+            plainRow();
+        plainMs += msSince(t0);
+    }
+    rowMs /= rounds * perRound;
+    plainMs /= rounds * perRound;
+    sqlite3_finalize(plain[0]);
+    sqlite3_finalize(plain[1]);
+    printf("event row to main and backup with %d rows stored: %.3f ms; plain cached INSERT: %.3f ms; ratio %.2f\n",
+           kLogFill, rowMs, plainMs, rowMs / plainMs);
     sql_close_log();
 
     fflush(stdout);
