@@ -46,7 +46,7 @@ allUp() {
   [ -n "$top" ] || return 1
   [ -n "$programs" ] || return 0
   have=""
-  for t in /proc/$top/task/*; do
+  for t in /proc/${top%% *}/task/*; do
     for pid in $(cat "$t/children" 2>/dev/null); do
       have="$have $(cat "/proc/$pid/comm" 2>/dev/null)"
     done

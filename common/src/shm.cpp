@@ -96,17 +96,30 @@ int handshake(int32_t sCommon::*field) {
 
 int bcd(int v) { return ((v / 10) << 4) | (v % 10); }
 
-// The block this process has just made: attached and initialised.
-void *createdBlock(int id) {
-    printf("[SharedMemory] sm_initSharedMemory() : New Shared Memory (key = %d, shm_id = %d) "
-           "is created !!!\n",
-           SHM_KEY, id);
+// Attaches block id after saying which it is (the new or the existing one).
+void *attachBlock(int id, bool created) {
+    if (created)
+        printf("[SharedMemory] sm_initSharedMemory() : New Shared Memory (key = %d, shm_id = %d) "
+               "is created !!!\n",
+               SHM_KEY, id);
+    else
+        printf("[SharedMemory] sm_initSharedMemory() : Existing Shared Memory (key = %d, shm_id = "
+               "%d) !!!\n",
+               SHM_KEY, id);
     void *p = shmat(id, nullptr, 0);
     if (p == (void *)-1) {
         printf("......[SharedMemory] sm_initSharedMemory() : Fail to attach Shared Memory to "
                "my process......\n");
         return nullptr;
     }
+    return p;
+}
+
+// The block this process has just made: attached and initialised.
+void *createdBlock(int id) {
+    void *p = attachBlock(id, true);
+    if (!p)
+        return nullptr;
     g_shared.store(p);
     sCommon *c = static_cast<sCommon *>(p);
     memset(c, 0, sizeof *c);
@@ -207,15 +220,9 @@ void *sm_initSharedMemory(void) {
             return nullptr;
         }
     }
-    printf("[SharedMemory] sm_initSharedMemory() : Existing Shared Memory (key = %d, shm_id = %d) "
-           "!!!\n",
-           SHM_KEY, id);
-    void *p = shmat(id, nullptr, 0);
-    if (p == (void *)-1) {
-        printf("......[SharedMemory] sm_initSharedMemory() : Fail to attach Shared Memory to my "
-               "process......\n");
+    void *p = attachBlock(id, false);
+    if (!p)
         return nullptr;
-    }
     void *expected = nullptr;
     if (!g_shared.compare_exchange_strong(expected, p)) {
         // Another thread attached first; keep its address.

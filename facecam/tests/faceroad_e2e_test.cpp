@@ -38,16 +38,7 @@ class FaceRoadE2E : public ::testing::Test {
     // Each case starts from a fresh board: the queues and the shared block an
     // earlier case of this process left behind (the block outlives its
     // programs, as on the board) are removed first.
-    FaceRoadE2E() {
-        for (int key : {MSGQ_KEY_SERVER, MSGQ_KEY_CLIENT}) {
-            int q = msgget(key, 0);
-            if (q >= 0)
-                msgctl(q, IPC_RMID, nullptr);
-        }
-        int id = shmget(SHM_KEY, 0, 0);
-        if (id >= 0)
-            shmctl(id, IPC_RMID, nullptr);
-    }
+    FaceRoadE2E() { tt::removeTerminalIpc(); }
 
     ~FaceRoadE2E() override {
         gui.close();

@@ -153,14 +153,7 @@ TEST(IpcOwner, ForeignObjectsAreRemadeByTheirProgram) {
         EXPECT_EQ(asUser(kNobody, [] { return !canUse(); }), 0);
         p.signal(SIGINT);
         p.wait(10s);
-        for (int key : {MSGQ_KEY_SERVER, MSGQ_KEY_CLIENT}) {
-            int q = msgget(key, 0);
-            if (q >= 0)
-                msgctl(q, IPC_RMID, nullptr);
-        }
-        int id = shmget(SHM_KEY, 0, 0);
-        if (id >= 0)
-            shmctl(id, IPC_RMID, nullptr);
+        tt::removeTerminalIpc();
     }
 }
 
@@ -183,8 +176,6 @@ TEST(IpcOwner, ObjectsThatCannotBeRemovedStopTheProgram) {
         Owner q = queueOwner(MSGQ_KEY_CLIENT);
         EXPECT_TRUE(q.ok && q.uid == kNobody);
         EXPECT_EQ(q.messages, 1u) << "the planted message was taken";
-        for (int key : {MSGQ_KEY_SERVER, MSGQ_KEY_CLIENT})
-            msgctl(msgget(key, 0), IPC_RMID, nullptr);
-        shmctl(shmget(SHM_KEY, 0, 0), IPC_RMID, nullptr);
+        tt::removeTerminalIpc();
     }
 }
