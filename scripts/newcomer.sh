@@ -29,6 +29,16 @@ waitLog() {
     sleep 0.2
   done
 }
+# Waits up to $2 seconds for one more line with the text $1 than there was
+# when $3 (the count before) was taken.
+waitMore() {
+  i=0
+  until [ "$(grep -c -- "$1" "$tmp/run.log" || true)" -gt "$3" ]; do
+    i=$((i + 1)); [ $i -le $(($2 * 5)) ] || fail "no new \"$1\" within $2 s"
+    sleep 0.2
+  done
+}
+count() { grep -c -- "$1" "$tmp/run.log" || true; }
 start() {
   : > "$tmp/run.log"
   ./scripts/run.sh > "$tmp/run.log" 2>&1 &
@@ -70,14 +80,12 @@ done
 step "door pulse seen: $(grep 'gpio 176' run/board/tmp/board-trace.log | tail -n 2 | tr '\n' ' ')"
 
 step "face road: presence, then the portrait at zoom 2.2 at (224, 113)"
+# The screen turns the camera on when someone is detected (it stays on).
+found=$(count "recognitionRequest == true")
 sim/board run/board presence 400
 sim/board run/board face tests/data/faces/astronaut.png 2.2 224,113
-i=0
-until [ -s run/board/tmp/face-engine.log ]; do
-  i=$((i + 1)); [ $i -le 100 ] || fail "the face engine never opened (run/board/tmp/face-engine.log)"
-  sleep 0.2
-done
-step "face engine: $(tail -n 1 run/board/tmp/face-engine.log)"
+waitMore "recognitionRequest == true" 30 "$found"
+step "the engine found the face and handed it to recognition"
 sim/board run/board face-off
 sim/board run/board presence away
 

@@ -177,8 +177,9 @@ void *sm_initSharedMemory(void) {
             return createdBlock(id);
         if (errno != EEXIST)
             break;
-        // Size 0 opens a block of any size, so a wrong one can be reported.
-        id = shmget(SHM_KEY, 0, SHM_MODE);
+        // Size 0 opens a block of any size, so a wrong one can be reported;
+        // no mode asked, so a block we may not use is still seen and judged.
+        id = shmget(SHM_KEY, 0, 0);
         if (id < 0) {
             if (errno == ENOENT)
                 continue;  // removed meanwhile: make it

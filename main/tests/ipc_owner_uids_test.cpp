@@ -162,13 +162,14 @@ TEST(IpcOwner, ForeignObjectsAreRemadeByTheirProgram) {
 TEST(IpcOwner, ObjectsThatCannotBeRemovedStopTheProgram) {
     if (!haveUsers())
         GTEST_SKIP() << "the sandbox maps only root (run as root: sim/sandbox --uids)";
+    for (int mode : {0666, 0600})
     for (const char *prog : {"term_main", "term_io", "term_facecam"}) {
-        SCOPED_TRACE(prog);
+        SCOPED_TRACE(std::string(prog) + (mode == 0600 ? ", objects owner only" : ", objects open to all"));
         tt::Board board;
         peers::writeSettings(board, nullptr);
         // The board folder must be writable by the program's user.
         ASSERT_TRUE(chownTree(board.root(), kOther));
-        ASSERT_EQ(asUser(kNobody, [] { return plantObjects(0666); }), 0);
+        ASSERT_EQ(asUser(kNobody, [&] { return plantObjects(mode); }), 0);
         tt::Process p;
         ASSERT_TRUE(p.start("/usr/bin/setpriv", asLauncher(prog, kOther)));
         EXPECT_EQ(p.wait(20s), 1) << p.output();
