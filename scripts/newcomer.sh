@@ -29,16 +29,6 @@ waitLog() {
     sleep 0.2
   done
 }
-# Waits up to $2 seconds for one more line with the text $1 than there was
-# when $3 (the count before) was taken.
-waitMore() {
-  i=0
-  until [ "$(grep -c -- "$1" "$tmp/run.log" || true)" -gt "$3" ]; do
-    i=$((i + 1)); [ $i -le $(($2 * 5)) ] || fail "no new \"$1\" within $2 s"
-    sleep 0.2
-  done
-}
-count() { grep -c -- "$1" "$tmp/run.log" || true; }
 start() {
   : > "$tmp/run.log"
   ./scripts/run.sh > "$tmp/run.log" 2>&1 &
@@ -79,19 +69,32 @@ until grep 'gpio 176' run/board/tmp/board-trace.log | tail -n 2 | tr '\n' ' ' | 
 done
 step "door pulse seen: $(grep 'gpio 176' run/board/tmp/board-trace.log | tail -n 2 | tr '\n' ' ')"
 
-step "face road: presence, then the portrait at zoom 2.2 at (224, 113)"
-# The screen turns the camera on when someone is detected (it stays on).
-found=$(count "recognitionRequest == true")
-sim/board run/board presence 400
-sim/board run/board face tests/data/faces/astronaut.png 2.2 224,113
-waitMore "recognitionRequest == true" 30 "$found"
-step "the engine found the face and handed it to recognition"
-sim/board run/board face-off
-sim/board run/board presence away
-
 step "kill -TERM of run.sh stops the terminal"
 kill -TERM "$run"
 wait "$run" || fail "run.sh ended with status $? after kill -TERM"
 run=""
 grep -q "terminal stopped" "$tmp/run.log" || fail "no \"terminal stopped\""
+
+step "face road: start, presence, then the portrait at zoom 2.2 at (224, 113)"
+start 120
+sleep 2
+# The screen turns the camera on when someone is detected; the preview
+# (dev/fb1) then shows what the camera sees. That the engine finds this face
+# at this zoom and point is what faceroad_e2e_test checks.
+sim/board run/board presence 400
+waitLog "Cam on" 20
+sleep 1
+before=$(md5sum < run/board/dev/fb1)
+sim/board run/board face tests/data/faces/astronaut.png 2.2 224,113
+i=0
+until [ "$(md5sum < run/board/dev/fb1)" != "$before" ]; do
+  i=$((i + 1)); [ $i -le 75 ] || fail "the preview (run/board/dev/fb1) never showed the face"
+  sleep 0.2
+done
+step "the camera is on and the preview shows the face"
+sim/board run/board face-off
+sim/board run/board presence away
+sim/board run/board stop
+wait "$run" || fail "run.sh ended with status $? after sim/board stop"
+run=""
 step "all steps passed"

@@ -80,3 +80,23 @@ TEST(GuiLinkPeer, OnlyALiveConnectionOfOurUserIsServed) {
         EXPECT_FALSE(r.gui.closedByServer());
     }
 }
+
+// A client on an IPv6 socket reaches the IPv4 server through a mapped
+// address; its entry is in tcp6 and is found there.
+TEST(GuiLinkPeer, OurClientOnAnIpv6SocketIsServed) {
+    peers::Rig r;
+    peers::writeSettings(r.board, nullptr);
+    ASSERT_NO_FATAL_FAILURE(r.start(false));
+    int fd = socket(AF_INET6, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(15150);
+    ASSERT_EQ(inet_pton(AF_INET6, "::ffff:127.0.0.1", &a.sin6_addr), 1);
+    ASSERT_EQ(connect(fd, (sockaddr *)&a, sizeof a), 0);
+    ASSERT_TRUE(r.main.waitOutput("gui_client_open okay", 5s)) << r.main.output();
+    std::vector<uint8_t> f = peers::frame(MQ_GUI_INIT);
+    ASSERT_EQ(send(fd, f.data(), f.size(), MSG_NOSIGNAL), (ssize_t)f.size());
+    EXPECT_TRUE(r.io->wait(MQ_MEVENT_NFC_START, nullptr, 1, 5s)) << r.main.output();
+    close(fd);
+}
