@@ -1,7 +1,7 @@
 # term_add_tests(DIR <dir> LIBS <libs...>)
 # Every <dir>/*_test.cpp becomes one GoogleTest program. Each test case runs as its
 # own ctest entry inside sim/sandbox --net, so parallel tests never share queues,
-# shared memory, ports or pids.
+# shared memory, ports or pids (a *_uids_test with --uids, see sim/sandbox).
 include(GoogleTest)
 function(term_add_tests)
   if(NOT TERM_TESTS)
@@ -14,9 +14,15 @@ function(term_add_tests)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${T_LIBS} term_testsupport GTest::gtest GTest::gtest_main Threads::Threads)
+    # A test named *_uids_test acts as other users too: its sandbox maps
+    # more than root.
+    set(sandbox "${CMAKE_SOURCE_DIR}/sim/sandbox;--net")
+    if(name MATCHES "_uids_test$")
+      list(APPEND sandbox "--uids")
+    endif()
     set_target_properties(${name} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/sim/sandbox;--net")
+      CROSSCOMPILING_EMULATOR "${sandbox}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 120)
   endforeach()

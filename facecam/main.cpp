@@ -13,6 +13,7 @@
 #include "term/codes.h"
 #include "term/gpio.h"
 #include "term/msgq.h"
+#include "term/shm.h"
 
 
 std::atomic<int32_t> g_running{0};
@@ -255,11 +256,13 @@ int main(int argc, char **argv) {
     }
     initialVariable();
     usingRecognize = 0;
-    if (msgQClientStarting(MSGQ_ID_FACECAM) != 0) {
-        FC_LOG("FACE:ERR-message queue client cannot start");
+    // Queues and the shared block of another user are refused
+    // (msgq_openOwned, sm_initSharedMemory): the program ends with status 1.
+    if (msgQClientStarting(MSGQ_ID_FACECAM) != 0 || !sm_getSharedMemory()) {
+        FC_LOG("FACE:ERR-message queue client or shared block cannot start");
         msgQClientEnding();
         SetLogFileSave();
-        return 0;
+        return 1;
     }
     g_running = 1;
     msgQSendCmd_faceCamera(MQ_DAEMON_STARTED, 0, 0, 0, nullptr);

@@ -44,6 +44,14 @@ void releaseControl() {
 
 } // namespace
 
+void door_lockRelay(void) {
+    // A relay that was switched when term_io ended (a crash in mid-pulse
+    // leaves it held) is released as soon as term_io runs again.
+    uint8_t mode = ev(IO_EV_RELAY_MODE);
+    setDoorDirection(levelLocked(mode));
+    IO_LOG("GIO(%d):door relay locked (%d), relay mode %d", 3, levelLocked(mode), mode);
+}
+
 void CheckForceDoorControl(int force) {
     struct tm *tm = GetlocaltimeZ();
     int sec = tm ? tm->tm_sec : 0;

@@ -44,6 +44,9 @@ void *threadLedControlfunction(void *arg);
 void *threadImx6DeviceCheckfunction(void *arg);
 void *threadAPlayfunction(void *arg);
 void CheckForceDoorControl(int force);
+// Drives the door relay to the locked level of the current relay mode
+// (mode 0 until the first configuration arrives): at start and at every stop.
+void door_lockRelay(void);
 
 int make_nfc(void);
 void nfcExit(void);

@@ -108,12 +108,19 @@ int main(int argc, char **argv) {
         SetLogOption(argv[1][0] == 'd' ? 1 : 2);
     }
     initialVariable_Rs422();
+    door_lockRelay();
     allocateGpio();
     LedSet(0, LED_ON);
     LedSet(1, LED_ON);
 
-    if (msgQClientStarting(MSGQ_ID_IO) == 0 &&
-        (g_clientQid = msgget(MSGQ_KEY_CLIENT, 0600 | IPC_CREAT)) >= 0) {
+    // Queues and the shared block of another user are refused
+    // (msgq_openOwned, sm_initSharedMemory): term_io then ends with status 1.
+    int status = 0;
+    if (msgQClientStarting(MSGQ_ID_IO) != 0 || (g_clientQid = msgq_clientQueue()) < 0 ||
+        !io_common()) {
+        IO_LOG("422(%d):ERR- queues or shared block not usable, stopping", 3);
+        status = 1;
+    } else {
         g_running_gpio_normal = 1;
         g_running = 1;
         pthread_attr_t attr;
@@ -148,6 +155,7 @@ int main(int argc, char **argv) {
     }
 
     SetKeyLedMode("0", "0");
+    door_lockRelay();
     freeGpio();
     // The poll thread is joined before the reader library is closed.
     nfcJoin();
@@ -155,5 +163,5 @@ int main(int argc, char **argv) {
     msgQClientEnding();
     IO_LOG("422(%d):Closed program.", 3);
     SetLogFileSave();
-    return 0;
+    return status;
 }

@@ -15,6 +15,7 @@
 #include "envtask.h"
 #include "tasks.h"
 #include "term/board.h"
+#include "term/boardlock.h"
 #include "term/dlog.h"
 #include "term/gpio.h"
 
@@ -72,6 +73,14 @@ static void waitPass(void) {
 
 int main(int argc, char **argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Before anything is stopped: a second launcher on a board would end the
+    // first one's programs and start its own beside them.
+    char holder[320];
+    if (board_lock("/tmp/term_launcher.lock", holder, sizeof holder) != 0) {
+        printf("[INFO]\t%4d:board %s is held by %s: not started %s\n", __LINE__,
+               board_pathS("/").c_str(), holder, __func__);
+        return 1;
+    }
     killAllPrograms();
 
     int button = 1;

@@ -175,6 +175,14 @@ void taskReapChildren(void) {
                 t.pid = -1;
                 t.countdown = t.restartDelay;
                 printf("[INFO]\t%4d:killed child pid=%d, %s, ndx=%d %s\n", __LINE__, (int)pid, t.name, i, __func__);
+                // Why it ended, so a program that refuses to start (a queue
+                // of another user it cannot remove) is seen in the log.
+                if (WIFEXITED(st))
+                    printf("[INFO]\t%4d:%s ended with status %d, restart in %d s %s\n", __LINE__,
+                           t.name, WEXITSTATUS(st), (int)t.restartDelay, __func__);
+                else if (WIFSIGNALED(st))
+                    printf("[INFO]\t%4d:%s ended by signal %d, restart in %d s %s\n", __LINE__,
+                           t.name, WTERMSIG(st), (int)t.restartDelay, __func__);
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "menu.h"
 #include "system.h"
 #include "term/sock.h"
+#include "term/tcptable.h"
 
 GuiClient g_clGui = {-1, 0, 0, {0, 0, 0, 0, nullptr}, {0}};
 
@@ -76,6 +77,36 @@ static uint16_t headerLen(void) { return (uint16_t)(g_clGui.header[6] | (g_clGui
 
 static int ringCount(void) { return __atomic_load_n(&g_clGui.ring.count, __ATOMIC_ACQUIRE); }
 
+// One byte of a frame header. A frame starts with 0xC5 0x02: after 0xC5
+// anything else restarts the search at that byte, so a stray 0xC5 never
+// swallows the next frame and "C5 FF ..." is never taken for one.
+static void headerByte(uint8_t b) {
+    if (g_clGui.headerCount == 0 || (g_clGui.headerCount == 1 && b != GUI_FRAME_MARKER)) {
+        g_clGui.headerCount = b == GUI_FRAME_START ? 1 : 0;
+        g_clGui.header[0] = b;
+        return;
+    }
+    g_clGui.header[g_clGui.headerCount++] = b;
+    if (g_clGui.headerCount < GUI_FRAME_HEADER)
+        return;
+    uint16_t len = headerLen();
+    if (len > GUI_PAYLOAD_MAX) {
+        // A length no frame can have: drop the header and look for the next
+        // start among its bytes (a stray 0xC5 just before a real frame)
+        // instead of waiting for bytes that would stall the link.
+        printf("[INFO]\t%4d:GUI(0):Err- frame cmd %u len %u dropped %s\n", __LINE__,
+               (unsigned)(g_clGui.header[2] | (g_clGui.header[3] << 8)), (unsigned)len, __func__);
+        uint8_t rest[GUI_FRAME_HEADER - 1];
+        memcpy(rest, g_clGui.header + 1, sizeof rest);
+        g_clGui.headerCount = 0;
+        for (uint8_t r : rest)
+            headerByte(r);
+    } else if (len == 0) {
+        g_clGui.headerCount = 0;
+        decodePacket(le32(g_clGui.header), le32(g_clGui.header + 4), nullptr);
+    }
+}
+
 void decodeGuiProcess(int index, const uint8_t *data, int length) {
     // Only the reading thread changes the ring; the senders never touch it.
     if (g_clGui.fd < 0 || index != g_clGui.index || !g_clGui.ring.buffer || length <= 0)
@@ -101,35 +132,7 @@ void decodeGuiProcess(int index, const uint8_t *data, int length) {
         uint8_t b;
         if (queueGetByte(&g_clGui.ring, &b) < 0)
             return;
-        if (g_clGui.headerCount == 0) {
-            if (b != GUI_FRAME_START)
-                continue;
-            g_clGui.header[0] = b;
-            g_clGui.headerCount = 1;
-            continue;
-        }
-        g_clGui.header[g_clGui.headerCount++] = b;
-        if (g_clGui.headerCount == GUI_FRAME_HEADER) {
-            uint16_t len = headerLen();
-            if (len > GUI_PAYLOAD_MAX) {
-                // A length no frame can have: drop the header and look for
-                // the next start byte instead of waiting for bytes that
-                // would stall the link until reconnect.
-                // The next start byte may sit inside the dropped header (a
-                // stray 0xC5 just before a real frame): parsing goes on from
-                // there.
-                printf("[INFO]\t%4d:GUI(0):Err- frame cmd %u len %u dropped %s\n", __LINE__,
-                       (unsigned)(g_clGui.header[2] | (g_clGui.header[3] << 8)), (unsigned)len, __func__);
-                int at = 1;
-                while (at < GUI_FRAME_HEADER && g_clGui.header[at] != GUI_FRAME_START)
-                    at++;
-                memmove(g_clGui.header, g_clGui.header + at, (size_t)(GUI_FRAME_HEADER - at));
-                g_clGui.headerCount = (uint16_t)(GUI_FRAME_HEADER - at);
-            } else if (len == 0) {
-                g_clGui.headerCount = 0;
-                decodePacket(le32(g_clGui.header), le32(g_clGui.header + 4), nullptr);
-            }
-        }
+        headerByte(b);
     }
 }
 
@@ -197,34 +200,28 @@ int SetModetoGUI(void) {
 void SetDefaultGUI(void) {}
 
 // The link serves the terminal's own user interface only: the connecting
-// socket must belong to the user term_main runs as. Loopback TCP carries no
-// peer credentials, so the owner is read from the kernel's socket table of
-// this network namespace.
+// socket must belong to the user term_main runs as. Only a live connection
+// counts: the peer's entry must match both ends exactly, be ESTABLISHED and
+// have a socket (inode); a client that wrote and closed at once leaves an
+// entry (TIME_WAIT, uid 0, inode 0) that proves nothing and is refused.
 static bool peerIsSameUser(int fd) {
     struct sockaddr_in me, peer;
     socklen_t l1 = sizeof me, l2 = sizeof peer;
-    if (getsockname(fd, (struct sockaddr *)&me, &l1) < 0 || getpeername(fd, (struct sockaddr *)&peer, &l2) < 0)
+    if (getsockname(fd, (struct sockaddr *)&me, &l1) < 0 || getpeername(fd, (struct sockaddr *)&peer, &l2) < 0 ||
+        me.sin_family != AF_INET || peer.sin_family != AF_INET)
         return false;
-    FILE *f = fopen("/proc/self/net/tcp", "r");
-    if (!f)
-        return false;
-    char line[512];
-    bool same = false;
-    unsigned wantLocalIp = peer.sin_addr.s_addr, wantLocalPort = ntohs(peer.sin_port);
-    unsigned wantRemIp = me.sin_addr.s_addr, wantRemPort = ntohs(me.sin_port);
-    while (fgets(line, sizeof line, f)) {
-        unsigned lip, lport, rip, rport, st;
-        unsigned long uid;
-        if (sscanf(line, " %*u: %8X:%4X %8X:%4X %2X %*x:%*x %*x:%*x %*x %lu", &lip, &lport, &rip, &rport, &st,
-                   &uid) != 6)
-            continue;
-        if (lip == wantLocalIp && lport == wantLocalPort && rip == wantRemIp && rport == wantRemPort) {
-            same = uid == (unsigned long)geteuid();
-            break;
-        }
-    }
-    fclose(f);
-    return same;
+    term::TcpEntry e;
+    const char *why = nullptr;
+    if (!term::tcpTableFind(peer.sin_addr.s_addr, ntohs(peer.sin_port), me.sin_addr.s_addr, ntohs(me.sin_port), &e))
+        why = "no socket entry";
+    else if (e.state != term::kTcpEstablished || e.inode == 0)
+        why = "not a live connection";
+    else if (e.uid != (unsigned long)geteuid())
+        why = "another user";
+    if (why)
+        printf("[INFO]\t%4d:GUI(0):Err- client port %u refused: %s %s\n", __LINE__, (unsigned)ntohs(peer.sin_port),
+               why, __func__);
+    return !why;
 }
 
 void *threadGuifunction(void *name) {
@@ -254,7 +251,6 @@ void *threadGuifunction(void *name) {
             if (slot < 0)
                 continue;
             if (!peerIsSameUser(srv->client[slot])) {
-                printf("[INFO]\t%4d:GUI(0):Err- client of another user refused %s\n", __LINE__, __func__);
                 tcp_server_clientClose(srv, slot);
             } else if (gui_client_open(slot, srv->client[slot]) < 0) {
                 printf("[INFO]\t%4d:gui_client_open fail %s\n", __LINE__, __func__);

@@ -21,6 +21,7 @@
 #include "settings.h"
 #include "system.h"
 #include "term/board.h"
+#include "term/boardlock.h"
 #include "term/dlog.h"
 #include "term/gpio.h"
 #include "term/sound.h"
@@ -254,7 +255,26 @@ int main(int argc, char **argv) {
     sigaction(SIGUSR1, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    // Two term_main on one board would double every event row and sound.
+    char holder[320];
+    if (board_lock("/tmp/term_main.lock", holder, sizeof holder) != 0) {
+        printf("[INFO]\t%4d:MAIN(0):board %s is held by %s: not started %s\n", __LINE__,
+               board_pathS("/").c_str(), holder, __func__);
+        SetLogFileSave();
+        return 1;
+    }
+
     initialVariable();
+    // Queues and the shared block that another user made are removed and made
+    // again; when that fails term_main ends with status 1 (the reason logged).
+    if (msgQueueStarting() != 0 || !sm_getSharedMemory()) {
+        printf("[INFO]\t%4d:MAIN(0):queues or shared block not usable: stopping %s\n", __LINE__,
+               __func__);
+        sql_close_log();
+        closeUserDatabase();
+        SetLogFileSave();
+        return 1;
+    }
 
     g_running = 1;
     void *(*const bodies[3])(void *) = {threadGuifunction, threadMSGQfunction, threadSubCtrlfunction};

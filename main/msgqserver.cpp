@@ -21,8 +21,6 @@ const uint32_t g_AudioSiren[4] = {201, 203, 204, 205};
 static std::atomic<int> g_serverQ{-1};
 static std::atomic<int> g_clientQ{-1};
 
-// Only the terminal's own user may talk to term_main (see term/msgq.cpp).
-static const int kQueueMode = 0600;
 // term_main asks for 492 bytes after the mtype word.
 static const size_t kServerRecv = 492;
 
@@ -33,11 +31,16 @@ static void drain(int q) {
 }
 
 int msgQueueStarting(void) {
-    g_serverQ = msgget(MSGQ_KEY_SERVER, IPC_CREAT | kQueueMode);
+    // Opened at start before the threads; "MSGQ" keeps what is open.
+    if (g_serverQ >= 0 && g_clientQ >= 0)
+        return 0;
+    // Only the terminal's own user may talk to term_main: a queue another
+    // user made first is removed and made again (msgq_openOwned).
+    g_serverQ = msgq_openOwned(MSGQ_KEY_SERVER);
     if (g_serverQ < 0)
         return -1;
     drain(g_serverQ);
-    g_clientQ = msgget(MSGQ_KEY_CLIENT, IPC_CREAT | kQueueMode);
+    g_clientQ = msgq_openOwned(MSGQ_KEY_CLIENT);
     if (g_clientQ < 0)
         return -1;
     drain(g_clientQ);

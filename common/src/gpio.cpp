@@ -233,7 +233,8 @@ void allocateGpio(void) {
 }
 
 void freeGpio(void) {
-    gpio_set_val(GPIO_DOOR_RELAY, 0);
+    // The relay is left at its locked level by the caller (term_io), which
+    // knows the relay mode.
     const int pins[] = {GPIO_DOOR_RELAY, GPIO_EXIT_BUTTON, GPIO_LED_WHITE, GPIO_LED_GREEN,
                         GPIO_LED_RED, GPIO_LCD_VENDOR};
     for (int p : pins)

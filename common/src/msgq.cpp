@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -23,8 +24,8 @@ struct KernelMsg {
 int g_serverQ = -1;
 int g_clientQ = -1;
 
-// Every participant may create the queues; only term_main's processes and
-// its user may use them.
+// Every participant may create the queues; only the terminal's own user may
+// use them.
 constexpr int kQueueMode = 0600;
 
 } // namespace
@@ -89,14 +90,63 @@ int msgq_checkedLen(const MsgQPacket *pkt, int got) {
     return pkt->len;
 }
 
+int ipc_permIsOurs(const struct ipc_perm *perm, char *why, size_t whyLen) {
+    uid_t me = geteuid();
+    const char *bad = nullptr;
+    if (perm->uid != me || perm->cuid != me)
+        bad = "another user's";
+    else if (perm->mode & 077)
+        bad = "open to other users";
+    if (!bad)
+        return 1;
+    if (why && whyLen)
+        snprintf(why, whyLen, "%s (owner %u, creator %u, mode %03o; we are %u)", bad,
+                 (unsigned)perm->uid, (unsigned)perm->cuid, (unsigned)(perm->mode & 0777),
+                 (unsigned)me);
+    return 0;
+}
+
+int msgq_openOwned(int key) {
+    // A queue that somebody else made first could carry their card records and
+    // door commands to us, or read ours: never adopted.
+    for (int attempt = 0; attempt < 2; attempt++) {
+        int q = msgget(key, IPC_CREAT | IPC_EXCL | kQueueMode);
+        if (q >= 0)
+            return q;
+        if (errno != EEXIST)
+            break;
+        q = msgget(key, 0);
+        if (q < 0)
+            continue;  // removed meanwhile: make it
+        struct msqid_ds ds;
+        char why[160];
+        if (msgctl(q, IPC_STAT, &ds) == 0) {
+            if (ipc_permIsOurs(&ds.msg_perm, why, sizeof why))
+                return q;
+        } else
+            snprintf(why, sizeof why, "not readable (%s)", strerror(errno));
+        printf("[INFO]\t%4d:queue key %d is %s: removed %s\n", __LINE__, key, why, __func__);
+        if (msgctl(q, IPC_RMID, nullptr) != 0) {
+            printf("[INFO]\t%4d:queue key %d cannot be removed (%s): not used %s\n", __LINE__, key,
+                   strerror(errno), __func__);
+            return -1;
+        }
+    }
+    printf("[INFO]\t%4d:queue key %d cannot be made (%s) %s\n", __LINE__, key, strerror(errno),
+           __func__);
+    return -1;
+}
+
 int msgQClientStarting(int unused) {
     (void)unused;
-    g_serverQ = msgget(MSGQ_KEY_SERVER, IPC_CREAT | kQueueMode);
+    g_serverQ = msgq_openOwned(MSGQ_KEY_SERVER);
     if (g_serverQ < 0)
         return -1;
-    g_clientQ = msgget(MSGQ_KEY_CLIENT, IPC_CREAT | kQueueMode);
+    g_clientQ = msgq_openOwned(MSGQ_KEY_CLIENT);
     return g_clientQ < 0 ? -1 : 0;
 }
+
+int msgq_clientQueue(void) { return g_clientQ; }
 
 int msgQClientEnding(void) {
     g_serverQ = -1;

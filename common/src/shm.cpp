@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include "term/board.h"
+#include "term/msgq.h"
 
 namespace {
 
@@ -95,6 +96,43 @@ int handshake(int32_t sCommon::*field) {
 
 int bcd(int v) { return ((v / 10) << 4) | (v % 10); }
 
+// Attaches block id after saying which it is (the new or the existing one).
+void *attachBlock(int id, bool created) {
+    if (created)
+        printf("[SharedMemory] sm_initSharedMemory() : New Shared Memory (key = %d, shm_id = %d) "
+               "is created !!!\n",
+               SHM_KEY, id);
+    else
+        printf("[SharedMemory] sm_initSharedMemory() : Existing Shared Memory (key = %d, shm_id = "
+               "%d) !!!\n",
+               SHM_KEY, id);
+    void *p = shmat(id, nullptr, 0);
+    if (p == (void *)-1) {
+        printf("......[SharedMemory] sm_initSharedMemory() : Fail to attach Shared Memory to "
+               "my process......\n");
+        return nullptr;
+    }
+    return p;
+}
+
+// The block this process has just made: attached and initialised.
+void *createdBlock(int id) {
+    void *p = attachBlock(id, true);
+    if (!p)
+        return nullptr;
+    g_shared.store(p);
+    sCommon *c = static_cast<sCommon *>(p);
+    memset(c, 0, sizeof *c);
+    sm_st32(&c->flagFacea, -1);
+    sm_st32(&c->flagUser, -1);
+    sm_st32(&c->flagMgrArea, -1);
+    sm_st32(&c->flagSpare, -1);
+    sm_st32(&c->createMark, 4);
+    // Last, so an attacher that sees the word also sees the rest.
+    sm_st32(&c->smFlag, SHM_CREATION_WORD);
+    return p;
+}
+
 } // namespace
 
 extern "C" {
@@ -129,32 +167,42 @@ void *sm_initSharedMemory(void) {
            name, (int)getpid(), (unsigned long)(uintptr_t)&g_shared,
            (unsigned long)(uintptr_t)cur);
 
-    int id = shmget(SHM_KEY, SHM_SIZE, IPC_CREAT | IPC_EXCL | SHM_MODE);
-    if (id >= 0) {
-        printf("[SharedMemory] sm_initSharedMemory() : New Shared Memory (key = %d, shm_id = %d) "
-               "is created !!!\n",
-               SHM_KEY, id);
-        void *p = shmat(id, nullptr, 0);
-        if (p == (void *)-1) {
-            printf("......[SharedMemory] sm_initSharedMemory() : Fail to attach Shared Memory to "
-                   "my process......\n");
+    // A block that another user made first (or one open to others) could
+    // feed the daemons its words and read theirs: never adopted. It is
+    // removed and made again; when it cannot be removed nothing attaches.
+    int id = -1;
+    for (int attempt = 0; attempt < 2 && id < 0; attempt++) {
+        id = shmget(SHM_KEY, SHM_SIZE, IPC_CREAT | IPC_EXCL | SHM_MODE);
+        if (id >= 0)
+            return createdBlock(id);
+        if (errno != EEXIST)
+            break;
+        // Size 0 opens a block of any size, so a wrong one can be reported;
+        // no mode asked, so a block we may not use is still seen and judged.
+        id = shmget(SHM_KEY, 0, 0);
+        if (id < 0) {
+            if (errno == ENOENT)
+                continue;  // removed meanwhile: make it
+            break;
+        }
+        struct shmid_ds own;
+        char why[160];
+        if (shmctl(id, IPC_STAT, &own) == 0) {
+            if (ipc_permIsOurs(&own.shm_perm, why, sizeof why))
+                break;
+        } else
+            snprintf(why, sizeof why, "not readable (%s)", strerror(errno));
+        printf("[SharedMemory] sm_initSharedMemory() : Shared Memory (key = %d, shm_id = %d) is "
+               "%s: removed\n",
+               SHM_KEY, id, why);
+        if (shmctl(id, IPC_RMID, nullptr) != 0) {
+            printf("[SharedMemory] sm_initSharedMemory() : Shared Memory (key = %d) cannot be "
+                   "removed (%s): not used\n",
+                   SHM_KEY, strerror(errno));
             return nullptr;
         }
-        g_shared.store(p);
-        sCommon *c = static_cast<sCommon *>(p);
-        memset(c, 0, sizeof *c);
-        sm_st32(&c->flagFacea, -1);
-        sm_st32(&c->flagUser, -1);
-        sm_st32(&c->flagMgrArea, -1);
-        sm_st32(&c->flagSpare, -1);
-        sm_st32(&c->createMark, 4);
-        // Last, so an attacher that sees the word also sees the rest.
-        sm_st32(&c->smFlag, SHM_CREATION_WORD);
-        return p;
+        id = -1;
     }
-
-    // Size 0 opens a block of any size, so a wrong one can be reported.
-    id = shmget(SHM_KEY, 0, SHM_MODE);
     if (id < 0) {
         printf("[SharedMemory] sm_initSharedMemory() : Fail to get existing Shared Memory......"
                "(%s)\n",
@@ -173,15 +221,9 @@ void *sm_initSharedMemory(void) {
             return nullptr;
         }
     }
-    printf("[SharedMemory] sm_initSharedMemory() : Existing Shared Memory (key = %d, shm_id = %d) "
-           "!!!\n",
-           SHM_KEY, id);
-    void *p = shmat(id, nullptr, 0);
-    if (p == (void *)-1) {
-        printf("......[SharedMemory] sm_initSharedMemory() : Fail to attach Shared Memory to my "
-               "process......\n");
+    void *p = attachBlock(id, false);
+    if (!p)
         return nullptr;
-    }
     void *expected = nullptr;
     if (!g_shared.compare_exchange_strong(expected, p)) {
         // Another thread attached first; keep its address.

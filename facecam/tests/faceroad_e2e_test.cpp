@@ -35,6 +35,11 @@ class FaceRoadE2E : public ::testing::Test {
     peers::GuiClient gui;
     std::string portrait = tt::sourceDir() + "/tests/data/faces/astronaut.png";
 
+    // Each case starts from a fresh board: the queues and the shared block an
+    // earlier case of this process left behind (the block outlives its
+    // programs, as on the board) are removed first.
+    FaceRoadE2E() { tt::removeTerminalIpc(); }
+
     ~FaceRoadE2E() override {
         gui.close();
         for (tt::Process *p : {&cam, &io, &main})

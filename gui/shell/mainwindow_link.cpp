@@ -5,6 +5,9 @@
 #include "guilog.h"
 #include "mainwindow.h"
 #include "term/codes.h"
+#include "term/tcptable.h"
+
+#include <unistd.h>
 
 static const int kLinkPort = 15150;
 static const int kReconnectMs = 5000;
@@ -56,10 +59,31 @@ void MainWindow::checkingForUnsentData() {
     SendCommand(MQ_GUI_NET_NEW_USER_COUNT, 0, 0);
 }
 
+// The socket at the other end must belong to our own user: a program of
+// another user that took the link port first gets nothing of the screen.
+// The kernel's table names the server side of this connection, whose owner
+// is that of the listening socket it was accepted from.
+static bool serverIsSameUser(const QTcpSocket *s) {
+    bool ok1 = false, ok2 = false;
+    quint32 local = s->localAddress().toIPv4Address(&ok1), peer = s->peerAddress().toIPv4Address(&ok2);
+    if (!ok1 || !ok2)
+        return false;
+    term::TcpEntry e;
+    if (!term::tcpTableFind(htonl(peer), s->peerPort(), htonl(local), s->localPort(), &e))
+        return false;
+    return e.state == term::kTcpEstablished && e.uid == (unsigned long)geteuid();
+}
+
 void MainWindow::socketConnected() {
     reconnectTimer->stop();
     if (linkUp)
         return;
+    if (!serverIsSameUser(socket)) {
+        GUI_LOG("gui link port %d belongs to another user: closed, retry in %d ms", kLinkPort, kReconnectMs);
+        socket->abort();
+        reconnectTimer->start(kReconnectMs);
+        return;
+    }
     linkUp = true;
     // Each connection starts a fresh stream: a frame cut by the last
     // disconnection must not swallow the first bytes of this one.

@@ -326,3 +326,27 @@ TEST_F(Launcher, PacksEarlierDayLogsAndKeepsFourArchives) {
     strftime(today, sizeof today, "tsk_%Y%m%d.txt", &tm);
     EXPECT_TRUE(tt::fileExists(logs + today));
 }
+
+// One terminal per board: a second launcher says who holds the board and ends
+// with status 1 before it stops or starts anything; the first one's programs
+// run on. Why a program ended is in the first one's log with its restart.
+TEST_F(Launcher, SecondLauncherOnTheBoardIsRefused) {
+    ASSERT_TRUE(launcher.start("term_launcher", {"-d"}));
+    ready();
+    ASSERT_TRUE(tt::waitFor([&] { return count("term_io") == 1 && count("term_facecam") == 1; }, 20s))
+        << launcher.output();
+    tt::Process second;
+    ASSERT_TRUE(second.start("term_launcher", {"-d"}));
+    EXPECT_EQ(second.wait(10s), 1) << second.output();
+    EXPECT_NE(second.output().find("is held by pid"), std::string::npos) << second.output();
+    EXPECT_NE(second.output().find("(term_launcher)"), std::string::npos) << second.output();
+    for (const char *p : {"term_main", "term_gui", "term_io", "term_facecam"})
+        EXPECT_EQ(count(p), 1) << p;
+    EXPECT_EQ(tt::readFile(board.path("/tmp/starts.log")).find("stopped"), std::string::npos);
+
+    pid_t cam = lastPid("term_facecam");
+    ASSERT_GT(cam, 0);
+    kill(cam, SIGKILL);
+    ASSERT_TRUE(launcher.waitOutput("term_facecam ended by signal 9, restart in", 5s)) << launcher.output();
+    stop();
+}

@@ -42,6 +42,14 @@ TEST(GuiLink, FramesAreReassembledWhateverTheWrites) {
         // (0x02C5) no frame has; the real frame starts inside it.
         {"a stray start byte just before a frame",
          {[] { std::vector<uint8_t> a = {0xC5, 0, 0, 0, 0, 0}; auto b = hello(); a.insert(a.end(), b.begin(), b.end()); return a; }()}, 1},
+        // After 0xC5 only the marker 0x02 continues a header: anything else
+        // starts the search again at that byte.
+        {"a stray start byte right before a frame",
+         {[] { std::vector<uint8_t> a = {0xC5}; auto b = hello(); a.insert(a.end(), b.begin(), b.end()); return a; }()}, 1},
+        {"a frame with a wrong marker is never executed",
+         {{0xC5, 0xFF, 0x6D, 0x07, 0, 0, 0, 0}, hello()}, 1},
+        {"a start byte inside a bad frame begins the next",
+         {[] { std::vector<uint8_t> a = {0xC5, 0x00, 0xC5}; auto b = hello(); a.insert(a.end(), b.begin() + 1, b.end()); return a; }()}, 1},
         {"payload split over writes", {std::vector<uint8_t>(big.begin(), big.begin() + 300),
                                        std::vector<uint8_t>(big.begin() + 300, big.end()), hello()}, 1},
     };

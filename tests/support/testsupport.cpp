@@ -7,6 +7,7 @@
 #include <string.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,6 +230,17 @@ int usr1Count() { return g_usr1.load(); }
 int queueId(int key) { return msgget(key, IPC_CREAT | 0600); }
 
 bool queueExists(int key) { return msgget(key, 0) >= 0; }
+
+void removeTerminalIpc() {
+    for (int key : {MSGQ_KEY_SERVER, MSGQ_KEY_CLIENT}) {
+        int q = msgget(key, 0);
+        if (q >= 0)
+            msgctl(q, IPC_RMID, nullptr);
+    }
+    int id = shmget(SHM_KEY, 0, 0);
+    if (id >= 0)
+        shmctl(id, IPC_RMID, nullptr);
+}
 
 bool queueSend(int key, const MsgQPacket &pkt) {
     return msgq_send(queueId(key), &pkt, IPC_NOWAIT) == 0;

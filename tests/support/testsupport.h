@@ -89,6 +89,9 @@ bool queueSend(int key, const MsgQPacket &pkt);
 bool queueRecv(int key, long mtype, MsgQPacket &out, std::chrono::milliseconds timeout,
                int *got = nullptr);
 bool queueExists(int key);
+// Removes both queues and the shared block of this sandbox (left by an
+// earlier case of the same test program).
+void removeTerminalIpc();
 MsgQPacket makePacket(int mtype, int cmd, uint8_t p1 = 0, uint8_t p2 = 0,
                       const std::vector<uint8_t> &data = {});
 

@@ -26,8 +26,22 @@ MsgQPacket *msgq_make(MsgQPacket *pkt, int mtype, int cmd, uint8_t p1, uint8_t p
 // -1 when the length field claims more than the `got` bytes received.
 int msgq_checkedLen(const MsgQPacket *pkt, int got);
 
+// ---- Who may use a queue or the shared block ------------------------------
+struct ipc_perm;
+// 1 when the object was made by this process's effective user, still belongs
+// to it and grants nothing to group or others; else 0, with the reason in why.
+int ipc_permIsOurs(const struct ipc_perm *perm, char *why, size_t whyLen);
+// The queue of `key`, made with IPC_CREAT | IPC_EXCL and mode 0600. One that
+// exists is used only when ipc_permIsOurs holds; another user's queue (or one
+// open to others) is removed and made again. -1 (reason logged) when it
+// cannot be removed or made: nothing may then be sent or received on it.
+int msgq_openOwned(int key);
+
 // ---- Client (term_io, term_facecam) --------------------------------------
+// Opens both queues as msgq_openOwned does; 0 or -1.
 int msgQClientStarting(int unused);
+// The client queue opened by msgQClientStarting, or -1.
+int msgq_clientQueue(void);
 int msgQClientEnding(void);
 int readFromClientMsgQ(MsgQPacket *buffer, int nowait, long mtype);
 int sendtoServerMsgQ(MsgQPacket pkt);
