@@ -123,9 +123,10 @@ class RestFixture : public ::testing::Test {
     void TearDown() override { delete mw; }
     virtual std::string portSetting() { return "0"; }
     virtual bool waitServing() { return true; }
-    // term_main sends the snapshot; the window holds it.
-    void setMenu(const QByteArray &m) {
-        peer.send(gt::frame(2907, 0, 0, m));
+    // term_main sends the snapshot; the window holds it. 2908 (the first
+    // one) also starts the drop-folder reader when manager control is on.
+    void setMenu(const QByteArray &m, uint16_t cmd = 2907) {
+        peer.send(gt::frame(cmd, 0, 0, m));
         ASSERT_TRUE(gt::waitUntil([&] {
             uint8_t cur[380];
             mw->GetGuiMenu(cur);
