@@ -268,6 +268,12 @@ QString RestServer::convertSensitivity(QString s) {
     return "70";
 }
 
+// The work goes to the GUI thread; the answer never waits for it.
+static void handOver(int code, const QVariant &parameter) {
+    if (MainWindow *mw = MainWindow::getMainWindow())
+        mw->parsingRestCommand(code, parameter);
+}
+
 void RestServer::refreshMenu() {
     if (MainWindow *mw = MainWindow::getMainWindow())
         mw->GetGuiMenu(menu); // one whole snapshot, under the window's lock
@@ -438,8 +444,7 @@ void RestServer::doUserDataInfo(const Req &req, Resp resp) {
     p.cardNo = text(bodyObject(req), {"userInfo", "cardInfo", "cardNo"});
     if (int c = checkId(p.cardNo))
         return answerCode(resp, c);
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        mw->parsingRestCommand(5, QVariant::fromValue(p));
+    handOver(5, QVariant::fromValue(p));
     answerCode(resp, 1000);
 }
 
@@ -462,8 +467,7 @@ void RestServer::doRunEnrollMode(const Req &req, Resp resp) {
         return answerCode(resp, 9999);
     if (int c = checkId(p.cardNo))
         return answerCode(resp, c);
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        mw->parsingRestCommand(10, QVariant::fromValue(p));
+    handOver(10, QVariant::fromValue(p));
     answerCode(resp, 1000);
 }
 
@@ -519,8 +523,7 @@ void RestServer::doSetTime(const Req &req, Resp resp) {
     FR01_Parameter p;
     p.date = text(body, {"TimeSettings", "Date"});
     p.time = text(body, {"TimeSettings", "Time"});
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        mw->parsingRestCommand(18, QVariant::fromValue(p));
+    handOver(18, QVariant::fromValue(p));
     QThread::msleep(100);
     answerCode(resp, 1000);
 }
@@ -530,22 +533,19 @@ void RestServer::doSetSystem(const Req &req, Resp resp) {
         return answerCode(resp, 2000);
     SystemEvent_Parameter p;
     p.system = text(bodyObject(req), {"system"});
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        mw->parsingRestCommand(15, QVariant::fromValue(p));
+    handOver(15, QVariant::fromValue(p));
     answerCode(resp, 1000);
 }
 
 void RestServer::doDoorOpen(const Req &req, Resp resp) {
     if (!callerAllowed(req, "door-open"))
         return answerCode(resp, 2000);
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        mw->parsingRestCommand(16, QVariant(0));
+    handOver(16, QVariant(0));
     answerCode(resp, 1000);
 }
 
 void RestServer::doRunRecognizeMode(const Req &, Resp resp) {
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        mw->parsingRestCommand(11, QVariant());
+    handOver(11, QVariant());
     answerCode(resp, 1000);
 }
 
@@ -569,8 +569,7 @@ void RestServer::doUpdateFW(const Req &req, Resp resp) {
         return answerCode(resp, 9999);
     }
     p.firmFile = url.toString(QUrl::FullyEncoded);
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        mw->parsingRestCommand(12, QVariant::fromValue(p));
+    handOver(12, QVariant::fromValue(p));
     answerCode(resp, 1000);
 }
 
@@ -741,7 +740,6 @@ void RestServer::doSetDevice(const Req &req, Resp resp) {
         GUI_LOG("device-set refused: manager address, password or time malformed");
         return answerCode(resp, 9999);
     }
-    if (MainWindow *mw = MainWindow::getMainWindow())
-        mw->parsingRestCommand(14, QVariant::fromValue(p));
+    handOver(14, QVariant::fromValue(p));
     answerCode(resp, 1000);
 }

@@ -141,6 +141,12 @@ class MainWindow : public QMainWindow {
     // for a text shorter than 7 characters; out is unchanged unless 1.
     static int setIp(const QString &text, uint8_t *out);
     void downloadFileURL(QVariant parameter);
+    // The call-number text of callNumberPath, spaced for the display (null
+    // when there is none); nothing calls it yet.
+    QString getCallNumber();
+    // A 16-byte phone number text shortened (and its last digits starred
+    // with mask) into out, at least 17 bytes; nothing calls it yet.
+    static void parsingPhoneNum(const char *in, char *out, bool mask);
     void initRestCall();
     void sendUserEnrollData(const char *info, int length);
     void sendUserInoutData(const char *row, int length);

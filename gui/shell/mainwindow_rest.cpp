@@ -279,11 +279,14 @@ void MainWindow::applyNetDeviceSetting(const Device_Setup_Parameter &p) {
     auto notOne = [](int n) { return n == 1 ? 0 : 1; };
     if (!p.adminPassword.isEmpty())
         latinField(m + 311, 11, p.adminPassword);
-    if (!p.deviceNo.isEmpty()) {
-        int n = p.deviceNo.toInt();
-        m[244] = (uint8_t)n;
-        m[245] = (uint8_t)(n >> 8);
-    }
+    auto set16 = [m](int off, const QString &v) {
+        if (v.isEmpty())
+            return;
+        int n = v.toInt();
+        m[off] = (uint8_t)n;
+        m[off + 1] = (uint8_t)(n >> 8);
+    };
+    set16(244, p.deviceNo);
     set(m + 152, p.deviceMode, [](int n) { return n == 0 ? 1 : n == 1 ? 0 : n == 2 ? 2 : 1; });
     set(m + 176, p.doorOpenDuration, asIs);
     set(m + 155, p.language, asIs);
@@ -309,11 +312,7 @@ void MainWindow::applyNetDeviceSetting(const Device_Setup_Parameter &p) {
     set(m + 133, p.volume, [](int n) { return n * 10; });
     set(m + 135, p.authFailureAlarm, asIs);
     set(m + 154, p.useManager, asIs);
-    if (!p.managerPortNo.isEmpty()) {
-        int n = p.managerPortNo.toInt();
-        m[242] = (uint8_t)n;
-        m[243] = (uint8_t)(n >> 8);
-    }
+    set16(242, p.managerPortNo);
     setIp(p.managerIpAddress, m + 248);
 }
 
@@ -460,6 +459,50 @@ int MainWindow::addUserRestCommandDir(const QFileInfo &dir) {
     parsingRestCommand(4, QVariant::fromValue(p));
     restRunningCount++;
     return 0;
+}
+
+QString MainWindow::getCallNumber() {
+    QFile f(boardPath(callNumberPath));
+    QByteArray line;
+    if (f.open(QIODevice::ReadOnly))
+        line = f.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty())
+        return QString();
+    QByteArray u = QString::fromUtf8(line).toUtf8();
+    if (u.size() > 89) {
+        u = u.left(90);
+        u.insert(45, '\n');
+        u.append('\n');
+    }
+    u.replace('\0', QByteArray());
+    QString spaced;
+    for (QChar c : QString::fromUtf8(u))
+        spaced += QString(" ") + c;
+    return spaced + " ";
+}
+
+void MainWindow::parsingPhoneNum(const char *in, char *out, bool mask) {
+    int n = 0;
+    if (in[6] == '8' && in[7] == '2') {
+        memcpy(out, in, 6);
+        out[6] = in[8];
+        memcpy(out + 7, in + 9, 4);
+        n = 11;
+    } else if (in[6] == '8' && in[7] == '7' && in[12] == '0') {
+        memcpy(out, in, 6);
+        memcpy(out + 6, in + 8, 4);
+        n = 10;
+    } else {
+        memcpy(out, in, 16);
+        if (mask)
+            memset(out + 6, '*', 7);
+        return;
+    }
+    if (mask)
+        memset(out + n - 4, '*', 4);
+    out[n] = 0;
 }
 
 void MainWindow::userRestChkrResult() {

@@ -157,3 +157,38 @@ TEST_F(RestUsers, DISABLED_DropFolderHandOverLatency) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RestUsers, CallNumberIsSpacedAndLongOnesTakeTwoLines) {
+    EXPECT_TRUE(mw->getCallNumber().isNull());
+    tt::writeFile(board.path("/mnt/data/callNumber.txt"), "A12\nsecond line\n");
+    EXPECT_EQ(mw->getCallNumber(), " A 1 2 ");
+    tt::writeFile(board.path("/mnt/data/callNumber.txt"), std::string(100, 'x') + "\n");
+    QString two = mw->getCallNumber();
+    QString plain = two;
+    plain.remove(' ');
+    EXPECT_EQ(plain, QString(45, 'x') + "\n" + QString(45, 'x') + "\n");
+    EXPECT_EQ(two.size(), 2 * 92 + 1);
+}
+
+TEST(RestPhoneNumbers, ShortenedAndMasked) {
+    struct Case {
+        const char *in;
+        bool mask;
+        const char *out;
+    } cases[] = {
+        {"0101238212345678", false, "01012312345"},
+        {"0101238212345678", true, "0101231****"},
+        {"0101238734560999", false, "0101233456"},
+        {"0101238734560999", true, "010123****"},
+        {"0101234567890123", true, "010123*******123"},
+    };
+    for (const Case &c : cases) {
+        char out[17] = {0};
+        MainWindow::parsingPhoneNum(c.in, out, c.mask);
+        EXPECT_STREQ(out, c.out) << c.in;
+    }
+}
+
+} // namespace
