@@ -51,8 +51,8 @@ TEST_F(RestRoutes, OnlyTheManagementServerIsServedWhileManagerControlIsOn) {
 }
 
 TEST_F(RestRoutes, WrongMethodAndOversizeBodiesReachNoHandler) {
-    Reply get = rt::http(port, "GET", rt::route("door-open.do"), "");
-    EXPECT_EQ(get.status, 405);
+    for (const char *r : kRoutes)
+        EXPECT_EQ(rt::http(port, "GET", rt::route(r), "").status, 405) << r;
     Reply big = post("door-open.do", QByteArray(3 * 1024 * 1024, ' '));
     EXPECT_EQ(big.status, 413);
     EXPECT_EQ(rt::http(port, "POST", "/other", "{}").status, 404);

@@ -50,6 +50,8 @@ TEST_F(RestUsers, UserDataSendWritesAWholeFolderThatBecomesARegistration) {
     EXPECT_EQ(tt::readFile((dir + "K7Q3M9X.info").toStdString()),
               "K7Q3M9X\n2\n3\nKim\nMON08301800\n85\n0123456789ABCD\nDAY30\n2024-01-02 03:04:05\n");
 
+    // Stale face data of the same name is replaced, not kept.
+    tt::writeFile(board.path("/mnt/data/Images/K7Q3M9X.jpg"), "OLD");
     startReader();
     ASSERT_TRUE(gt::waitUntil([&] { return !framesOf(1927).empty(); }, 3000));
     QByteArray u = framesOf(1927).at(0).payload;
