@@ -73,6 +73,8 @@ TEST_F(RestFirmware, BundleAndSignatureGetTheInstallNamesThen1990) {
     EXPECT_FALSE(tt::fileExists(input("pkg.bin")));
     QByteArray all = peer.bytes();
     EXPECT_NE(all.indexOf(QByteArray::fromHex("C502C60700000000")), -1);
+    gt::pump(500);
+    EXPECT_EQ(framesOf(1990).size(), 1u); // once, after both downloads
 }
 
 TEST_F(RestFirmware, FailedDownloadsLeaveNoBundleAndStill1990) {
