@@ -1,7 +1,14 @@
 #include "restclass.h"
 
+#include <stdlib.h>
+
+#include <QTimer>
+
 #include "guilog.h"
 #include "mainwindow.h"
+#include "restserver.h"
+
+std::atomic<uint16_t> RestClass::boundPort{0};
 
 RestClass *RestClass::instance = nullptr;
 QList<int> RestClass::running;
@@ -22,7 +29,56 @@ RestClass::~RestClass() {
         instance = nullptr;
 }
 
-void RestClass::run() { exec(); }
+// The server's address: settings TERM_GUI_REST_ADDR and TERM_GUI_REST_PORT,
+// by default any IPv4 address, port 80.
+static Pistache::Address restAddress() {
+    const char *a = getenv("TERM_GUI_REST_ADDR");
+    const char *p = getenv("TERM_GUI_REST_PORT");
+    std::string host = a && *a ? a : "0.0.0.0";
+    long port = p && *p ? strtol(p, nullptr, 10) : 80;
+    if (port < 0 || port > 65535)
+        port = 80;
+    return Pistache::Address(host, Pistache::Port((uint16_t)port));
+}
+
+// A bind failure (the port still held by another program) is logged and
+// retried every second; it never ends the program.
+void RestClass::run() {
+    RestServer *server = nullptr;
+    QTimer retry;
+    auto attempt = [&] {
+        if (!server) {
+            try {
+                server = new RestServer(restAddress());
+            } catch (const std::exception &e) {
+                GUI_LOG("rest server address refused: %s", e.what());
+                return;
+            }
+            if (!server->init(1)) {
+                delete server;
+                server = nullptr;
+                return;
+            }
+        }
+        if (server->start()) {
+            retry.stop();
+            boundPort = server->port();
+        } else {
+            delete server; // a fresh endpoint for the next attempt
+            server = nullptr;
+        }
+    };
+    connect(&retry, &QTimer::timeout, attempt);
+    retry.start(1000);
+    attempt();
+    exec();
+    retry.stop();
+    boundPort = 0;
+    if (server) {
+        server->shutdown();
+        delete server;
+    }
+}
 
 int RestClass::SendCommand(int code, QVariant parameter) {
     if (running.contains(code))

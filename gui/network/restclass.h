@@ -1,7 +1,10 @@
 // The REST worker thread and the static entry of the management-server
-// client. The client's HTTP side is not built yet: a request is accepted into
-// the running list and completed at once with a network error.
+// client. The thread hosts the terminal's REST server (RestServer). The
+// client's HTTP side is not built yet: a request is accepted into the running
+// list and completed at once with a network error.
 #pragma once
+#include <atomic>
+
 #include <QList>
 #include <QMap>
 #include <QThread>
@@ -22,6 +25,8 @@ class RestClass : public QThread {
     static QList<int> sentCodes();
     // The parameter of the last request accepted with this code (invalid when none).
     static QVariant lastParameter(int code);
+    // The port the REST server is bound to; 0 while it is not serving.
+    static uint16_t serverPort() { return boundPort.load(); }
 
   signals:
     void signalRequestCommand(QVariant request);
@@ -33,6 +38,7 @@ class RestClass : public QThread {
     void run() override;
 
   private:
+    static std::atomic<uint16_t> boundPort;
     static RestClass *instance;
     static QList<int> running;
     static QList<int> sent;

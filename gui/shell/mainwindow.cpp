@@ -13,6 +13,7 @@
 #include "dialogform.h"
 #include "guilog.h"
 #include "restclass.h"
+#include <QMutexLocker>
 #include "touchkeyform.h"
 #include "ui_mainwindow.h"
 #include "windowform.h"
@@ -416,8 +417,14 @@ bool MainWindow::eventFilter(QObject *obj, QEvent *event) {
     return false;
 }
 
-void MainWindow::GetGuiMenu(void *out) { memcpy(out, guiMenu, sizeof guiMenu); }
-void MainWindow::SetGuiMenu(const void *in) { memcpy(guiMenu, in, sizeof guiMenu); }
+void MainWindow::GetGuiMenu(void *out) {
+    QMutexLocker lock(&menuMutex);
+    memcpy(out, guiMenu, sizeof guiMenu);
+}
+void MainWindow::SetGuiMenu(const void *in) {
+    QMutexLocker lock(&menuMutex);
+    memcpy(guiMenu, in, sizeof guiMenu);
+}
 void MainWindow::GetGuiUser(void *out) { memcpy(out, guiUser, sizeof guiUser); }
 void MainWindow::SetGuiUser(const void *in) { memcpy(guiUser, in, sizeof guiUser); }
 void MainWindow::GetUserLog(void *out) { memcpy(out, guiUserLog, sizeof guiUserLog); }

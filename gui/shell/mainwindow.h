@@ -3,6 +3,8 @@
 #pragma once
 #include <stdint.h>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QList>
 #include <QMainWindow>
 #include <QMutex>
@@ -135,6 +137,16 @@ class MainWindow : public QMainWindow {
 
     // REST bridge and reports.
     void parsingRestCommand(int code, QVariant parameter);
+    // 1 for four decimal parts 0-255 (written to out), -1 for a bad one, 0
+    // for a text shorter than 7 characters; out is unchanged unless 1.
+    static int setIp(const QString &text, uint8_t *out);
+    void downloadFileURL(QVariant parameter);
+    // The call-number text of callNumberPath, spaced for the display (null
+    // when there is none); nothing calls it yet.
+    QString getCallNumber();
+    // A 16-byte phone number text shortened (and its last digits starred
+    // with mask) into out, at least 17 bytes; nothing calls it yet.
+    static void parsingPhoneNum(const char *in, char *out, bool mask);
     void initRestCall();
     void sendUserEnrollData(const char *info, int length);
     void sendUserInoutData(const char *row, int length);
@@ -220,6 +232,11 @@ class MainWindow : public QMainWindow {
     template <class T> T *registeredAs(const char *title);
     bool activeIs(const char *title);
     void showPopupFormText(const char *key, int seconds);
+    // REST bridge helpers.
+    void applyNetDeviceSetting(const struct Device_Setup_Parameter &p);
+    int addUserRestCommandDir(const QFileInfo &dir);
+    void rejectRestDir(const QFileInfo &dir, const char *why);
+    void restartScreenTimers();
     void listImageFolders();
 
     // Handlers of the dispatch table.
@@ -333,6 +350,9 @@ class MainWindow : public QMainWindow {
     int popupKind = 0;
     int popupTime = 0;
     QMutex sendMutex;
+    // Guards guiMenu: every write in the GUI thread and each copy the REST
+    // worker takes, so the worker never sees half a snapshot.
+    mutable QMutex menuMutex;
     DialogForm *deleteLogsPopup = nullptr;
     DialogForm *popupForm = nullptr;
     DownloadManager downloadManager;
@@ -353,6 +373,7 @@ class MainWindow : public QMainWindow {
     int restFileListSize = 0;
     int restLastRunningCount = 0;
     QString imagesPath = "/mnt/data/Images/";
+    QElapsedTimer restEnrollPace; // one network enrolment per second
     RestClass *restClass = nullptr;
     int notice6002P1 = 0;
     int notice6002P2 = 0;

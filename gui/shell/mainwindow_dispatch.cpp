@@ -13,6 +13,7 @@
 #include "term/codes.h"
 #include "pmapi.h"
 #include "restclass.h"
+#include <QMutexLocker>
 #include "windowform.h"
 
 #include "bootingform.h"
@@ -241,6 +242,7 @@ void MainWindow::onNotice(uint16_t, uint16_t length, const uint8_t *data) {
 void MainWindow::onMenuDefault(uint16_t, uint16_t length, const uint8_t *data) {
     if (length < REC_MENU_SIZE)
         GUI_LOG("settings snapshot of %u bytes: the rest is zero", length);
+    QMutexLocker lock(&menuMutex);
     memset(guiMenu, 0, sizeof guiMenu);
     copyBounded(guiMenu, REC_MENU_SIZE, reinterpret_cast<const char *>(data), length);
 }
@@ -248,7 +250,10 @@ void MainWindow::onMenuDefault(uint16_t, uint16_t length, const uint8_t *data) {
 void MainWindow::onMenuEnv(uint16_t, uint16_t length, const uint8_t *data) {
     if (length == 0)
         return;
-    copyBounded(guiMenu, REC_MENU_SIZE, reinterpret_cast<const char *>(data), length);
+    {
+        QMutexLocker lock(&menuMutex);
+        copyBounded(guiMenu, REC_MENU_SIZE, reinterpret_cast<const char *>(data), length);
+    }
     changeLanguage(guiMenu[MENU_LANGUAGE]);
     if (!restInitialised) {
         restInitialised = true;
@@ -380,8 +385,11 @@ void MainWindow::onUserDeleteAll(uint16_t, uint16_t length, const uint8_t *data)
 }
 
 void MainWindow::onUserReqInfo(uint16_t, uint16_t length, const uint8_t *data) {
-    memset(guiMenu + MENU_USER_COUNTERS, 0, REC_COUNTERS_SIZE);
-    copyBounded(guiMenu + MENU_USER_COUNTERS, REC_COUNTERS_SIZE, reinterpret_cast<const char *>(data), length);
+    {
+        QMutexLocker lock(&menuMutex);
+        memset(guiMenu + MENU_USER_COUNTERS, 0, REC_COUNTERS_SIZE);
+        copyBounded(guiMenu + MENU_USER_COUNTERS, REC_COUNTERS_SIZE, reinterpret_cast<const char *>(data), length);
+    }
     if (rxP1 == 1)
         return;
     QByteArray b = padded(data, length, REC_COUNTERS_SIZE);

@@ -1,27 +1,533 @@
-// The REST bridge and the reports to the management server. Only the entry
-// points are here so far; each logs what it was handed.
+// The REST bridge: requests of the REST server (and the drop folders it
+// writes) become GUI-link commands to term_main, in the GUI thread. Also the
+// drop-folder reader and the firmware download hooks.
+#include <string.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QTcpSocket>
+#include <QThread>
+
+#include "boardpath.h"
+#include "dialogform.h"
 #include "guilog.h"
+#include "liveview.h"
 #include "mainwindow.h"
+#include "restclass.h"
+#include "restparams.h"
+#include "restserver.h"
+#include "staywindow.h"
+#include "term/codes.h"
 
-void MainWindow::parsingRestCommand(int code, QVariant) { GUI_LOG("rest request %d not handled yet", code); }
+namespace {
 
-void MainWindow::initRestCall() { GUI_LOG("management-server reports not built yet"); }
+const char *kBundle = "ktr01.tar.bz2";
+const int kEnrollPaceMs = 1000;
+
+// Text as one byte per character (above 255 as 0), NUL-padded to n bytes.
+void latinField(uint8_t *out, int n, const QString &s) {
+    memset(out, 0, (size_t)n);
+    for (int i = 0; i < n && i < s.size(); i++)
+        out[i] = s[i].unicode() > 255 ? 0 : (uint8_t)s[i].unicode();
+}
+
+// UTF-8 of s cut on a character boundary to at most max bytes.
+QByteArray utf8Cut(const QString &s, int max) {
+    QByteArray out;
+    for (int i = 0; i < s.size(); i++) {
+        int n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        QByteArray c = s.mid(i, n).toUtf8();
+        if (out.size() + c.size() > max)
+            break;
+        out += c;
+        i += n - 1;
+    }
+    return out;
+}
+
+uint8_t byteOf(const QString &s) { return (uint8_t)(s.toInt() & 0xFF); }
+
+int daysInMonth(int year, int month) {
+    return QDate(year, month, 1).isValid() ? QDate(year, month, 1).daysInMonth() : 0;
+}
+
+} // namespace
+
+int MainWindow::setIp(const QString &text, uint8_t *out) {
+    if (text.size() < 7)
+        return 0;
+    QStringList parts = text.split('.');
+    if (parts.size() < 4)
+        return -1;
+    uint8_t b[4];
+    for (int i = 0; i < 4; i++) {
+        bool ok = false;
+        uint v = parts[i].toUInt(&ok, 10);
+        // Decimal digits only: "+1", " 1" or "" is no part of an address.
+        if (!ok || parts[i].isEmpty() || !parts[i].at(0).isDigit() || v > 255)
+            return -1;
+        b[i] = (uint8_t)v;
+    }
+    memcpy(out, b, 4);
+    return 1;
+}
+
+void MainWindow::parsingRestCommand(int code, QVariant parameter) {
+    switch (code) {
+    case 4:
+        emit signal_receiveNetUserEnroll(parameter);
+        break;
+    case 5:
+        emit signal_restReceive_FR33_2(parameter);
+        break;
+    case 6:
+        emit signal_restReceive_FR33_3(parameter);
+        break;
+    case 10:
+        emit signal_restCall_FR37(parameter);
+        break;
+    case 12:
+        downloadFileURL(parameter);
+        break;
+    case 14:
+        emit signal_restCall_FR59(parameter);
+        break;
+    case 15:
+        emit signal_restCall_FR61(parameter);
+        break;
+    case 16:
+        emit signal_receiveDoorOpen(QVariant(0));
+        break;
+    case 18:
+        emit signal_restSetTime(parameter);
+        break;
+    default:
+        break;
+    }
+}
+
+// The bundle and its signature, both from the management server; the
+// download manager takes the appends into the GUI thread.
+void MainWindow::downloadFileURL(QVariant parameter) {
+    FR44_Parameter p = restRecord<FR44_Parameter>(parameter);
+    QUrl url(p.firmFile, QUrl::TolerantMode);
+    if (!url.isValid() || url.isEmpty()) {
+        GUI_LOG("firmware URL refused");
+        return;
+    }
+    downloadManager.append(url);
+    downloadManager.append(QUrl(p.firmFile + ".sig", QUrl::TolerantMode));
+}
+
+void MainWindow::fwFileDownloadStart(QString path) {
+    GUI_LOG("Start Download : %s", qPrintable(path));
+}
+
+// The last bundle and signature downloaded get the names term_main installs;
+// older ones go first, so 1990 never installs a stale bundle. 1990 follows
+// whatever happened (term_main reports a missing bundle).
+void MainWindow::fileDownloadComplete() {
+    QString base = boardPath(downloadManager.getBasePath());
+    QString bundle, sig;
+    for (const QString &f : downloadManager.takeCompleted())
+        (f.endsWith(".sig") ? sig : bundle) = f;
+    struct {
+        QString from, to;
+    } moves[] = {{bundle, base + kBundle}, {sig, base + kBundle + ".sig"}};
+    for (auto &m : moves) {
+        if (m.from != m.to && QFile::exists(m.to) && !QFile::remove(m.to))
+            GUI_LOG("old %s cannot be removed", qPrintable(m.to));
+    }
+    if (bundle.isEmpty() && !sig.isEmpty())
+        QFile::remove(sig); // a signature without its bundle
+    else
+        for (auto &m : moves)
+            if (!m.from.isEmpty() && m.from != m.to && !QFile::rename(m.from, m.to))
+                GUI_LOG("%s cannot be renamed", qPrintable(m.from));
+    SendCommand(MQ_GUI_NET_FWUPGRADE, 0, 0, 0, nullptr);
+}
+
+void MainWindow::restartScreenTimers() {
+    if (StayWindow *s = qobject_cast<StayWindow *>(getWindow("stayWindow")))
+        s->setSleepTimerReset();
+    if (LiveView *l = qobject_cast<LiveView *>(getWindow("liveWindow")))
+        l->setLiveShowTimerReset();
+}
+
+void MainWindow::sendCommand_ReceiveNetUserEnroll(QVariant v) {
+    DoReceiveUserData p = restRecord<DoReceiveUserData>(v);
+    changeWindow("stayWindow");
+    showPopupFormText("Dialog_ProcessingUserRegistration", 3);
+    uint8_t u[GuiRec::REC_USER_SIZE];
+    memset(u, 0, sizeof u);
+    int level = p.userLevel.toInt();
+    u[0] = level == 1 ? 1 : level == 3 ? 2 : 0;
+    u[1] = byteOf(p.authType);
+    latinField(u + 6, 16, p.cardNo);
+    QByteArray name = utf8Cut(p.name, 15);
+    memcpy(u + 102, name.constData(), (size_t)name.size());
+    latinField(u + 118, 11, p.cardTemplate);
+    // Weekly windows: every non-empty part counts and is read.
+    int rules = 0;
+    static const char *days[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+    for (const QString &part : p.timeSchedule.split(',')) {
+        if (part.isEmpty())
+            continue;
+        rules++;
+        int d = 0;
+        while (d < 7 && !part.contains(days[d]))
+            d++;
+        if (d == 7 || u[136 + d] >= 10)
+            continue;
+        uint8_t *w = u + 143 + 40 * d + 4 * u[136 + d];
+        for (int k = 0; k < 4; k++)
+            w[k] = byteOf(part.mid(3 + 2 * k, 2));
+        u[136 + d]++;
+    }
+    u[135] = (uint8_t)rules;
+    qint64 days_ = 0, hours = 0, mins = 0;
+    for (const QString &part : p.restrictTime.split(',')) {
+        QString up = part.toUpper();
+        if (up.contains("DAY"))
+            days_ = part.mid(3).toLongLong();
+        else if (up.contains("HOUR"))
+            hours = part.mid(4).toLongLong();
+        else if (up.contains("MIN"))
+            mins = part.mid(3).toLongLong();
+    }
+    QDateTime exp = boardNow().addSecs(mins * 60 + hours * 3600).addDays(days_);
+    uint8_t e[6] = {(uint8_t)(exp.date().year() % 100), (uint8_t)exp.date().month(), (uint8_t)exp.date().day(),
+                    (uint8_t)exp.time().hour(), (uint8_t)exp.time().minute(), (uint8_t)exp.time().second()};
+    memcpy(u + 423, e, 6);
+    u[429] = byteOf(p.sensitivity);
+    restartScreenTimers();
+    SendCommand(MQ_GUI_NET_USER_REGIST, 0, 0, sizeof u, reinterpret_cast<const char *>(u));
+    restEnrollPace.start(); // the reader waits a second before the next one
+}
+
+void MainWindow::sendCommand_ReceiveNetUserGet(QVariant v) {
+    FR33_3_Parameter p = restRecord<FR33_3_Parameter>(v);
+    uint8_t id[16];
+    latinField(id, 16, p.cardNo);
+    SendCommand(MQ_GUI_NET_RESEND_USER, 0, 0, sizeof id, reinterpret_cast<const char *>(id));
+}
+
+void MainWindow::sendCommand_ReceiveNetUserDelete(QVariant v) {
+    FR33_3_Parameter p = restRecord<FR33_3_Parameter>(v);
+    if (!enrollFromLive)
+        changeWindow("stayWindow");
+    showPopupFormText("ListItem_Synchronizing", 3);
+    uint8_t id[16];
+    latinField(id, 16, p.cardNo);
+    SendCommand(MQ_GUI_USER_DELETE, 1, 0, sizeof id, reinterpret_cast<const char *>(id));
+    restartScreenTimers();
+}
+
+void MainWindow::sendCommand_ReceiveNetUserUpdate(QVariant v) { (void)restRecord<DoReceiveUserData>(v); }
+void MainWindow::sendCommand_UserEnrollPicture(QVariant) {}
+
+void MainWindow::sendCommand_DoorOpen(QVariant) { SendCommand(MQ_GUI_DOOR_OPEN, 0, 0); }
+
+void MainWindow::sendCommand_RunKioskEnrollMode(QVariant v) {
+    DoReceiveUserData p = restRecord<DoReceiveUserData>(v);
+    {
+        QMutexLocker lock(&menuMutex);
+        guiMenu[159] = p.cardNo.isEmpty() ? 0 : 2;
+    }
+    kioskEnrollMode = true;
+    kioskEnrollRequest = true;
+    if (!p.cardNo.isEmpty()) {
+        memset(guiUser + GuiRec::USER_UID, 0, 16);
+        QByteArray id = p.cardNo.toLatin1().left(16);
+        memcpy(guiUser + GuiRec::USER_UID, id.constData(), (size_t)id.size());
+    }
+    liveviewErollButtonTouch();
+}
+
+// Leap years count: 29 February is a date in 2024, not in 2023.
+void MainWindow::sendCommand_SetTime(QVariant v) {
+    FR01_Parameter p = restRecord<FR01_Parameter>(v);
+    if (p.date.size() <= 9 || p.time.size() <= 7)
+        return;
+    QStringList d = p.date.split('-', Qt::SkipEmptyParts), t = p.time.split(':', Qt::SkipEmptyParts);
+    auto part = [](const QStringList &l, int i) { return i < l.size() ? l[i].toInt() : 0; };
+    int year = part(d, 0), month = part(d, 1), day = part(d, 2);
+    int hour = part(t, 0), minute = part(t, 1), second = part(t, 2);
+    bool ok = month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 &&
+              hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    if (!ok) {
+        GUI_LOG("time %s %s refused", qPrintable(p.date.left(16)), qPrintable(p.time.left(16)));
+        return;
+    }
+    uint8_t b6[6] = {(uint8_t)(year % 100), (uint8_t)month, (uint8_t)day, (uint8_t)hour, (uint8_t)minute,
+                     (uint8_t)second};
+    SendCommand(MQ_GUI_SET_TIME, 1, 0, sizeof b6, reinterpret_cast<const char *>(b6));
+}
+
+// A value the request did not carry (null or empty) leaves its setting; an
+// empty password keeps the password.
+void MainWindow::applyNetDeviceSetting(const Device_Setup_Parameter &p) {
+    QMutexLocker lock(&menuMutex);
+    uint8_t *m = guiMenu;
+    auto set = [](uint8_t *at, const QString &v, auto conv) {
+        if (!v.isEmpty())
+            *at = (uint8_t)conv(v.toInt());
+    };
+    auto asIs = [](int n) { return n; };
+    auto notOne = [](int n) { return n == 1 ? 0 : 1; };
+    if (!p.adminPassword.isEmpty())
+        latinField(m + 311, 11, p.adminPassword);
+    auto set16 = [m](int off, const QString &v) {
+        if (v.isEmpty())
+            return;
+        int n = v.toInt();
+        m[off] = (uint8_t)n;
+        m[off + 1] = (uint8_t)(n >> 8);
+    };
+    set16(244, p.deviceNo);
+    set(m + 152, p.deviceMode, [](int n) { return n == 0 ? 1 : n == 1 ? 0 : n == 2 ? 2 : 1; });
+    set(m + 176, p.doorOpenDuration, asIs);
+    set(m + 155, p.language, asIs);
+    set(m + 153, p.relayType, asIs);
+    set(m + 150, p.relayUse, asIs);
+    set(m + 156, p.syncTime, asIs);
+    set(m + 167, p.tamperSwitch, asIs);
+    set(m + 161, p.useQuickRegistration, notOne);
+    set(m + 159, p.autoGeneratedUserId, notOne);
+    set(m + 162, p.glassesOption, notOne);
+    set(m + 163, p.automaticUserApproval, notOne);
+    set(m + 165, p.selectUserLevel, asIs);
+    set(m + 166, p.authMethod, [](int n) { return n == 1 ? 2 : 1; });
+    set(m + 110, p.saveThumbnail, [](int n) { return n >= 1 && n <= 3 ? n - 1 : 3; });
+    set(m + 111, p.securityLevel, asIs);
+    set(m + 112, p.useThumbnail, [](int n) { return n == 0 ? 1 : 0; });
+    set(m + 114, p.saveUnregisteredAttempts, asIs);
+    set(m + 120, p.brightness, asIs);
+    set(m + 122, p.statusLed, notOne);
+    set(m + 124, p.menuTimeout, asIs);
+    set(m + 128, p.standByMode, asIs);
+    set(m + 129, p.sleepMode, asIs);
+    set(m + 133, p.volume, [](int n) { return n * 10; });
+    set(m + 135, p.authFailureAlarm, asIs);
+    set(m + 154, p.useManager, asIs);
+    set16(242, p.managerPortNo);
+    setIp(p.managerIpAddress, m + 248);
+}
+
+void MainWindow::sendCommand_ReceiveNetDeviceSetting(QVariant v) {
+    Device_Setup_Parameter p = restRecord<Device_Setup_Parameter>(v);
+    ShowPopup(1, 3);
+    applyNetDeviceSetting(p);
+    uint8_t m[GuiRec::REC_MENU_SIZE];
+    GetGuiMenu(m);
+    // Each section from the updated snapshot, 100 ms apart on the wire.
+    auto send = [&](uint16_t cmd, uint8_t p1, std::initializer_list<int> offsets, int len) {
+        uint8_t buf[32] = {0};
+        int i = 0;
+        for (int off : offsets)
+            buf[i++] = m[off];
+        SendCommand(cmd, p1, 0, (uint16_t)len, reinterpret_cast<const char *>(buf));
+        socket->flush();
+        QThread::msleep(100);
+    };
+    send(MQ_GUI_SET_DEVICE, 2,
+         {244, 245, 142, 158, 148, 149, 150, 151, 152, 153, 154, 155, 156, 176, 160, 167, 311, 312, 313, 314, 315,
+          316, 317, 318, 319, 320, 321},
+         27);
+    if (m[156] == 1 && !p.time.isEmpty()) {
+        QStringList parts = p.time.split(' ');
+        if (parts.size() >= 2) {
+            FR01_Parameter t;
+            t.date = parts[0];
+            t.time = parts[1];
+            parsingRestCommand(18, QVariant::fromValue(t));
+            socket->flush();
+            QThread::msleep(100);
+        }
+    }
+    send(MQ_GUI_SET_REGISTER, 1, {161, 159, 162, 163, 164, 165, 166}, 7);
+    send(MQ_GUI_SET_FACE, 1, {110, 111, 112, 113, 114}, 5);
+    send(MQ_GUI_SET_LCD, 1, {120, 121, 122, 123, 124, 128, 129}, 7);
+    send(MQ_GUI_SET_SOUND, 1, {133, 134, 135}, 3);
+    send(MQ_GUI_SET_NETWORK_TCP, 4, {154, 242, 243, 248, 249, 250, 251}, 23);
+    initRestCall();
+}
+
+void MainWindow::sendCommand_ReceiveNetSystemSetting(QVariant v) {
+    SystemEvent_Parameter p = restRecord<SystemEvent_Parameter>(v);
+    changeWindow("stayWindow");
+    static const struct {
+        const char *word;
+        uint16_t cmd;
+        uint8_t p1, p2;
+    } table[] = {
+        {"rebootDevice", MQ_GUI_SET_RESET, 0, 0},        {"deleteLogData", MQ_GUI_SET_CLEAR, 0, 0},
+        {"deleteSettingData", MQ_GUI_SET_CLEAR, 1, 0},   {"deleteAllData", MQ_GUI_SET_CLEAR, 2, 0},
+        {"deleteAllUsers", MQ_GUI_USER_DELETE_ALL, 3, 1}, {"deleteGeneralUsers", MQ_GUI_USER_DELETE_ALL, 0, 1},
+        {"deleteFaceonlyUsers", MQ_GUI_USER_DELETE_ALL, 4, 1}, {"deleteAdmin", MQ_GUI_USER_DELETE_ALL, 1, 1},
+    };
+    for (const auto &e : table) {
+        if (p.system != e.word)
+            continue;
+        if (e.cmd == MQ_GUI_USER_DELETE_ALL)
+            showPopupFormText("ListItem_Synchronizing", 3);
+        SendCommand(e.cmd, e.p1, e.p2, 0, nullptr);
+    }
+    restartScreenTimers();
+}
+
+// The drop-folder reader runs while manager control is on; the reports to
+// the management server are not built yet.
+void MainWindow::initRestCall() {
+    if (guiMenuByte(GuiRec::MENU_REST) == 1 && !restCheckTimer->isActive())
+        restCheckTimer->start(restCheckInterval);
+}
 
 void MainWindow::sendUserEnrollData(const char *, int length) { GUI_LOG("user report of %d bytes not sent", length); }
 
 void MainWindow::sendUserInoutData(const char *, int length) { GUI_LOG("log report of %d bytes not sent", length); }
 
 void MainWindow::completedRestCommand(QVariant) {}
-void MainWindow::userRestChkrResult() {}
-void MainWindow::fwFileDownloadStart(QString) {}
-void MainWindow::fileDownloadComplete() {}
-void MainWindow::sendCommand_ReceiveNetUserDelete(QVariant) {}
-void MainWindow::sendCommand_ReceiveNetUserGet(QVariant) {}
-void MainWindow::sendCommand_ReceiveNetUserEnroll(QVariant) {}
-void MainWindow::sendCommand_ReceiveNetUserUpdate(QVariant) {}
-void MainWindow::sendCommand_UserEnrollPicture(QVariant) {}
-void MainWindow::sendCommand_DoorOpen(QVariant) {}
-void MainWindow::sendCommand_RunKioskEnrollMode(QVariant) {}
-void MainWindow::sendCommand_SetTime(QVariant) {}
-void MainWindow::sendCommand_ReceiveNetDeviceSetting(QVariant) {}
-void MainWindow::sendCommand_ReceiveNetSystemSetting(QVariant) {}
+
+// A folder that cannot be handled is kept aside, never retried.
+void MainWindow::rejectRestDir(const QFileInfo &dir, const char *why) {
+    QString rejects = boardPath(imagesPath) + ".rejected";
+    QDir().mkpath(rejects);
+    QString to = rejects + "/" + dir.fileName();
+    QDir(to).removeRecursively();
+    if (!QDir().rename(dir.absoluteFilePath(), to))
+        QDir(dir.absoluteFilePath()).removeRecursively();
+    GUI_LOG("drop folder %s rejected: %s", qPrintable(dir.fileName()), why);
+}
+
+int MainWindow::addUserRestCommandDir(const QFileInfo &dir) {
+    QStringList parts = dir.fileName().split('_');
+    QString kind = parts.size() == 3 ? parts[1] : QString();
+    QString id = parts.size() == 3 ? parts[2] : QString();
+    // The id is checked before it becomes part of any path.
+    if (RestServer::checkId(id) != 0) {
+        rejectRestDir(dir, "bad user id");
+        return 1;
+    }
+    QString folder = dir.absoluteFilePath() + "/";
+    if (kind == "del") {
+        GUI_LOG("DEL Id : %s", qPrintable(id));
+        FR33_3_Parameter p;
+        p.cardNo = id;
+        QDir(folder).removeRecursively();
+        parsingRestCommand(6, QVariant::fromValue(p));
+        restRunningCount++;
+        return 0;
+    }
+    GUI_LOG("ADD Id : %s", qPrintable(id));
+    QFile info(folder + id + ".info");
+    if (!info.exists()) {
+        rejectRestDir(dir, "no .info file");
+        return 2;
+    }
+    if (!info.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        rejectRestDir(dir, "unreadable .info file");
+        return 3;
+    }
+    QStringList lines = QString::fromUtf8(info.read(64 * 1024)).split('\n');
+    info.close();
+    auto line = [&](int i) { return i < lines.size() ? lines[i] : QString(); };
+    DoReceiveUserData p;
+    p.cardNo = line(0);
+    p.authType = line(1);
+    p.userLevel = line(2);
+    p.name = line(3);
+    p.timeSchedule = line(4);
+    p.sensitivity = line(5);
+    p.cardTemplate = line(6);
+    p.restrictTime = line(7);
+    p.registTime = line(8);
+    QFile::remove(info.fileName());
+    // The new photo and template replace any of the same name: stale face
+    // data must not be stored for this user.
+    QString images = boardPath(imagesPath);
+    for (const QString &name : {id, id + ".jpg"}) {
+        if (!QFile::exists(folder + name))
+            continue;
+        QFile::remove(images + name);
+        if (!QFile::rename(folder + name, images + name))
+            GUI_LOG("%s cannot be moved", qPrintable(name));
+    }
+    QDir(folder).removeRecursively();
+    parsingRestCommand(4, QVariant::fromValue(p));
+    restRunningCount++;
+    return 0;
+}
+
+QString MainWindow::getCallNumber() {
+    QFile f(boardPath(callNumberPath));
+    QByteArray line;
+    if (f.open(QIODevice::ReadOnly))
+        line = f.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.isEmpty())
+        return QString();
+    QByteArray u = QString::fromUtf8(line).toUtf8();
+    if (u.size() > 89) {
+        u = u.left(90);
+        u.insert(45, '\n');
+        u.append('\n');
+    }
+    u.replace('\0', QByteArray());
+    QString spaced;
+    for (QChar c : QString::fromUtf8(u))
+        spaced += QString(" ") + c;
+    return spaced + " ";
+}
+
+void MainWindow::parsingPhoneNum(const char *in, char *out, bool mask) {
+    int n = 0;
+    if (in[6] == '8' && in[7] == '2') {
+        memcpy(out, in, 6);
+        out[6] = in[8];
+        memcpy(out + 7, in + 9, 4);
+        n = 11;
+    } else if (in[6] == '8' && in[7] == '7' && in[12] == '0') {
+        memcpy(out, in, 6);
+        memcpy(out + 6, in + 8, 4);
+        n = 10;
+    } else {
+        memcpy(out, in, 16);
+        if (mask)
+            memset(out + 6, '*', 7);
+        return;
+    }
+    if (mask)
+        memset(out + n - 4, '*', 4);
+    out[n] = 0;
+}
+
+void MainWindow::userRestChkrResult() {
+    QDir dir(boardPath(imagesPath));
+    QFileInfoList drops;
+    // Oldest first: the stamp leads the name.
+    for (const QFileInfo &fi : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QStringList parts = fi.fileName().split('_');
+        if (parts.size() == 3 && (parts[1] == "add" || parts[1] == "del"))
+            drops << fi;
+    }
+    if (restLastRunningCount == restRunningCount) {
+        if (++restTryCount >= restTryMax)
+            restRunningCount = restTryCount = 0;
+    } else {
+        restTryCount = 0;
+    }
+    if (restRunningCount < 0)
+        restRunningCount = 0;
+    bool paced = restEnrollPace.isValid() && restEnrollPace.elapsed() < kEnrollPaceMs;
+    if (!drops.isEmpty() && restRunningCount < restRunningMax &&
+        !(paced && drops.first().fileName().split('_')[1] == "add"))
+        GUI_LOG("return RestComm : %d", addUserRestCommandDir(drops.first()));
+    restLastRunningCount = restRunningCount;
+    restFileListSize = drops.size();
+    if (guiMenuByte(GuiRec::MENU_REST) == 1)
+        restCheckTimer->start(restCheckInterval);
+}

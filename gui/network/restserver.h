@@ -1,0 +1,98 @@
+// The terminal's REST API: thirteen POST routes under /cloud-service/rest-api/
+// on one Pistache worker. Requests that change the terminal are handed to
+// MainWindow::parsingRestCommand as records; users to add or delete become
+// drop folders under /mnt/data/Images/. Every answer is sent at once.
+#pragma once
+#include <stdint.h>
+
+#include <atomic>
+#include <memory>
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <pistache/endpoint.h>
+#include <pistache/router.h>
+
+#include "networkhelper.h"
+
+struct sqlite3;
+
+class RestServer {
+  public:
+    static const int kMenuSize = 380;
+    static const size_t kMaxRequest = 2097152; // bounds the base64 photo and template
+
+    explicit RestServer(Pistache::Address address);
+    ~RestServer();
+
+    // One worker whatever the count; the routes. False when the library
+    // refused the options.
+    bool init(unsigned workers);
+    // Binds and serves on the library's threads; false when the address
+    // cannot be bound (the caller retries).
+    bool start();
+    void shutdown();
+    // The bound port (0 before start).
+    uint16_t port() const { return boundPort.load(); }
+
+    static QJsonObject getErrCodeJSon(int code);
+    static QString convertSensitivity(QString s);
+
+    // Address texts from the settings snapshot (or the live interface in
+    // DHCP mode); each refreshes the snapshot first.
+    QString getReaderIP();
+    QString getManagerIP();
+    QString getGateway();
+    QString getMask();
+    QString getMacAddress();
+
+    // The answer code of a user id: 0 when it may name a user and a folder
+    // (6-11 characters, no "_", the common library's id check), 9999 for a
+    // control character, else 3001.
+    static int checkId(const QString &id);
+
+    int sqlOpen_ex();
+    QStringList sqlGetUserId();
+
+  private:
+    using Req = Pistache::Rest::Request;
+    using Resp = Pistache::Http::ResponseWriter;
+
+    void setupRoutes();
+    void doUserDataSend(const Req &req, Resp resp);
+    void doUserDataInfo(const Req &req, Resp resp);
+    void doUserDataDelete(const Req &req, Resp resp);
+    void doUpdateFW(const Req &req, Resp resp);
+    void doSetTime(const Req &req, Resp resp);
+    void doSetDevice(const Req &req, Resp resp);
+    void doSetSystem(const Req &req, Resp resp);
+    void doDoorOpen(const Req &req, Resp resp);
+    void doUserGroupInfo(const Req &req, Resp resp);
+    void doDeviceStatus(const Req &req, Resp resp);
+    void doRunEnrollMode(const Req &req, Resp resp);
+    void doRunRecognizeMode(const Req &req, Resp resp);
+    void doUserListInfo(const Req &req, Resp resp);
+    void notFound(const Req &req, Resp resp);
+
+    void refreshMenu();
+    // Manager control on and the request from the configured management
+    // server; a refused caller is logged.
+    bool callerAllowed(const Req &req, const char *route);
+    void answer(Resp &resp, const QJsonObject &body);
+    void answerCode(Resp &resp, int code) { answer(resp, getErrCodeJSon(code)); }
+    int writeDropFolder(const QString &kind, const QString &id, const QByteArray &photo,
+                        const QByteArray &templ, const QByteArray &info);
+    uint32_t menuU32(int off) const;
+    QString dottedBytes(int off) const;
+    QJsonObject groupCounts() const;
+
+    std::shared_ptr<Pistache::Http::Endpoint> endpoint;
+    Pistache::Rest::Router router;
+    sqlite3 *userDb = nullptr;
+    uint8_t menu[kMenuSize];
+    NetworkHelper netTool;
+    Pistache::Address address;
+    std::atomic<uint16_t> boundPort{0};
+};
