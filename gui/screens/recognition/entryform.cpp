@@ -55,25 +55,12 @@ void EntryForm::setupUi(QWidget *screen) {
     uid->setPlaceholderText("");
 }
 
-void entryFieldEvent(TextEdit *field, QEvent *event) {
+// The keypad comes and goes with the field itself (TextEdit); what is left
+// here is the idle timer, restarted by every key.
+void entryFieldEvent(TextEdit *, QEvent *event) {
     MainWindow *mw = MainWindow::getMainWindow();
     if (!mw)
         return;
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        mw->setTouchKeyOpt(field->getOptKey());
-        mw->showTouchKey();
-        break;
-    case QEvent::FocusOut:
-    case QEvent::Hide:
-        mw->removeTouchKey();
-        field->clearFocus();
-        break;
-    case QEvent::KeyPress:
-    case QEvent::InputMethodQuery:
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethodQuery)
         mw->ResetMenuTimer(10);
-        break;
-    default:
-        break;
-    }
 }

@@ -22,7 +22,6 @@ struct EntryForm {
     static const char *fieldStyle;
 };
 
-// Keypad and idle timer of such a field: focus in shows the keypad with the
-// field's option keys, focus out or hide removes it, a key press restarts the
-// idle timer with 10 s. Never consumes the event.
+// The idle timer of such a field: a key press restarts it with 10 s. Never
+// consumes the event.
 void entryFieldEvent(TextEdit *field, QEvent *event);
