@@ -39,6 +39,7 @@ UserMenuForm::UserMenuForm(QWidget *parent, QString title) : WindowForm(parent, 
         buttons[i]->setObjectName(kButtons[i].name);
         buttons[i]->setMinimumHeight(108);
         buttons[i]->setHeight(108);
+        buttons[i]->setTitleStyleSheet("color : #d9dfe9;");
         v->addWidget(buttons[i]);
         connect(buttons[i], SIGNAL(selected()), this, kButtons[i].slot);
     }

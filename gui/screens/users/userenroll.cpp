@@ -42,7 +42,7 @@ UserEnroll::UserEnroll(QWidget *parent, QString title) : WindowForm(parent, titl
     info->setObjectName("info");
     info->setMinimumHeight(121);
     info->setAlignment(Qt::AlignCenter);
-    info->setStyleSheet("#info{background:#000000;}");
+    info->setStyleSheet("#info{background:#000000; color : #ffffff;}");
     v->addWidget(info);
     center = new ScrollMenuForm(body);
     center->setObjectName("center");
@@ -57,6 +57,7 @@ UserEnroll::UserEnroll(QWidget *parent, QString title) : WindowForm(parent, titl
         rows[i]->setMinimumHeight(108);
         rows[i]->setHeight(108);
         rows[i]->setVisibleArrowIcon(false);
+        rows[i]->setTitleStyleSheet("color : #d9dfe9;");
         menuLayout->addWidget(rows[i]);
         connect(rows[i], SIGNAL(selected()), this, kRows[i].slot);
     }

@@ -47,7 +47,7 @@ UserEnroll_CardTag::UserEnroll_CardTag(QWidget *parent, QString title) : WindowF
     f.setPointSize(45);
     cardImg->setFont(f);
     cardImg->setAlignment(Qt::AlignCenter);
-    cardImg->setStyleSheet(QString("#cardImg{border : 0px; border-image: url(%1);}")
+    cardImg->setStyleSheet(QString("#cardImg{border : 0px; color : #73bfff; border-image: url(%1);}")
                                .arg(boardPath("/ktr1/image/card_bg.png")));
     cardImg->setText("CARD");
     saveAnswer.setSingleShot(true);
@@ -66,7 +66,7 @@ void UserEnroll_CardTag::showEvent(QShowEvent *event) {
     top->setTopInfo(menu[MENU_TOP_INFO]);
     Pm::setText(top_depth->label, mw->getScript("TopDepthTitle_UserEnroll"));
     Pm::setText(top_depth->ic1_title, mw->getScript("TopMenu_Cancel"));
-    info->setStyleSheet("background:#000000");
+    info->setStyleSheet("background:#000000; color : #ffffff;");
     Pm::setText(info, mw->getScript("Info_PleaseTagTheCard"));
     Pm::setText(cardImg, mw->getScript("Info_Card"));
     stepBar->setMaximumStep(4);

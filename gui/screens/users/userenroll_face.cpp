@@ -54,6 +54,7 @@ UserEnroll_Face::UserEnroll_Face(QWidget *parent, QString title) : WindowForm(pa
     percent->setFont(pf);
     percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     percent->setText("0%");
+    percent->setStyleSheet("color : #ffffff;");
     face_guide = new QLabel(center);
     face_guide->setObjectName("face_guide");
     face_guide->setGeometry(0, 100, 480, 700);
@@ -71,6 +72,7 @@ UserEnroll_Face::UserEnroll_Face(QWidget *parent, QString title) : WindowForm(pa
     trackingHelp = new QLabel(trackingHelpLay);
     trackingHelp->setObjectName("trackingHelp");
     trackingHelp->setAlignment(Qt::AlignCenter);
+    trackingHelp->setStyleSheet("color : #ffffff;");
     hl->addWidget(trackingHelp);
     hl->addStretch();
     glasses_guide = new QWidget(center);
@@ -87,6 +89,7 @@ UserEnroll_Face::UserEnroll_Face(QWidget *parent, QString title) : WindowForm(pa
     glasses_info->setMargin(30);
     glasses_info->setAlignment(Qt::AlignCenter);
     glasses_info->setWordWrap(true);
+    glasses_info->setStyleSheet("color : #ffffff;");
     gv->addWidget(glasses_info);
     QWidget *movieBox = new QWidget(glasses_guide);
     movieBox->setMinimumHeight(400);
@@ -107,9 +110,9 @@ UserEnroll_Face::UserEnroll_Face(QWidget *parent, QString title) : WindowForm(pa
     start_button->setMinimumHeight(80);
     start_button->setVisibleIcon(false);
     start_button->setNormalStyleSheet(
-        QString("#body{background-image: url(%1);}").arg(boardPath("/ktr1/image/capture_start.png")));
+        QString("#body{background-image: url(%1);}#title{color : #47e6ff;}").arg(boardPath("/ktr1/image/capture_start.png")));
     start_button->setPressStyleSheet(
-        QString("#body{background-image: url(%1);}").arg(boardPath("/ktr1/image/capture_start_press.png")));
+        QString("#body{background-image: url(%1);}#title{color : #47e6ff;}").arg(boardPath("/ktr1/image/capture_start_press.png")));
     start_button->setDisableStyleSheet(
         "#body{border : 3px solid #1d2638; border-radius: 15px; background : #000000;} #title{color : gray;}");
     bh->addWidget(start_button);

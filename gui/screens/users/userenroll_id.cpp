@@ -46,6 +46,7 @@ UserEnroll_ID::UserEnroll_ID(QWidget *parent, QString title) : WindowForm(parent
     info_1->setObjectName("info_1");
     info_1->setGeometry(0, 9, 480, 180);
     info_1->setAlignment(Qt::AlignCenter);
+    info_1->setStyleSheet("color : #ffffff;");
     info_2 = new QLabel(center);
     info_2->setObjectName("info_2");
     info_2->setGeometry(110, 90, 260, 90);

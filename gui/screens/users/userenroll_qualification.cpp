@@ -20,6 +20,7 @@ static MenuButton *toggleRow(const char *name, ToggleButton **toggle) {
     MenuButton *row = new MenuButton;
     row->setObjectName(name);
     row->setMaximumHeight(128);
+    row->title->setStyleSheet("color : #d9dfe9;");
     *toggle = new ToggleButton;
     (*toggle)->setObjectName(QString(name) + "Toggle");
     row->addCustomWidget(*toggle);
@@ -94,7 +95,7 @@ void UserEnroll_Qualification::showEvent(QShowEvent *event) {
     top->setLeftButtonImage(boardPath("/ktr1/image/left_arrow.png"));
     top_depth->setIcon_1(boardPath("/usr/img/ktr/resources/icons/top_depth/btn_gnb_save.png"));
     top_depth->setIcon_2(boardPath("/usr/img/ktr/resources/icons/top_depth/btn_gnb_save.png"));
-    info->setStyleSheet("background:#000000");
+    info->setStyleSheet("background:#000000; color : #ffffff;");
     evtChangeLang();
     if (menu[MENU_ADMIN_STATE] == 2) {
         inoutToggle->setPressedButton(user[USER_INOUT]);

@@ -32,11 +32,13 @@ UserEnroll_ReCardTag::UserEnroll_ReCardTag(QWidget *parent, QString title) : Win
     info->setObjectName("info");
     info->setGeometry(0, 40, 480, 60);
     info->setAlignment(Qt::AlignCenter);
+    info->setStyleSheet("color : #d9dfe9;");
     info_2 = new QLabel(body);
     info_2->setObjectName("info_2");
     info_2->setGeometry(0, 99, 480, 101);
     info_2->setAlignment(Qt::AlignCenter);
     info_2->setWordWrap(true);
+    info_2->setStyleSheet("color : #b4c3d6;");
     center = new ScrollMenuForm(body);
     center->setObjectName("center");
     center->setGeometry(0, 235, 480, 387);
@@ -53,6 +55,7 @@ UserEnroll_ReCardTag::UserEnroll_ReCardTag(QWidget *parent, QString title) : Win
     cardimg_text->setGeometry(84, 2, 311, 211);
     cardimg_text->setAlignment(Qt::AlignCenter);
     cardimg_text->setWordWrap(true);
+    cardimg_text->setStyleSheet("color : #ffffff;");
     button = new MainButton(inner);
     button->setObjectName("button");
     button->setGeometry(30, 250, 420, 73);
