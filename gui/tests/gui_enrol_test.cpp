@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMovie>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -32,7 +33,10 @@
 #include "userenroll_face.h"
 #include "userenroll_qualification.h"
 #include "userenroll_recardtag.h"
+#include "user_reg.h"
+#include "user_reg_card.h"
 #include "usergroupinfo.h"
+#include "usermenuform.h"
 #include "usersearch_userinfo.h"
 #include "widgetbutton.h"
 
@@ -843,6 +847,101 @@ TEST_F(EnrolSteps, Gallery) {
         deliver(frame(3000, 0, 0, r), 50);
     });
     gt::gallery(mw, "userEnroll_reCardTagWindow");
+}
+
+// ---- older registration screens --------------------------------------------
+
+template <class T> QList<T *> shownOf(QWidget *parent) {
+    QList<T *> out;
+    for (T *w : parent->findChildren<T *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            out << w;
+    return out;
+}
+
+TEST_F(EnrolSteps, OlderScreensOpenEachOtherAndGo) {
+    auto *reg2 = new User_Reg_2(mw);
+    reg2->show();
+    QPointer<User_Reg_2> alive(reg2);
+    ASSERT_TRUE(QMetaObject::invokeMethod(reg2, "nextButtonTouch"));
+    EXPECT_FALSE(alive.isNull()) << "not deleted inside its own slot";
+    gt::pump(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // as the event loop does
+    EXPECT_TRUE(alive.isNull());
+    QList<user_reg_card *> cards = shownOf<user_reg_card>(mw);
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_TRUE(cards[0]->isWindow());
+
+    // Cancel opens a user menu of its own; the registry's stays as it was.
+    QWidget *registered = mw->getWindow("userMenuWindow");
+    bool wasVisible = registered->isVisible();
+    ASSERT_TRUE(select(cards[0]->findChild<QWidget *>("cancelButton")));
+    gt::pump(300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<UserMenuForm *> menus = shownOf<UserMenuForm>(mw);
+    menus.removeAll(static_cast<UserMenuForm *>(registered));
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->getTitle(), "userMenuWindow");
+    EXPECT_EQ(registered->isVisible(), wasVisible);
+    delete menus[0];
+
+    // The face registration: one touch runs it, 5 % a tick, the end after 21 ticks.
+    auto *face = new User_Reg_Face(mw);
+    face->show();
+    QPointer<User_Reg_Face> faceAlive(face);
+    QLabel *pct = face->findChild<QLabel *>("info_progress_label");
+    EXPECT_FALSE(face->findChild<QWidget *>("info_progress_labelLayout")->isVisible());
+    ASSERT_TRUE(select(face->findChild<QWidget *>("eventButton")));
+    ASSERT_TRUE(gt::waitUntil([&] { return pct->text() == "5 %"; }, 400));
+    EXPECT_TRUE(face->findChild<QWidget *>("info_progress_labelLayout")->isVisible());
+    EXPECT_FALSE(face->findChild<QWidget *>("info_labelLayout")->isVisible());
+    QElapsedTimer ran;
+    ran.start();
+    ASSERT_TRUE(gt::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return faceAlive.isNull();
+    }, 4000));
+    EXPECT_GT(ran.elapsed(), 1700) << "21 ticks of 100 ms";
+    QList<User_Reg_Complete *> done = shownOf<User_Reg_Complete>(mw);
+    ASSERT_EQ(done.size(), 1);
+    AnimationPlayWidget *anim = done[0]->findChild<AnimationPlayWidget *>("regOkAnim");
+    ASSERT_TRUE(gt::waitUntil([&] { return !anim->isPlaying(); }, 2000)) << "plays once";
+    EXPECT_EQ(anim->shownFrame(), anim->frameCount() - 1);
+    delete done[0];
+
+    // A second touch pauses: the prompt is back, the progress stays.
+    auto *paused = new User_Reg_Face(mw);
+    paused->show();
+    select(paused->findChild<QWidget *>("eventButton"));
+    ASSERT_TRUE(gt::waitUntil([&] { return paused->progress() >= 20; }, 2000));
+    select(paused->findChild<QWidget *>("eventButton"));
+    int at = paused->progress();
+    gt::pump(400);
+    EXPECT_EQ(paused->progress(), at);
+    EXPECT_TRUE(paused->findChild<QWidget *>("info_labelLayout")->isVisible());
+    EXPECT_FALSE(paused->findChild<QWidget *>("info_progress_labelLayout")->isVisible());
+    delete paused;
+}
+
+TEST_F(EnrolSteps, OlderScreensStayKoreanAndTheirGallery) {
+    setMenu(155, 1);
+    mw->changeLanguage(1);
+    QList<QMainWindow *> screens = {new User_Reg(mw), new User_Reg_2(mw), new User_Reg_Card_Err01(mw),
+                                    new user_reg_card(mw), new User_Reg_Face(mw), new User_Reg_Complete(mw)};
+    for (QMainWindow *w : screens) {
+        w->show();
+        gt::pump(150);
+        gt::screenshot(w, w->objectName());
+        gt::screenshot(w, "en/" + w->objectName());
+    }
+    EXPECT_EQ(screens[0]->findChild<QLabel *>("label")->text(), "인증 방법을 선택해 주세요");
+    EXPECT_EQ(screens[1]->findChild<QLabel *>("label_3")->text(), "관리자");
+    EXPECT_EQ(screens[2]->findChild<QLabel *>("label_3")->text(), "재등록 하시겠습니까?");
+    EXPECT_EQ(screens[3]->findChild<QLabel *>("label_2")->text(), "카드를 태그해 주세요");
+    // The cancel mark named by a resource path is found under the icons.
+    EXPECT_FALSE(screens[2]->findChild<QLabel *>("icon_2")->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(screens[2]->findChild<QLabel *>("card_tag_image")->pixmap(Qt::ReturnByValue).isNull());
+    qDeleteAll(screens);
 }
 
 } // namespace
