@@ -266,9 +266,15 @@ void MainWindow::onMealCount(uint16_t, uint16_t length, const uint8_t *data) {
     copyBounded(mealCount, REC_MEAL_SIZE, reinterpret_cast<const char *>(data), length);
 }
 
+// The face step and the re-registration screen save as well, and report
+// success only on this answer.
 void MainWindow::onRegistSave(uint16_t, uint16_t, const uint8_t *) {
     if (auto *s = activeAs<UserEnroll_CardTag>("userEnroll_cardTagWindow"))
         s->RegProcessRestartAsk(rxP1);
+    if (auto *s = activeAs<UserEnroll_Face>("userEnroll_FaceWindow"))
+        s->saveResult(rxP1);
+    if (auto *s = activeAs<UserEnroll_ReCardTag>("userEnroll_reCardTagWindow"))
+        s->saveResult(rxP1);
 }
 
 void MainWindow::onCardRegist(uint16_t, uint16_t length, const uint8_t *data) {

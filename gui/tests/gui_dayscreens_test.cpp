@@ -266,7 +266,7 @@ TEST_F(DayScreens, EnrolmentFromTheLiveView) {
         {"glasses selection", 0, 0, 1, {{2003, 1, 0}, {2011, 2, 0}, {2010, 0, 0}, {2028, 0, 0}}, false,
          "userEnroll_qualWindow", {}},
         {"automatic key, face", 1, 0, 1, {{2028, 0, 0}, {2037, 0, 0}}, true, "userEnroll_FaceWindow",
-         {{2003, 1, 0}, {2011, 2, 0}, {1908, 0, 0}}},
+         {{2003, 1, 0}, {2011, 2, 0}, {2047, 1, 0}, {1908, 0, 0}}},
         {"automatic key, face or card", 1, 0, 2, {{2028, 0, 0}, {2037, 0, 0}}, true, "userEnroll_cardTagWindow",
          {{2003, 1, 0}, {2011, 2, 0}, {1921, 0, 0}}},
         {"typed key", 1, 1, 1, {{2028, 0, 0}, {2003, 1, 0}, {2010, 0, 0}, {2011, 0, 0}}, false, "userEnroll_IDWindow",

@@ -2,6 +2,8 @@
 // frame must do to the screens, the records and the link.
 #include <gtest/gtest.h>
 
+#include <QTextDocumentFragment>
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -334,8 +336,11 @@ TEST_F(GuiDispatch, CardStepSendsOnByTheAuthenticationMethod) {
         uint8_t now[486];
         mw->GetGuiUser(now);
         for (const gt::Frame &f : out) {
-            if (f.cmd == 1920 || f.cmd == 1940) {
+            if (f.cmd == 1920) {
                 EXPECT_EQ(f.payload, QByteArray((const char *)now, 486));
+            }
+            if (f.cmd == 1940) {  // the changed card takes the place of the user key
+                EXPECT_EQ(f.payload, QByteArray((const char *)now, 486).replace(6, 16, card));
             }
             if (f.cmd == 1920) {
                 EXPECT_EQ(f.payload.mid(22, 16), card) << "the card read is in the saved record";
@@ -443,10 +448,13 @@ TEST_F(GuiDispatch, UserSearchShowsTheFoundUserUntilItIsDeleted) {
 TEST_F(GuiDispatch, FaceEnrolmentShowsItsProgress) {
     auto *face = qobject_cast<UserEnroll_Face *>(mw->getWindow("userEnroll_FaceWindow"));
     ASSERT_EQ(mw->changeWindow("userEnroll_FaceWindow"), 0);
-    deliver(frame(3001, 0, 40));
-    EXPECT_EQ(face->progressLabel->text(), "40%");
-    deliver(frame(3001, 1, 90, QByteArray(136, '\0')));
-    EXPECT_EQ(face->progressLabel->text(), "90%");
+    QLabel *percent = face->findChild<QLabel *>("percent");
+    ASSERT_NE(percent, nullptr);
+    auto shown = [&] { return QTextDocumentFragment::fromHtml(percent->text()).toPlainText(); };
+    deliver(frame(3001, 0, 2));  // the second of four steps
+    EXPECT_EQ(shown(), "40%");
+    deliver(frame(3001, 1, 100, QByteArray(136, '\0')));
+    EXPECT_EQ(shown(), "100%");
     EXPECT_EQ(face->lastCall, "enrollResult(1,136)");
 }
 

@@ -1,14 +1,100 @@
 #include "userenroll.h"
 
-#include <QLabel>
-
+#include "enrollsteps.h"
 #include "mainwindow.h"
+#include "menubuttondepth2.h"
+#include "pmapi.h"
+#include "scrollmenuform.h"
+#include "stepbar.h"
+#include "topdepth_3depth.h"
+#include "topmenu.h"
+#include "userenroll_qualification.h"
+
+// The rows top to bottom: object name, text key, enrol mode, slot.
+static const struct {
+    const char *name;
+    const char *key;
+    const char *slot;
+} kRows[5] = {
+    {"faceOnly", "Button_AuthFaceOnly", SLOT(enrollFaceOnly())},
+    {"cardOnly", "Button_AuthCardOnly", SLOT(enrollCardOnly())},
+    {"faceOrCard", "Button_AuthFaceOrCard", SLOT(enrollFaceOrCard())},
+    {"faceAndCard", "Button_AuthFaceAndCard", SLOT(enrollFaceAndCard())},
+    {"faceAndID", "Button_AuthFaceAndID", SLOT(enrollFaceAndID())},
+};
 
 UserEnroll::UserEnroll(QWidget *parent, QString title) : WindowForm(parent, title) {
+    setObjectName("UserEnroll");
+    setWindowTitle("Form");
     setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
+    setStyleSheet("#textEdit {background : gray;}");
+    top = Enrol::topBar(this);
+    top_depth = Enrol::depthBar(this);
+    stepBar = Enrol::stepBar(this, 1);
+    body = new QWidget(this);
+    body->setObjectName("body");
+    body->setGeometry(0, 175, 480, 625);
+    QVBoxLayout *v = new QVBoxLayout(body);
+    v->setObjectName("verticalLayout");
+    v->setSpacing(0);
+    v->setContentsMargins(0, 0, 0, 0);
+    info = new QLabel(body);
+    info->setObjectName("info");
+    info->setMinimumHeight(121);
+    info->setAlignment(Qt::AlignCenter);
+    info->setStyleSheet("#info{background:#000000; color : #ffffff;}");
+    v->addWidget(info);
+    center = new ScrollMenuForm(body);
+    center->setObjectName("center");
+    v->addWidget(center);
+    menuLayout = new QVBoxLayout;
+    menuLayout->setAlignment(Qt::AlignTop);
+    menuLayout->setContentsMargins(0, 0, 0, 0);
+    menuLayout->setSpacing(0);
+    for (int i = 0; i < 5; i++) {
+        rows[i] = new MenuButtonDepth2;
+        rows[i]->setObjectName(kRows[i].name);
+        rows[i]->setMinimumHeight(108);
+        rows[i]->setHeight(108);
+        rows[i]->setVisibleArrowIcon(false);
+        rows[i]->setTitleStyleSheet("color : #d9dfe9;");
+        menuLayout->addWidget(rows[i]);
+        connect(rows[i], SIGNAL(selected()), this, kRows[i].slot);
+    }
+    center->setMenuLayout(menuLayout);
+    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
+    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
+    connect(top_depth, SIGNAL(pressBtn2()), this, SLOT(cancelButtonTouch()));
 }
+
+void UserEnroll::showEvent(QShowEvent *event) {
+    WindowForm::showEvent(event);
+    MainWindow *mw = MainWindow::getMainWindow();
+    mw->GetGuiMenu(menu);
+    top->setTopInfo(menu[GuiRec::MENU_TOP_INFO]);
+    Pm::setText(top_depth->label, mw->getScript("TopDepthTitle_UserEnroll"));
+    Pm::setText(info, mw->getScript("Info_PleaseSelectWayAuth"));
+    for (int i = 0; i < 5; i++)
+        Pm::setText(rows[i]->menuTitle, mw->getScript(kRows[i].key));
+    mw->StartMenuTimer();
+    mw->kioskEnrollMode = false;
+}
+
+// The level screen copies the shell's record when it is shown, and the mode
+// writes the method into that copy: switch first, mode second.
+void UserEnroll::startWithMode(int mode) {
+    MainWindow *mw = MainWindow::getMainWindow();
+    mw->changeWindow("userEnroll_qualWindow");
+    if (auto *q = qobject_cast<UserEnroll_Qualification *>(mw->getActivateWindowForm()))
+        q->setEnrollMode(mode);
+}
+
+void UserEnroll::enrollCardOnly() { startWithMode(0); }
+void UserEnroll::enrollFaceOnly() { startWithMode(1); }
+void UserEnroll::enrollFaceOrCard() { startWithMode(2); }
+void UserEnroll::enrollFaceAndCard() { startWithMode(3); }
+void UserEnroll::enrollFaceAndID() { startWithMode(4); }
+void UserEnroll::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
+void UserEnroll::cancelButtonTouch() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
+void UserEnroll::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UserEnroll::nextButtonTouch() { MainWindow::getMainWindow()->changeWindow("userEnroll_qualWindow"); }

@@ -1,5 +1,7 @@
 // The screen "userGroupInfoWindow".
 #pragma once
+#include <stdint.h>
+
 #include <QString>
 
 #include "windowform.h"
@@ -12,4 +14,14 @@ class UserGroupInfo : public WindowForm {
     void ShowAllDeleteResult(unsigned char result, unsigned char p2, char *data);
 
     QString lastCall;
+
+  public slots:
+    // Delete a whole group of users and report it to the management server.
+    void deleteGeneralUsers();
+    void deleteFaceOnlyUsers();
+    void deleteAdminUsers();
+    void deleteAllUsers();
+
+  private:
+    void deleteGroup(uint8_t which, const char *type);
 };

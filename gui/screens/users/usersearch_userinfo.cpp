@@ -5,6 +5,7 @@
 #include "guirecords.h"
 #include "mainwindow.h"
 #include "screennote.h"
+#include "userenroll_qualification.h"
 
 UserSearch_userInfo::UserSearch_userInfo(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
@@ -42,4 +43,11 @@ void UserSearch_userInfo::ShowDeleteResult(unsigned char result) {
 
 void UserSearch_userInfo::ShowUserChangeResult(unsigned char result) {
     SCREEN_NOTE(QString("ShowUserChangeResult(%1)").arg(result));
+}
+
+void UserSearch_userInfo::moveEnrollMode(unsigned char method) {
+    MainWindow *mw = MainWindow::getMainWindow();
+    mw->changeWindow("userEnroll_qualWindow");
+    if (auto *q = qobject_cast<UserEnroll_Qualification *>(mw->getActivateWindowForm()))
+        q->setEnrollMode(method);
 }
