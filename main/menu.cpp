@@ -135,6 +135,7 @@ void menuSetDefaultGui(_gui_menu_ *m) {
     m->webPort = e.web_port;
     m->deviceId = e.device_id;
     m->cloudServer = e.cloud_server;
+    m->upnpOn = e.upnp_on;
     m->ddnsServer = e.ddns_server;
     memcpy(m->ddnsText, e.ddns_text, strnlen(e.ddns_text, sizeof e.ddns_text));
     m->ddnsOpts[0] = e.ddns_opt1;

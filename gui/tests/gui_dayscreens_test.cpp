@@ -609,7 +609,8 @@ TEST_F(DayScreens, BootEndsByAdministratorStateAndReportsUpgrades) {
         ASSERT_TRUE(gt::waitUntil([&] { return active() != "bootWindow"; }, 6500));
         EXPECT_EQ(active(), c.screen);
         if (c.admins == 0) {
-            EXPECT_TRUE(sentContains({{2011, 0, 0}, {2003, 1, 0}, {2010, 0, 0}})) << ::testing::PrintToString(sent());
+            EXPECT_TRUE(gt::waitUntil([&] { return sentContains({{2011, 0, 0}, {2003, 1, 0}, {2010, 0, 0}}); }, 2000))
+                << ::testing::PrintToString(sent());
         }
         EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/fw_upgrade_ok")));
         EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/fw_upgrade_fail")));

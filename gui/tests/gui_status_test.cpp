@@ -101,6 +101,8 @@ TEST_F(GuiStatus, IdleTimerFollowsTheSettings) {
 TEST_F(GuiStatus, IdleTimeOutClosesTheMenuThenShowsStandby) {
     mw->changeWindow("setupMenuWindow");
     gt::pump(100);  // the frames of the standby screen's hide
+    // The setup menu asks for the user counters when it shows.
+    ASSERT_TRUE(gt::waitUntil([&] { return peer.bytes().contains(gt::frame(1933)); }, 2000));
     peer.clear();
     mw->StartMenuTimer(1, "stayWindow");
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "stayWindow" && peer.bytes().size() >= 8; }, 2500));

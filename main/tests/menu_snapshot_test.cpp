@@ -88,6 +88,21 @@ TEST(MenuSnapshot, HelloSendsTheSettingsAtTheirOffsets) {
     EXPECT_EQ(r.main.output().find(e.admin_password), std::string::npos);
 }
 
+// The network screen sends byte 252 back as the UPnP use: it must hold it.
+TEST(MenuSnapshot, UpnpUseTravelsInByte252) {
+    for (uint8_t on : {uint8_t(1), uint8_t(0)}) {
+        peers::Rig r;
+        peers::writeSettings(r.board, [on](TmSetEnv &e) { e.upnp_on = on; });
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        ASSERT_TRUE(r.gui.send(MQ_GUI_INIT));
+        Msg m;
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_MENU_ENV, &m)) << r.main.output();
+        ASSERT_EQ(m.data.size(), 380u);
+        EXPECT_EQ(m.data[252], on);
+        EXPECT_EQ(std::vector<uint8_t>(m.data.begin() + 253, m.data.begin() + 260), std::vector<uint8_t>(7, 0));
+    }
+}
+
 TEST(MenuSnapshot, CafeteriaSwapsTheDoorAndWindowBytes) {
     auto edit = [](TmSetEnv &e) {
         e.dev_mode = 2;

@@ -64,7 +64,8 @@ typedef struct _gui_menu_ {
     uint16_t deviceId;          // 244 settings 196-197
     uint8_t rsv246[2];
     uint32_t cloudServer;       // 248 settings 200-203
-    uint8_t rsv252[8];
+    uint8_t upnpOn;             // 252 settings 204, so a network save carries it back
+    uint8_t rsv253[7];
     uint32_t ddnsServer;        // 260 settings 212-215
     char ddnsText[12];          // 264 settings 216-227, up to its NUL
     uint8_t ddnsOpts[2];        // 276 settings 230, 231
@@ -137,6 +138,7 @@ TERM_MENU_AT(serverPort, 240);
 TERM_MENU_AT(webPort, 242);
 TERM_MENU_AT(deviceId, 244);
 TERM_MENU_AT(cloudServer, 248);
+TERM_MENU_AT(upnpOn, 252);
 TERM_MENU_AT(ddnsServer, 260);
 TERM_MENU_AT(ddnsText, 264);
 TERM_MENU_AT(ddnsOpts, 276);

@@ -70,7 +70,7 @@ typedef struct TmSetEnv {
     uint8_t att_opt_128;        // 128
     uint8_t att_nolog_state0;   // 129 1: no event log while the attendance state is 0
     uint8_t att_opt_130;        // 130
-    uint8_t door_open_set;      // 131 0 every state, 1 work-in only, 2 work-out only
+    uint8_t door_open_set;      // 131 0 every state, 1 work-in and return, 2 work-out and break
     uint8_t door_open_time;     // 132 seconds
     uint8_t forced_open_off;    // 133 1: timed forced-open window off
     uint8_t lock_off;           // 134 1: timed lock window off

@@ -1,14 +1,62 @@
 #include "environment.h"
 
-#include <QLabel>
+#include <QVBoxLayout>
 
 #include "mainwindow.h"
+#include "menubuttondepth2.h"
+#include "pmapi.h"
+#include "scrollmenuform.h"
+#include "settingskit.h"
+#include "term/codes.h"
+#include "topdepth_2depth.h"
+#include "topmenu.h"
+
+using namespace SettingsKit;
+
+static const char *const kRowKeys[3] = {"Button_FaceAuthSetting", "Button_ScreenSetting", "Button_SoundSetting"};
 
 environment::environment(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
+    QWidget *background = new QWidget(this);
+    background->setObjectName("background");
+    background->setGeometry(0, 0, 480, 800);
+    background->setFont(QFont("Noto Sans CJK KR Medium"));
+    TopMenu *top = topMenu(this);
+    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
+    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
+    bar = new TopDepth_2depth(this);
+    bar->setObjectName("bar");
+    bar->setGeometry(0, 102, 480, 73);
+    bar->setIcon_2("/usr/img/ktr/resources/icons/top_depth/ic_gnb_setting.png");
+    dropShadow(bar);
+    QVBoxLayout *layout;
+    scrollList(this, &layout);
+    const char *names[3] = {"faceRow", "screenRow", "soundRow"};
+    const char *targets[3] = {SLOT(move_FaceRecog()), SLOT(move_screen()), SLOT(move_sound())};
+    for (int i = 0; i < 3; i++) {
+        rows[i] = new MenuButtonDepth2;
+        rows[i]->setObjectName(names[i]);
+        layout->addWidget(rows[i]);
+        connect(rows[i], SIGNAL(selected()), this, targets[i]);
+    }
+}
+
+void environment::showEvent(QShowEvent *event) {
+    WindowForm::showEvent(event);
+    setText(bar->title, "TopDepthTitle_Environment");
+    for (int i = 0; i < 3; i++)
+        setText(rows[i]->menuTitle, kRowKeys[i]);
+    MainWindow::getMainWindow()->StartMenuTimer();
+}
+
+void environment::move_FaceRecog() { MainWindow::getMainWindow()->changeWindow("enviFaceWindow"); }
+void environment::move_screen() { MainWindow::getMainWindow()->changeWindow("enviScreenWindow"); }
+void environment::move_sound() { MainWindow::getMainWindow()->changeWindow("enviSoundWindow"); }
+void environment::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void environment::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("ktrMenuWindow"); }
+
+// Not offered on this menu; the setup menu's reboot row asks the same way.
+void environment::run_reboot() {
+    if (ask(this, text("ListItem_WantRestartDevice")))
+        MainWindow::getMainWindow()->SendCommand(MQ_GUI_SET_RESET, 0, 0, 0, nullptr);
 }
