@@ -72,12 +72,16 @@ Info_logList::Info_logList(QWidget *parent, QString title) : WindowForm(parent, 
     pictureView->setGeometry(35, 35, 200, 260);
     pictureView->setScaledContents(true);
     showThumbLayer->hide();
-    waitLimit.setSingleShot(true);
-    waitLimit.setInterval(kWaitLimitMs);
-    waitClose.setSingleShot(true);
-    waitClose.setInterval(1000);
-    connect(&waitLimit, SIGNAL(timeout()), this, SLOT(waitExpired()));
-    connect(&waitClose, SIGNAL(timeout()), this, SLOT(closeWait()));
+    waitLimit = new QTimer(this);
+    waitLimit->setObjectName("waitLimit");
+    waitLimit->setSingleShot(true);
+    waitLimit->setInterval(kWaitLimitMs);
+    waitClose = new QTimer(this);
+    waitClose->setObjectName("waitClose");
+    waitClose->setSingleShot(true);
+    waitClose->setInterval(1000);
+    connect(waitLimit, SIGNAL(timeout()), this, SLOT(waitExpired()));
+    connect(waitClose, SIGNAL(timeout()), this, SLOT(closeWait()));
     connect(jumpTop, SIGNAL(selected()), this, SLOT(jumpFirst()));
     connect(jumpBottom, SIGNAL(selected()), this, SLOT(jumpLast()));
     connect(showThumbLayer, SIGNAL(selected()), this, SLOT(hideThumbNail()));
@@ -165,7 +169,7 @@ void Info_logList::ShowUserLogList(unsigned char p1, unsigned char p2, int lengt
     // The popup stays a second so the new rows are not hidden at once; a
     // timer, the GUI thread keeps running.
     if (waiting)
-        waitClose.start();
+        waitClose->start();
     m_flag = false;
 }
 
@@ -238,14 +242,14 @@ void Info_logList::showWait() {
     }
     Pm::setText(waitPopup->infoText, MainWindow::getMainWindow()->getScript("ListItem_WaitASecond"));
     waitPopup->show();
-    waitClose.stop();
-    waitLimit.start();
+    waitClose->stop();
+    waitLimit->start();
 }
 
 void Info_logList::closeWait() {
     waiting = false;
-    waitLimit.stop();
-    waitClose.stop();
+    waitLimit->stop();
+    waitClose->stop();
     if (waitPopup)
         waitPopup->hide();
 }

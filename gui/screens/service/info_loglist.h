@@ -66,7 +66,7 @@ class Info_logList : public WindowForm {
     uint32_t total = 0, page = 0, lastPage = 0, lastRows = 0;
     bool waiting = false;
     DialogForm *waitPopup = nullptr;
-    QTimer waitLimit;
-    QTimer waitClose;
+    QTimer *waitLimit;  // no answer: the popup ends, the list is usable again
+    QTimer *waitClose;  // the popup stays a second over a new page
     static bool m_flag;  // a page reply is being turned into rows
 };
