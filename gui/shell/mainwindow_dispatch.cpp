@@ -515,14 +515,14 @@ void MainWindow::onUserInfo(uint16_t, uint16_t length, const uint8_t *data) {
 void MainWindow::onUserLog(uint16_t, uint16_t length, const uint8_t *data) {
     if (auto *s = activeAs<Info_logList>("info_logListWindow")) {
         QByteArray b = padded(data, length, 4 + 30 * REC_LOGDATA_SIZE);
-        s->ShowUserLogList(rxP1, rxP2, b.data());
+        s->ShowUserLogList(rxP1, rxP2, length, b.data());
     }
 }
 
 void MainWindow::onUserLogCount(uint16_t, uint16_t length, const uint8_t *data) {
     if (auto *s = registeredAs<Info_LogSearch>("info_logSearchWindow")) {
         QByteArray b = padded(data, length, 4);
-        s->UpdateUserLogCount(b.data());
+        s->UpdateUserLogCount(length, b.data());
     }
 }
 

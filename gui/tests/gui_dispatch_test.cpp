@@ -397,7 +397,8 @@ TEST_F(GuiDispatch, AnswersMoveOnToTheNextScreen) {
         {"automatic id from the live view", "liveWindow", 1, frame(3030, 1, 0, u16(7)), "userEnroll_cardTagWindow", "A0000000007"},
         {"every id taken", "userEnroll_qualWindow", 0, frame(3030, 1, 0, u16(0xFFFF)), "userEnroll_qualWindow", "old"},
         {"short answer", "liveWindow", 0, frame(3030, 1, 0, QByteArray(1, 5)), "liveWindow", "old"},
-        {"log events found", "stayWindow", 0, frame(2976, 0, 0, word(3)), "info_logListWindow", "old"},
+        // A count that no search of the shown search screen waits for opens nothing.
+        {"late log count", "stayWindow", 0, frame(2976, 0, 0, word(3)), "stayWindow", "old"},
         {"no log events", "info_logSearchWindow", 0, frame(2976, 0, 0, word(0)), "info_logSearchWindow", "old"},
     };
     for (const NextScreenCase &c : cases) {

@@ -1,14 +1,65 @@
 #include "info_keydatawindow.h"
 
-#include <QLabel>
-
+#include "boardpath.h"
 #include "mainwindow.h"
+#include "menubuttondepth3.h"
+#include "pmapi.h"
+#include "topdepth_3depth.h"
+#include "topmenu.h"
+
+namespace {
+const char *kRows[6] = {"Button_CardKey",   "Button_CardKeyDownTime",   "Button_CardKeySource",
+                        "Button_MobileKey", "Button_MobileKeyDownTime", "Button_MobileKeySource"};
+const char *kValues[6] = {"Info_isExists", "Arg_LabelVoid", "Arg_LabelVoid",
+                          "Info_isExists", "Arg_LabelVoid", "Arg_LabelVoid"};
+} // namespace
 
 Info_KeyDataWindow::Info_KeyDataWindow(QWidget *parent, QString title) : WindowForm(parent, title) {
+    setObjectName("Info_KeyDataWindow");
     setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
+    ui = Svc::buildMenuFrame(this, true, 0, "body");
+    for (int i = 0; i < 6; i++)
+        values[i] = Svc::addInfoRow(ui.rows, kRows[i]);
+    setTopLayout();
 }
+
+void Info_KeyDataWindow::setTopLayout() {
+    connect(ui.top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
+    ui.top->setRightButtonImage(boardPath("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png"));
+    connect(ui.top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
+    QFont tf("Noto Sans CJK KR");
+    tf.setPixelSize(25);
+    tf.setWeight(63);
+    tf.setLetterSpacing(QFont::AbsoluteSpacing, -1.3);
+    ui.top3->setTitleFont(tf);
+    ui.top3->setTitle("키 데이터 정보");
+    ui.top3->setIcon_2(boardPath("/usr/img/ktr/resources/icons/top_depth/btn_gnb_save.png"));
+    QFont bf("Noto Sans CJK KR");
+    bf.setPixelSize(24);
+    bf.setWeight(63);
+    bf.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    ui.top3->setIcon_2Title("");
+    ui.top3->setIcon_2Font(bf);
+    ui.top3->setIcon_2Visible(false);
+}
+
+void Info_KeyDataWindow::showEvent(QShowEvent *event) {
+    WindowForm::showEvent(event);
+    MainWindow *mw = MainWindow::getMainWindow();
+    Pm::setText(ui.top3->label, mw->getScript("TopDepthTitle_InfoKeyData"));
+    for (MenuButtonDepth3 *row : findChildren<MenuButtonDepth3 *>())
+        Svc::setRowTitle(row);
+    for (int i = 0; i < 6; i++)
+        Pm::setText(values[i], mw->getScript(kValues[i]));
+}
+
+// Kept for the day key data arrives; nothing shows it yet.
+void Info_KeyDataWindow::setV3CardKeysInfo(bool card, bool mobile, bool down, QString src) {
+    cardKey = card;
+    mobileKey = mobile;
+    downloaded = down;
+    source = src;
+}
+
+void Info_KeyDataWindow::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("setupMenuWindow"); }
+void Info_KeyDataWindow::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }

@@ -1,22 +1,67 @@
 #include "ktrmenuform.h"
 
-#include <QLabel>
-
 #include "mainwindow.h"
+#include "menubuttondepth2.h"
+#include "pmapi.h"
+#include "term/codes.h"
+#include "topdepth_2depth.h"
+#include "topmenu.h"
+
+using namespace GuiRec;
+
+namespace {
+struct Entry {
+    const char *key;
+    const char *slot;
+};
+const Entry kEntries[7] = {
+    {"Button_User", SLOT(userEnter())},         {"Button_Enviroment", SLOT(enviromentEnter())},
+    {"Button_Network", SLOT(networkEnter())},   {"Button_USB", SLOT(usbEnter())},
+    {"Button_DeviceSetup", SLOT(deviceEnter())}, {"Button_WorkSetup", SLOT(workEnter())},
+    {"Button_CafeSetup", SLOT(foodEnter())},
+};
+} // namespace
 
 KtrMenuForm::KtrMenuForm(QWidget *parent, QString title) : WindowForm(parent, title) {
+    setObjectName("KtrMenuForm");
     setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
+    ui = Svc::buildMenuFrame(this, false);
+    for (int i = 0; i < 7; i++) {
+        rows[i] = new MenuButtonDepth2;
+        rows[i]->setObjectName(kEntries[i].key);
+        ui.rows->addWidget(rows[i]);
+        connect(rows[i], SIGNAL(selected()), this, kEntries[i].slot);
+    }
+    connect(ui.top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
 }
 
-// Entering the setup main menu ends any enrolment started from the live view.
 void KtrMenuForm::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
     MainWindow *mw = MainWindow::getMainWindow();
+    mw->GetGuiMenu(menu);
+    // An enrolment started from the user menu returns there, not to standby.
     mw->enrollFromLive = false;
+    mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 0, 0);
+    mw->SendCommand(MQ_GUI_FACE_STOP, 0, 0);
+    mw->SendCommand(MQ_GUI_LED_ONOFF, 0, 0);
+    Pm::setText(ui.top2->title, mw->getScript("TopDepthTitle_MainMenu"));
+    for (int i = 0; i < 7; i++)
+        Pm::setText(rows[i]->menuTitle, mw->getScript(kEntries[i].key));
+    mw->SendCommand(MQ_GUI_MENU_STATE, 1, 0);
     mw->kioskEnrollMode = false;
+    uint8_t mode = menu[MENU_DEVICE_MODE];
+    rows[5]->setVisible(mode == 0);
+    rows[6]->setVisible(mode == 2);
 }
+
+// The menu state stays until the standby screen reports the menu as left.
+void KtrMenuForm::hideEvent(QHideEvent *event) { WindowForm::hideEvent(event); }
+
+void KtrMenuForm::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void KtrMenuForm::userEnter() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
+void KtrMenuForm::enviromentEnter() { MainWindow::getMainWindow()->changeWindow("enviWindow"); }
+void KtrMenuForm::networkEnter() { MainWindow::getMainWindow()->changeWindow("networkMenuWindow"); }
+void KtrMenuForm::usbEnter() { MainWindow::getMainWindow()->changeWindow("usbMenuWindow"); }
+void KtrMenuForm::deviceEnter() { MainWindow::getMainWindow()->changeWindow("setupMenuWindow"); }
+void KtrMenuForm::workEnter() { MainWindow::getMainWindow()->changeWindow("workMenuWindow"); }
+void KtrMenuForm::foodEnter() { MainWindow::getMainWindow()->changeWindow("foodMenuWindow"); }

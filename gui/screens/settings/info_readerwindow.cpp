@@ -1,14 +1,64 @@
 #include "info_readerwindow.h"
 
-#include <QLabel>
+#include <QGraphicsDropShadowEffect>
 
+#include "boardpath.h"
 #include "mainwindow.h"
+#include "menubuttondepth3.h"
+#include "pmapi.h"
+#include "term/codes.h"
+#include "topdepth_3depth.h"
+#include "topmenu.h"
+
+using namespace GuiRec;
+
+namespace {
+const char *kRows[5] = {"Button_FWVer", "Button_KernelVer", "Button_HWVerMain", "Button_HWVerIO", "Button_BuildType"};
+const char *kBuildType = "RQ2400 MLNVE";
+constexpr int MENU_KERNEL_VERSION = 78, MENU_HW_MAIN = 105, MENU_HW_IO = 106;
+} // namespace
 
 Info_ReaderWindow::Info_ReaderWindow(QWidget *parent, QString title) : WindowForm(parent, title) {
+    setObjectName("Info_ReaderWindow");
     setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
+    ui = Svc::buildMenuFrame(this, true);
+    for (int i = 0; i < 5; i++)
+        values[i] = Svc::addInfoRow(ui.rows, kRows[i]);
+    setTopLayout();
+    connect(ui.top, SIGNAL(dateLabelTouch()), this, SLOT(factoryButtonTouch()));
+}
+
+void Info_ReaderWindow::setTopLayout() {
+    connect(ui.top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
+    ui.top->setRightButtonImage(boardPath("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png"));
+    connect(ui.top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
+    auto *shadow = new QGraphicsDropShadowEffect(ui.top3);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 5);
+    shadow->setColor(QColor(0, 0, 0, 100));
+    ui.top3->setGraphicsEffect(shadow);
+    ui.top3->raise();
+    ui.top->raise();
+}
+
+void Info_ReaderWindow::showEvent(QShowEvent *event) {
+    WindowForm::showEvent(event);
+    MainWindow *mw = MainWindow::getMainWindow();
+    mw->GetGuiMenu(menu);
+    QString shown[5] = {Svc::fixedText(menu + MENU_SW_VERSION, 30), Svc::fixedText(menu + MENU_KERNEL_VERSION, 24),
+                        Svc::nibbleVersion(menu[MENU_HW_MAIN]), Svc::nibbleVersion(menu[MENU_HW_IO]), kBuildType};
+    for (int i = 0; i < 5; i++)
+        Svc::setValue(values[i], shown[i]);
+    for (MenuButtonDepth3 *row : findChildren<MenuButtonDepth3 *>())
+        Svc::setRowTitle(row);
+    Pm::setText(ui.top3->label, mw->getScript("TopDepthTitle_DeviceInfo"));
+}
+
+void Info_ReaderWindow::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("setupMenuWindow"); }
+void Info_ReaderWindow::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+
+void Info_ReaderWindow::factoryButtonTouch() {
+    MainWindow *mw = MainWindow::getMainWindow();
+    mw->changeWindow("factoryMenuWindow");
+    mw->SendCommand(MQ_GUI_FACTORY_MENU, 0, 0);
 }
