@@ -73,5 +73,14 @@ void io_soundReset(void);
 void io_soundResetController(void);
 int io_soundBusy(void);
 void SET_TTS_Stop(void);
-// Factory jig tests.
+// Factory jig tests (jig.cpp). jig_stopAll ends and joins the test threads.
 void jig_TestSw(int code, uint8_t p1, uint8_t p2, uint16_t len, const uint8_t *data);
+void jig_stopAll(void);
+int check_test_file(const char *folder);
+int is_usb_attached(void);
+int is_sd_attached(void);
+int is_sd_mounted(void);
+int factory_EMMC_test(void);
+int factory_USB_test(void);
+int factory_SD_test(void);
+int factory_ping_test(int count, const char *host);

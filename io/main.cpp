@@ -147,6 +147,7 @@ int main(int argc, char **argv) {
                 parsingRs422Event(&pkt, got);
             usleep(100);
         }
+        jig_stopAll();
         cleanupThread(g_thAudio, g_haveAudio);
         cleanupThread(g_thGpio, g_haveGpio);
         cleanupThread(g_thLed, g_haveLed);

@@ -827,8 +827,9 @@ void MainWindow::onFactory(uint16_t code, uint16_t length, const uint8_t *data) 
             s->statusLabel->setText(QString("Number - No %1").arg(p2));
         break;
     case 4013:
+        // The LED setting again (colour side), never the relay's.
         if (auto *s = registeredAs<f_ledTest>("f_ledTestWindow"); s && p1 == 2)
-            SendCommand(MQ_GUI_FACTORY_IO_RELAY, 3, (uint8_t)s->toggleButton->getPressedButton());
+            SendCommand(MQ_GUI_FACTORY_STATE_LED, 3, (uint8_t)s->toggleButton->getPressedButton());
         break;
     case 4015:
         if (auto *s = registeredAs<f_ioTest>("f_ioTestWindow"); s && p1 == 2)

@@ -1,14 +1,10 @@
 #include "f_cardtest.h"
 
-#include <QLabel>
-
-#include "mainwindow.h"
-
-f_cardTest::f_cardTest(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
+f_cardTest::f_cardTest(QWidget *parent, QString title)
+    : FactoryFrame(parent, title, "Card Test", Look{}) {
+    statusLabel = addBigLabel("Card tag");
 }
+
+void f_cardTest::showEvent(QShowEvent *) { sendAll({4029}, 0); }
+
+void f_cardTest::hideEvent(QHideEvent *) { sendAll({4029}, 1); }

@@ -1,13 +1,13 @@
-// The screen "f_ioTestWindow".
+// The screen "f_ioTestWindow": the relay type and, live, the exit button,
+// the tamper switch and the distance sensor.
 #pragma once
-#include <QString>
 #include <QLabel>
+#include <QString>
 
+#include "factoryframe.h"
 #include "togglebutton.h"
 
-#include "windowform.h"
-
-class f_ioTest : public WindowForm {
+class f_ioTest : public FactoryFrame {
     Q_OBJECT
   public:
     f_ioTest(QWidget *parent, QString title);
@@ -15,10 +15,16 @@ class f_ioTest : public WindowForm {
     QLabel *exitButtonResult;
     QLabel *tamperResult;
     QLabel *tofResult;
-    QLabel *rs422Result;
+    QLabel *rs422Result;  // built, never shown
     ToggleButton *relayType;
-    LabelButton *distanceButton;
+    MenuButtonDepth3 *distanceButton;  // the "TofSensor" row
 
   public slots:
-    void distanceTouch();
+    void relayTypeTouch(int side);
+    void relayTouch() {}
+    void tofBtnTouch();
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };

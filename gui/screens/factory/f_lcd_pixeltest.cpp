@@ -1,14 +1,34 @@
 #include "f_lcd_pixeltest.h"
 
-#include <QLabel>
-
+#include "factoryframe.h"
 #include "mainwindow.h"
 
 f_lcd_pixelTest::f_lcd_pixelTest(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
+    body = new QWidget(this);
+    body->setObjectName("body");
+    body->setGeometry(0, 0, 480, 800);
+    body->setAttribute(Qt::WA_StyledBackground, true);
+    button = new WidgetButton(this);
+    button->setObjectName("widget");
+    button->setGeometry(0, 0, 480, 800);
+    button->setStyleSheet("background :rgba(0,0,0,0);");
+    connect(button, SIGNAL(selected()), this, SLOT(testColor()));
 }
+
+void f_lcd_pixelTest::testColor() {
+    if (index < colors.size()) {
+        setStyleSheet(QString("#body{background : %1;}").arg(colors[index]));
+        index++;
+    } else {
+        index = 0;
+        MainWindow::getMainWindow()->changeWindow("f_lcdTestWindow");
+    }
+}
+
+void f_lcd_pixelTest::showEvent(QShowEvent *) {
+    testColor();
+    factorySend(4006, 0, 0);
+}
+
+void f_lcd_pixelTest::hideEvent(QHideEvent *) { factorySend(4006, 1, 0); }

@@ -1,11 +1,17 @@
-// The screen "f_lcdTestWindow".
+// The screen "f_lcdTestWindow": the way to the touch and pixel tests.
 #pragma once
-#include <QString>
+#include "factoryframe.h"
 
-#include "windowform.h"
-
-class f_lcdTest : public WindowForm {
+class f_lcdTest : public FactoryFrame {
     Q_OBJECT
   public:
     f_lcdTest(QWidget *parent, QString title);
+
+  public slots:
+    void touchButtonTouch();
+    void pixelButtonTouch();
+
+  protected:
+    void showEvent(QShowEvent *) override {}
+    void hideEvent(QHideEvent *) override {}
 };

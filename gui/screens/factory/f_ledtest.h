@@ -1,14 +1,24 @@
-// The screen "f_ledTestWindow".
+// The screen "f_ledTestWindow": the colour LED red or green, the card LED
+// off or on.
 #pragma once
 #include <QString>
+
+#include "factoryframe.h"
 #include "togglebutton.h"
 
-#include "windowform.h"
-
-class f_ledTest : public WindowForm {
+class f_ledTest : public FactoryFrame {
     Q_OBJECT
   public:
     f_ledTest(QWidget *parent, QString title);
 
-    ToggleButton *toggleButton;
+    ToggleButton *toggleButton;  // the colour
+    ToggleButton *cardLed;
+
+  public slots:
+    void setColorTouch(int side);
+    void setCardLedTouch(int side);
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };

@@ -1,18 +1,10 @@
 #include "f_lighttest.h"
 
-#include <QLabel>
-
-#include "mainwindow.h"
-
-f_lightTest::f_lightTest(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
-    levelLabel = new QLabel(this);
-    levelLabel->setObjectName("levelLabel");
-    levelLabel->setGeometry(40, 200, 400, 50);
-    levelLabel->setStyleSheet("color : #ffffff;");
+f_lightTest::f_lightTest(QWidget *parent, QString title)
+    : FactoryFrame(parent, title, "Light Sensor Test", Look{}) {
+    levelLabel = addBigLabel("Running...");
 }
+
+void f_lightTest::showEvent(QShowEvent *) { sendAll({4022}, 0); }
+
+void f_lightTest::hideEvent(QHideEvent *) { sendAll({4022}, 1); }

@@ -1,14 +1,19 @@
-// The screen "f_lightTestWindow".
+// The screen "f_lightTestWindow": starts its jig test while shown and shows
+// one status text.
 #pragma once
-#include <QString>
 #include <QLabel>
+#include <QString>
 
-#include "windowform.h"
+#include "factoryframe.h"
 
-class f_lightTest : public WindowForm {
+class f_lightTest : public FactoryFrame {
     Q_OBJECT
   public:
     f_lightTest(QWidget *parent, QString title);
 
     QLabel *levelLabel;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };

@@ -1,18 +1,26 @@
 #include "f_macregtest.h"
 
-#include <QLabel>
-
-#include "mainwindow.h"
-
-f_macRegTest::f_macRegTest(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
-    macEdit = new QLineEdit(this);
+f_macRegTest::f_macRegTest(QWidget *parent, QString title)
+    : FactoryFrame(parent, title, "MAC Test", Look{102, 175, 180, true}) {
+    macEdit = new QLineEdit;
     macEdit->setObjectName("macEdit");
-    macEdit->setGeometry(40, 200, 400, 60);
-    macEdit->setStyleSheet("color : #ffffff;");
+    macEdit->setInputMask("HH:HH:HH:HH:HH:HH;_");
+    macEdit->setText("");
+    QFont font("Noto Sans CJK KR");
+    font.setPixelSize(42);
+    font.setWeight(63);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    macEdit->setFont(font);
+    macEdit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    macEdit->setTextMargins(30, 10, 30, 10);
+    macEdit->setMinimumHeight(106);
+    macEdit->setStyleSheet("QLineEdit{color : #ffffff; background : #000000; border : 0px;}");
+    column->addWidget(macEdit);
 }
+
+void f_macRegTest::showEvent(QShowEvent *) {
+    macEdit->setText("4DE90B000000");
+    sendAll({4035}, 0);
+}
+
+void f_macRegTest::hideEvent(QHideEvent *) { sendAll({4035}, 1); }

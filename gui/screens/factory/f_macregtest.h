@@ -1,14 +1,18 @@
-// The screen "f_macRegTestWindow".
+// The screen "f_macRegTestWindow": the Ethernet address, filled from the jig's replies.
 #pragma once
-#include <QString>
 #include <QLineEdit>
+#include <QString>
 
-#include "windowform.h"
+#include "factoryframe.h"
 
-class f_macRegTest : public WindowForm {
+class f_macRegTest : public FactoryFrame {
     Q_OBJECT
   public:
     f_macRegTest(QWidget *parent, QString title);
 
     QLineEdit *macEdit;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };

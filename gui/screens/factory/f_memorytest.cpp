@@ -1,40 +1,26 @@
 #include "f_memorytest.h"
 
-#include <QLabel>
+#include "pmapi.h"
 
-#include "mainwindow.h"
-
-static const char *kResultHtml = "<span style='color : white; font-weight : 500;'>%1</span>";
-
-f_memoryTest::f_memoryTest(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
-    emmcLabel = new QLabel(this);
+f_memoryTest::f_memoryTest(QWidget *parent, QString title)
+    : FactoryFrame(parent, title, "Memory Test", Look{}) {
+    PmFont font{"Noto Sans CJK KR", "100"};
+    QString loading = font.getHtml(white("Loading..."));
+    emmcLabel = valueLabel(loading);
+    sdCardLabel = valueLabel(loading);
+    usbLabel = valueLabel(loading);
     emmcLabel->setObjectName("emmcLabel");
-    emmcLabel->setGeometry(40, 160, 400, 50);
-    emmcLabel->setStyleSheet("color : #ffffff;");
-    sdCardLabel = new QLabel(this);
     sdCardLabel->setObjectName("sdCardLabel");
-    sdCardLabel->setGeometry(40, 240, 400, 50);
-    sdCardLabel->setStyleSheet("color : #ffffff;");
-    usbLabel = new QLabel(this);
     usbLabel->setObjectName("usbLabel");
-    usbLabel->setGeometry(40, 320, 400, 50);
-    usbLabel->setStyleSheet("color : #ffffff;");
+    addRow("EMMC Test", emmcLabel);
+    addRow("SD Card Test", sdCardLabel, false);
+    addRow("USB Test", usbLabel);
 }
 
-void f_memoryTest::setEmmcLabel(QString text) {
-    emmcLabel->setText(QString(kResultHtml).arg(text));
-}
+void f_memoryTest::setEmmcLabel(QString text) { emmcLabel->setText(white(text)); }
+void f_memoryTest::setSDCardLabel(QString text) { sdCardLabel->setText(white(text)); }
+void f_memoryTest::setUSBLabel(QString text) { usbLabel->setText(white(text)); }
 
-void f_memoryTest::setSDCardLabel(QString text) {
-    sdCardLabel->setText(QString(kResultHtml).arg(text));
-}
+void f_memoryTest::showEvent(QShowEvent *) { sendAll({4037, 4039, 4041}, 0); }
 
-void f_memoryTest::setUSBLabel(QString text) {
-    usbLabel->setText(QString(kResultHtml).arg(text));
-}
+void f_memoryTest::hideEvent(QHideEvent *) { sendAll({4037, 4039, 4041}, 1); }

@@ -1,11 +1,12 @@
-// The screen "f_memoryTestWindow".
+// The screen "f_memoryTestWindow": the write-and-read-back checks of the
+// eMMC and a USB stick, refreshed while shown.
 #pragma once
-#include <QString>
 #include <QLabel>
+#include <QString>
 
-#include "windowform.h"
+#include "factoryframe.h"
 
-class f_memoryTest : public WindowForm {
+class f_memoryTest : public FactoryFrame {
     Q_OBJECT
   public:
     f_memoryTest(QWidget *parent, QString title);
@@ -16,4 +17,8 @@ class f_memoryTest : public WindowForm {
     QLabel *emmcLabel;
     QLabel *sdCardLabel;
     QLabel *usbLabel;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };

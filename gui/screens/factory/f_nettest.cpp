@@ -1,14 +1,10 @@
 #include "f_nettest.h"
 
-#include <QLabel>
-
-#include "mainwindow.h"
-
-f_netTest::f_netTest(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
+f_netTest::f_netTest(QWidget *parent, QString title)
+    : FactoryFrame(parent, title, "Net Rs422 Test", Look{}) {
+    statusLabel = addBigLabel("Running...");
 }
+
+void f_netTest::showEvent(QShowEvent *) { sendAll({4024}, 0); }
+
+void f_netTest::hideEvent(QHideEvent *) { sendAll({4024}, 1); }

@@ -1,14 +1,18 @@
-// The screen "f_rtcTestWindow".
+// The screen "f_rtcTestWindow": the board's clock, once a second, filled from the jig's replies.
 #pragma once
-#include <QString>
 #include <QLineEdit>
+#include <QString>
 
-#include "windowform.h"
+#include "factoryframe.h"
 
-class f_rtcTest : public WindowForm {
+class f_rtcTest : public FactoryFrame {
     Q_OBJECT
   public:
     f_rtcTest(QWidget *parent, QString title);
 
     QLineEdit *dateTimeEdit;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };

@@ -1,18 +1,34 @@
 #include "f_soundtest.h"
 
-#include <QLabel>
-
 #include "mainwindow.h"
 
-f_soundTest::f_soundTest(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
-    statusLabel = new QLabel(this);
-    statusLabel->setObjectName("statusLabel");
-    statusLabel->setGeometry(40, 200, 400, 50);
-    statusLabel->setStyleSheet("color : #ffffff;");
+f_soundTest::f_soundTest(QWidget *parent, QString title)
+    : FactoryFrame(parent, title, "Sound Test", Look{}) {
+    statusLabel = valueLabel("");
+    statusLabel->setObjectName("soundNumber");
+    statusLabel->setStyleSheet("color : white; font-weight : 500;");
+    MenuButtonDepth3 *play = addRow("Play Sound List", statusLabel);
+    play->setObjectName("playRow");
+    volume = new PlusMinusButton;
+    volume->setObjectName("volume");
+    volume->setFixedSize(212, 70);
+    volume->setMinVal(0);
+    volume->setMaxVal(100);
+    volume->setUnitSize(10);
+    volume->setVal(10);
+    addRow("Set Volume", volume)->setObjectName("volumeRow");
+    connect(play, SIGNAL(selected()), this, SLOT(soundPlayTouch()));
+    connect(volume, SIGNAL(changeVal(int)), this, SLOT(volumeSetTouch(int)));
+}
+
+void f_soundTest::showEvent(QShowEvent *) {
+    volume->setScriptForm(MainWindow::getMainWindow()->getScript("Arg_PlusMinusDecoPercent"));
+    volumeSetTouch(100);
+}
+
+void f_soundTest::soundPlayTouch() { factorySend(4008, 0, 0); }
+
+void f_soundTest::volumeSetTouch(int v) {
+    volume->setVal(v);
+    factorySend(4010, 3, (uint8_t)v);
 }

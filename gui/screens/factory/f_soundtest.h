@@ -1,14 +1,23 @@
-// The screen "f_soundTestWindow".
+// The screen "f_soundTestWindow": plays the prompt list and sets the volume.
 #pragma once
-#include <QString>
 #include <QLabel>
+#include <QString>
 
-#include "windowform.h"
+#include "factoryframe.h"
+#include "plusminusbutton.h"
 
-class f_soundTest : public WindowForm {
+class f_soundTest : public FactoryFrame {
     Q_OBJECT
   public:
     f_soundTest(QWidget *parent, QString title);
 
     QLabel *statusLabel;
+    PlusMinusButton *volume;
+
+  public slots:
+    void soundPlayTouch();
+    void volumeSetTouch(int volume);
+
+  protected:
+    void showEvent(QShowEvent *event) override;
 };

@@ -1,14 +1,10 @@
 #include "f_toftest.h"
 
-#include <QLabel>
-
-#include "mainwindow.h"
-
-f_tofTest::f_tofTest(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
+f_tofTest::f_tofTest(QWidget *parent, QString title)
+    : FactoryFrame(parent, title, "TOF Sensor Test", Look{}) {
+    statusLabel = addBigLabel("Running...");
 }
+
+void f_tofTest::showEvent(QShowEvent *) { sendAll({4020}, 0); }
+
+void f_tofTest::hideEvent(QHideEvent *) { sendAll({4020}, 1); }

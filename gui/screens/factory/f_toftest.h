@@ -1,11 +1,19 @@
-// The screen "f_tofTestWindow".
+// The screen "f_tofTestWindow": starts its jig test while shown and shows
+// one status text.
 #pragma once
+#include <QLabel>
 #include <QString>
 
-#include "windowform.h"
+#include "factoryframe.h"
 
-class f_tofTest : public WindowForm {
+class f_tofTest : public FactoryFrame {
     Q_OBJECT
   public:
     f_tofTest(QWidget *parent, QString title);
+
+    QLabel *statusLabel;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };
