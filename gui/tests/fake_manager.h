@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -73,6 +74,12 @@ class Server {
         for (Reply &x : r)
             replies.push_back(x);
     }
+    // Replies in order for one request name, ahead of the common script.
+    void scriptFor(const std::string &name, std::vector<Reply> r) {
+        std::lock_guard<std::mutex> l(m);
+        for (Reply &x : r)
+            byPath["/cloud-service/rest-api/" + name + ".do"].push_back(x);
+    }
     void setFallback(Reply r) {
         std::lock_guard<std::mutex> l(m);
         fallback = r;
@@ -134,7 +141,11 @@ class Server {
         {
             std::lock_guard<std::mutex> l(m);
             seen.push_back(r);
-            if (!replies.empty()) {
+            std::deque<Reply> &mine = byPath[r.path];
+            if (!mine.empty()) {
+                reply = mine.front();
+                mine.pop_front();
+            } else if (!replies.empty()) {
                 reply = replies.front();
                 replies.pop_front();
             } else {
@@ -175,6 +186,7 @@ class Server {
     std::thread worker;
     std::mutex m;
     std::deque<Reply> replies;
+    std::map<std::string, std::deque<Reply>> byPath;
     Reply fallback;
     std::vector<Request> seen;
     std::vector<int> hanging;
