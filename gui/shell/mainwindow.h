@@ -96,6 +96,7 @@ class MainWindow : public QMainWindow {
     int getState1N1() { return state1N1; }
     bool getLoginT4() { return loginT4; }
     void updateRestConnectStatus(bool up) { restConnected = up; }
+    bool isRestConnected() const { return restConnected; }
     void updateSystemDate(QString) {}
     void receiveOpenDoor();
     void liveviewErollButtonTouch();

@@ -20,6 +20,7 @@
 #include "restserver.h"
 #include "staywindow.h"
 #include "term/codes.h"
+#include "term/userdir.h"
 
 namespace {
 
@@ -378,18 +379,131 @@ void MainWindow::sendCommand_ReceiveNetSystemSetting(QVariant v) {
     restartScreenTimers();
 }
 
-// The drop-folder reader runs while manager control is on; the reports to
-// the management server are not built yet.
+// The 5-second supervision of the management server and the drop-folder
+// reader run only while manager control is on.
 void MainWindow::initRestCall() {
-    if (guiMenuByte(GuiRec::MENU_REST) == 1 && !restCheckTimer->isActive())
-        restCheckTimer->start(restCheckInterval);
+    selfCheckTimer->stop();
+    restCheckTimer->stop();
+    if (guiMenuByte(GuiRec::MENU_REST) != 1)
+        return;
+    restConnected = false;
+    selfCheckTimer->start(selfCheckInterval);
+    restCheckTimer->start(restCheckInterval);
 }
 
-void MainWindow::sendUserEnrollData(const char *, int length) { GUI_LOG("user report of %d bytes not sent", length); }
+namespace {
 
-void MainWindow::sendUserInoutData(const char *, int length) { GUI_LOG("log report of %d bytes not sent", length); }
+// Record fields read for the reports.
+constexpr int U_NO = 4, U_ADMIN = 8, U_VISITOR = 20, U_METHOD = 24, U_CARD = 42;
+constexpr int L_NO = 0, L_AUTH = 4, L_MATCHING = 5, L_TIME = 6, L_COUNT = 12, L_MODE = 16, L_UID = 18,
+              L_THUMB = 35, L_THUMB_LEN = 32;
+constexpr int MENU_AUTO_ENROLL = 163, MENU_REMOVE_DATA = 164;
 
-void MainWindow::completedRestCommand(QVariant) {}
+QString textAt(const char *rec, int at, int len) {
+    const char *b = rec + at;
+    return QString::fromLatin1(b, (int)strnlen(b, (size_t)len));
+}
+
+int32_t int32At(const char *rec, int at) {
+    int32_t v;
+    memcpy(&v, rec + at, sizeof v);
+    return v;
+}
+
+// The whole file as Base64; empty (and logged as `what`) when it cannot be read.
+QString fileBase64(const QString &path, const char *what) {
+    QFile f(boardPath(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        GUI_LOG("[%s,%s,%d] %s : %s", __FILE__, __func__, __LINE__, what, qPrintable(path));
+        return QString();
+    }
+    return QString::fromLatin1(f.readAll().toBase64());
+}
+
+// A THUMB name from term_main names a file below the thumbnail folder only.
+bool thumbNameSafe(const QString &name) {
+    if (name.startsWith('/'))
+        return false;
+    for (const QString &part : name.split('/'))
+        if (part == ".." || part == ".")
+            return false;
+    return true;
+}
+
+} // namespace
+
+void MainWindow::sendUserEnrollData(const char *rec, int) {
+    Parameter_UserData p;
+    QDateTime now = boardNow();
+    QString uid = textAt(rec, GuiRec::INFO_UID, GuiRec::INFO_UID_LEN);
+    p.field[0] = now.toString("yyyy/MM/dd") + " " + now.toString("hh:mm:ss");
+    p.field[1] = uid;
+    p.field[2] = textAt(rec, U_CARD, 16);
+    uint8_t method = (uint8_t)rec[U_METHOD];
+    p.field[7] = QString::number(method, 16);
+    p.field[8] = int32At(rec, U_ADMIN) == 1 ? "1" : int32At(rec, U_VISITOR) == 1 ? "3" : "2";
+    // The id becomes a folder path only once the id check accepts it.
+    QByteArray id = uid.toLatin1();
+    if (file_checkUserId(id.constData(), id.size()) == 0) {
+        QString folder = "/mnt/data/user" + getUidMountPath(uid) + "/";
+        p.field[10] = fileBase64(folder + uid, "Template File Open Error");
+        p.field[9] = fileBase64(folder + "udi0.jpg", "Picture File Open Error");
+    } else {
+        GUI_LOG("user report: id refused for its folder");
+    }
+    p.field[11] = guiMenuByte(MENU_AUTO_ENROLL) == 0 ? "1" : "0";
+    p.field[12] = guiMenuByte(MENU_REMOVE_DATA) == 0 ? "1" : "0";
+    p.userNumber = int32At(rec, U_NO);
+    // A face user whose face data is gone is deleted on the terminal too.
+    if (method != 0 && (p.field[9].isEmpty() || p.field[10].isEmpty()))
+        SendCommand(MQ_GUI_USER_DELETE, 1, 0, GuiRec::INFO_UID_LEN, rec + GuiRec::INFO_UID);
+    RestClass::SendCommand(8, QVariant::fromValue(p));
+}
+
+void MainWindow::sendUserInoutData(const char *rec, int) {
+    FR21_Parameter p;
+    const uint8_t *t = reinterpret_cast<const uint8_t *>(rec + L_TIME);
+    p.field[0] = QString::number((int)(uint8_t)rec[L_MATCHING] - 1);
+    p.field[1] = QString::number((uint8_t)rec[L_MODE]);
+    p.field[2] = QString::number(guiMenuByte(GuiRec::MENU_DEVICE_MODE));
+    p.field[3] = QString::number((uint8_t)rec[L_AUTH]);
+    p.field[4] = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d ", 2000 + t[0], t[1], t[2], t[3], t[4], t[5]);
+    p.field[5] = textAt(rec, L_UID, 16);
+    p.field[9] = "0";
+    QString thumb = textAt(rec, L_THUMB, L_THUMB_LEN);
+    if (!thumb.isEmpty() && thumbNameSafe(thumb))
+        p.field[11] = fileBase64("/mnt/data/thumb/" + thumb, "Thumb File Open Error");
+    else if (!thumb.isEmpty())
+        GUI_LOG("log report: thumbnail name refused: %s", qPrintable(thumb));
+    p.field[12] = QString::number((uint32_t)int32At(rec, L_COUNT));
+    p.rowNumber = int32At(rec, L_NO);
+    RestClass::SendCommand(3, QVariant::fromValue(p));
+}
+
+// A confirmed row or user is marked sent at term_main; anything else stays
+// unsent there and is offered again.
+void MainWindow::completedRestCommand(QVariant result) {
+    ProcIDX p = restRecord<ProcIDX>(result);
+    if (p.networkError != 0)
+        return;
+    if (p.code == 3) {
+        FR21_Parameter r = restRecord<FR21_Parameter>(p.parameter);
+        if (p.resultCode == 1000 && r.rowNumber != -1) {
+            char row[GuiRec::REC_LOGDATA_SIZE] = {};
+            int32_t no = r.rowNumber;
+            memcpy(row, &no, sizeof no);
+            SendCommand(MQ_GUI_NET_NEW_LOG_OK, 0, 0, sizeof row, row);
+        }
+        restTryCount = 0;
+    } else if (p.code == 8 && p.resultCode == 1000) {
+        Parameter_UserData u = restRecord<Parameter_UserData>(p.parameter);
+        char info[GuiRec::REC_INFO_SIZE] = {};
+        int32_t no = u.userNumber;
+        memcpy(info + U_NO, &no, sizeof no);
+        latinField(reinterpret_cast<uint8_t *>(info + GuiRec::INFO_UID), GuiRec::INFO_UID_LEN, u.field[1]);
+        SendCommand(MQ_GUI_NET_NEW_USER_OK, 0, 0, sizeof info, info);
+    }
+}
 
 // A folder that cannot be handled is kept aside, never retried.
 void MainWindow::rejectRestDir(const QFileInfo &dir, const char *why) {

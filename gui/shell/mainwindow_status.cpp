@@ -291,6 +291,7 @@ void MainWindow::dev_selfChkrResult() {
     if (restConnected) {
         RestClass::SendCommand(1, QVariant(0));
         checkingForUnsentData();
+        RestClass::flushQueued();
     } else {
         RestClass::SendCommand(0, QVariant(0));
     }
