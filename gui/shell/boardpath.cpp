@@ -18,7 +18,12 @@ bool boardHostMode() {
 QString boardPath(const QString &path) {
     if (!path.startsWith('/'))
         return path;
-    return rootPrefix() + path;
+    QString root = rootPrefix();
+    // A path that is already the real location stays as it is, so a widget
+    // that resolves the paths it is given can take either form.
+    if (!root.isEmpty() && (path == root || path.startsWith(root + '/')))
+        return path;
+    return root + path;
 }
 
 #include <QFile>

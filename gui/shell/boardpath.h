@@ -6,8 +6,8 @@
 
 // True when TERM_ROOT is set and not empty.
 bool boardHostMode();
-// The real location of an absolute board path; a relative path is returned
-// unchanged.
+// The real location of an absolute board path; a relative path, and a path
+// that is already below the root, are returned unchanged.
 QString boardPath(const QString &path);
 
 #include <QDateTime>

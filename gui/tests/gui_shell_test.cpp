@@ -11,6 +11,7 @@
 
 #include "capi.h"
 #include "factorymenu.h"
+#include "boardpath.h"
 #include "guitest.h"
 #include "mainwindow.h"
 #include "testsupport.h"
@@ -212,6 +213,12 @@ TEST_F(GuiShell, SmallHelpers) {
     char out[64];
     ParseString(out, "abcdefghijklmnopqrstu");
     EXPECT_STREQ(out, "abcdefghijklmnopqrs\r\ntu");
+
+    // Board paths: resolved once, whichever form a widget is given.
+    QString root = QString::fromStdString(board.path(""));
+    EXPECT_EQ(boardPath("/ktr1/image/a.png"), root + "/ktr1/image/a.png");
+    EXPECT_EQ(boardPath(boardPath("/ktr1/image/a.png")), root + "/ktr1/image/a.png");
+    EXPECT_EQ(boardPath("rel/a.png"), "rel/a.png");
 }
 
 TEST_F(GuiShell, IdleTimerReturnsToStandbyUntilAFactoryScreenIsSeen) {
