@@ -590,6 +590,7 @@ TEST_F(EnrolSteps, CardStepByMethodAndItsRefusals) {
         go("userEnroll_cardTagWindow");
         peer.clear();
         deliver(c.in);
+        gt::waitUntil([&] { return sent() == c.out; }, 1500);  // a loaded machine is slower
         EXPECT_EQ(sent(), c.out);
         if (c.popup) {
             EXPECT_NE(popupWith(script(c.popup)), nullptr);

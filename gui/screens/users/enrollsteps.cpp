@@ -4,7 +4,11 @@
 #include "dialogform.h"
 #include "guirecords.h"
 #include "mainwindow.h"
+#include <QLabel>
+#include <QVBoxLayout>
+
 #include "pmapi.h"
+#include "scrollmenuform.h"
 #include "stepbar.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -39,6 +43,26 @@ StepBar *stepBar(QWidget *parent, int step) {
     bar->setNowStep(step);
     bar->hide();
     return bar;
+}
+
+QWidget *promptAndList(QWidget *parent, int infoHeight, QLabel **info, ScrollMenuForm **list) {
+    QWidget *body = new QWidget(parent);
+    body->setObjectName("body");
+    body->setGeometry(0, 175, 480, 625);
+    QVBoxLayout *v = new QVBoxLayout(body);
+    v->setObjectName("verticalLayout");
+    v->setSpacing(0);
+    v->setContentsMargins(0, 0, 0, 0);
+    *info = new QLabel(body);
+    (*info)->setObjectName("info");
+    (*info)->setMinimumHeight(infoHeight);
+    (*info)->setAlignment(Qt::AlignCenter);
+    (*info)->setWordWrap(true);
+    v->addWidget(*info);
+    *list = new ScrollMenuForm(body);
+    (*list)->setObjectName("center");
+    v->addWidget(*list);
+    return body;
 }
 
 DialogForm *popup(const char *key, int ms, int buttons, bool backdrop) {

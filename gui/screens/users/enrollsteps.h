@@ -11,6 +11,8 @@ class DialogForm;
 class TopMenu;
 class TopDepth_3depth;
 class StepBar;
+class ScrollMenuForm;
+class QLabel;
 
 namespace Enrol {
 
@@ -23,6 +25,10 @@ TopMenu *topBar(QWidget *parent);
 TopDepth_3depth *depthBar(QWidget *parent);
 // The hidden four-step strip at 0,175 on the given step.
 StepBar *stepBar(QWidget *parent, int step);
+
+// The body at 0,175 (480 x 625): a centred prompt of at least `infoHeight`
+// above a scrolling list of rows.
+QWidget *promptAndList(QWidget *parent, int infoHeight, QLabel **info, ScrollMenuForm **list);
 
 // A popup of `ms` with the text of `key` (none when key is null); buttons
 // by the dialog's flags (0: none). Parented to the main window so that it
