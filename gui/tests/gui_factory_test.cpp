@@ -66,12 +66,26 @@ class Factory : public ::testing::Test {
                 out.push_back({f.cmd, f.p1, f.p2});
         return out;
     }
+    // What was sent, once `want` has had time to arrive in full.
+    std::vector<Cmd> sentAs(const std::vector<Cmd> &want) {
+        gt::waitUntil([&] { return sent().size() >= want.size(); }, 3000);
+        gt::pump(20);
+        return sent();
+    }
     template <class T> T *screen(const char *title) { return qobject_cast<T *>(mw->getWindow(title)); }
     void go(const char *title) {
         if (active() != title) {
             ASSERT_EQ(mw->changeWindow(title), 0) << title;
         }
-        gt::pump(50);
+        quiet();
+    }
+    // Until the link has been silent for 150 ms: the frames of a switch are in.
+    void quiet() {
+        int n;
+        do {
+            n = peer.bytes().size();
+            gt::pump(150);
+        } while (peer.bytes().size() != n);
     }
     // A menu row's tap as its recogniser reports it (rows scrolled out of
     // the list's view take no synthetic touches).
@@ -115,7 +129,7 @@ TEST_F(Factory, MenuShowsElevenRowsAndStopsTheFaceOnEveryShow) {
     EXPECT_EQ(std::count(s.begin(), s.end(), Cmd{2028, 0, 0}), 1) << ::testing::PrintToString(s);
     peer.clear();
     select(menuRow("WatchDog / Initialize "));
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{4043, 0, 0}}));
+    EXPECT_EQ(sentAs(std::vector<Cmd>{{4043, 0, 0}}), (std::vector<Cmd>{{4043, 0, 0}}));
     EXPECT_EQ(active(), "factoryMenuWindow");
     EXPECT_TRUE(mw->findChildren<DialogForm *>("rebootPopup").isEmpty());
 }
@@ -146,7 +160,7 @@ TEST_F(Factory, EntriesOpenTheirScreensAndLeaveThroughTheMenu) {
         peer.clear();
         select(menuRow(r.text));
         EXPECT_EQ(active(), r.title);
-        EXPECT_EQ(sent(), r.show);
+        EXPECT_EQ(sentAs(r.show), r.show);
         peer.clear();
         auto *frame = qobject_cast<FactoryFrame *>(mw->getWindow(r.title));
         ASSERT_NE(frame, nullptr);
@@ -155,7 +169,7 @@ TEST_F(Factory, EntriesOpenTheirScreensAndLeaveThroughTheMenu) {
         EXPECT_EQ(active(), "factoryMenuWindow");
         std::vector<Cmd> want = {{2028, 0, 0}};
         want.insert(want.end(), r.hide.begin(), r.hide.end());
-        EXPECT_EQ(sent(), want);
+        EXPECT_EQ(sentAs(want), want);
     }
 }
 
@@ -172,12 +186,12 @@ TEST_F(Factory, UnlistedScreensStartAndEndTheirTests) {
         peer.clear();
         go(r.title);
         go("factoryMenuWindow");
-        EXPECT_EQ(sent(), (std::vector<Cmd>{{r.cmd, 0, 0}, {2028, 0, 0}, {r.cmd, 1, 0}}));
+        EXPECT_EQ(sentAs(std::vector<Cmd>{{r.cmd, 0, 0}, {2028, 0, 0}, {r.cmd, 1, 0}}), (std::vector<Cmd>{{r.cmd, 0, 0}, {2028, 0, 0}, {r.cmd, 1, 0}}));
     }
     peer.clear();
     go("f_lcdTestWindow");
     go("factoryMenuWindow");
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{2028, 0, 0}}));
+    EXPECT_EQ(sentAs(std::vector<Cmd>{{2028, 0, 0}}), (std::vector<Cmd>{{2028, 0, 0}}));
 }
 
 TEST_F(Factory, RebootAsksFirst) {
@@ -196,7 +210,7 @@ TEST_F(Factory, RebootAsksFirst) {
         std::vector<Cmd> want;
         if (confirm)
             want.push_back({1958, 0, 0});
-        EXPECT_EQ(sent(), want);
+        EXPECT_EQ(sentAs(want), want);
     }
 }
 
@@ -325,7 +339,7 @@ TEST_F(Factory, ReportsFillTheScreens) {
     peer.clear();
     deliver(frame(4013, 2, 0));
     deliver(frame(4015, 2, 0));
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{4012, 3, 0}, {4014, 3, 0}}));
+    EXPECT_EQ(sentAs(std::vector<Cmd>{{4012, 3, 0}, {4014, 3, 0}}), (std::vector<Cmd>{{4012, 3, 0}, {4014, 3, 0}}));
 }
 
 TEST_F(Factory, SoundLedAndRelaySettings) {
@@ -336,7 +350,7 @@ TEST_F(Factory, SoundLedAndRelaySettings) {
     peer.clear();
     sound->volume->pressMinus();
     gt::pump(50);
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{4010, 3, 90}}));
+    EXPECT_EQ(sentAs(std::vector<Cmd>{{4010, 3, 90}}), (std::vector<Cmd>{{4010, 3, 90}}));
     auto *led = screen<f_ledTest>("f_ledTestWindow");
     go("f_ledTestWindow");
     peer.clear();
@@ -344,18 +358,18 @@ TEST_F(Factory, SoundLedAndRelaySettings) {
     led->cardLed->setPressedButton(0);
     led->toggleButton->setPressedButton(1);
     gt::pump(50);
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{4012, 3, 3}, {4012, 3, 2}, {4012, 3, 1}}));
+    EXPECT_EQ(sentAs(std::vector<Cmd>{{4012, 3, 3}, {4012, 3, 2}, {4012, 3, 1}}), (std::vector<Cmd>{{4012, 3, 3}, {4012, 3, 2}, {4012, 3, 1}}));
     peer.clear();
     go("factoryMenuWindow");
     go("f_ledTestWindow");
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{2028, 0, 0}, {4012, 1, 0}, {4012, 0, 0}, {4012, 3, 1}}));
+    EXPECT_EQ(sentAs(std::vector<Cmd>{{2028, 0, 0}, {4012, 1, 0}, {4012, 0, 0}, {4012, 3, 1}}), (std::vector<Cmd>{{2028, 0, 0}, {4012, 1, 0}, {4012, 0, 0}, {4012, 3, 1}}));
     auto *io = screen<f_ioTest>("f_ioTestWindow");
     go("f_ioTestWindow");
     peer.clear();
     io->relayType->setPressedButton(1);
     io->relayType->setPressedButton(0);
     gt::pump(50);
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{4014, 3, 1}, {4014, 3, 0}}));
+    EXPECT_EQ(sentAs(std::vector<Cmd>{{4014, 3, 1}, {4014, 3, 0}}), (std::vector<Cmd>{{4014, 3, 1}, {4014, 3, 0}}));
 }
 
 TEST_F(Factory, VersionRowsFromTheSnapshot) {
@@ -401,7 +415,7 @@ TEST_F(Factory, TouchAndPixelTests) {
         QTest::mouseClick(mw->getWindow("f_lcdTouchTestWindow")->findChild<QWidget *>(b), Qt::LeftButton);
     gt::pump(50);
     EXPECT_EQ(active(), "f_lcdTestWindow");
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{4004, 1, 0}}));
+    EXPECT_EQ(sentAs(std::vector<Cmd>{{4004, 1, 0}}), (std::vector<Cmd>{{4004, 1, 0}}));
     go("f_lcdPixelTestWindow");
     WindowForm *px = mw->getWindow("f_lcdPixelTestWindow");
     EXPECT_TRUE(px->styleSheet().contains("#ffffff"));
@@ -413,7 +427,7 @@ TEST_F(Factory, TouchAndPixelTests) {
     peer.clear();
     tap(touch);
     EXPECT_EQ(active(), "f_lcdTestWindow");
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{4006, 1, 0}}));
+    EXPECT_EQ(sentAs(std::vector<Cmd>{{4006, 1, 0}}), (std::vector<Cmd>{{4006, 1, 0}}));
 }
 
 // Every factory screen and the ping popups, in both languages.
