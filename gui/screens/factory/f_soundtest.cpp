@@ -1,5 +1,7 @@
 #include "f_soundtest.h"
 
+#include <QSignalBlocker>
+
 #include "mainwindow.h"
 
 f_soundTest::f_soundTest(QWidget *parent, QString title)
@@ -29,6 +31,9 @@ void f_soundTest::showEvent(QShowEvent *) {
 void f_soundTest::soundPlayTouch() { factorySend(4008, 0, 0); }
 
 void f_soundTest::volumeSetTouch(int v) {
-    volume->setVal(v);
+    {
+        QSignalBlocker quiet(volume);  // one frame per change
+        volume->setVal(v);
+    }
     factorySend(4010, 3, (uint8_t)v);
 }
