@@ -144,6 +144,9 @@ bool RestClass::admit(int code, const QVariant &parameter, int option) {
     if (running.contains(code))
         return false;
     running.append(code);
+    // A diagnostic trail, bounded: the program runs for months.
+    if (sent.size() >= 1024)
+        sent.removeFirst();
     sent.append(code);
     lastParameters[code] = parameter;
     ProcIDX p;
@@ -437,7 +440,13 @@ void RestClass::runFR36(QVariant request) {
     post(request, "user-deleted", QJsonObject{{"userInfo", u}}, &RestClass::replyFinished_FR36, QByteArray());
 }
 
-void RestClass::replyFinished_FR36(QNetworkReply *reply) { commonReply(reply); }
+void RestClass::replyFinished_FR36(QNetworkReply *reply) {
+    if (reply->error() != QNetworkReply::NoError) {
+        GUI_LOG("[restclass:%d] replyFinished_FR36 ERROR!", __LINE__);
+        GUI_LOG("[restclass:%d] replyFinished_FR36 %s", __LINE__, qPrintable(reply->errorString()));
+    }
+    commonReply(reply);
+}
 
 void RestClass::runFR51(QVariant request) {
     FR51_Parameter r = restRecord<FR51_Parameter>(request.value<ProcIDX>().parameter);

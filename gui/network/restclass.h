@@ -34,7 +34,7 @@ class RestClass : public QThread {
     static void flushQueued();
     static int queuedCount(int code);
     static bool inFlight(int code) { return running.contains(code); }
-    // Codes posted since start, oldest first (for diagnostics and tests).
+    // The last 1024 codes posted, oldest first (for diagnostics and tests).
     static QList<int> sentCodes();
     // The parameter of the last request posted with this code (invalid when none).
     static QVariant lastParameter(int code);

@@ -344,6 +344,7 @@ struct UserCase {
     bool files;
     const char *level;
     bool deleted;
+    const char *uid = nullptr; // default: "user" and the number
 };
 
 TEST_F(RestClient, UsersAreReportedConfirmedAndFaceUsersWithoutDataDeleted) {
@@ -351,11 +352,15 @@ TEST_F(RestClient, UsersAreReportedConfirmedAndFaceUsersWithoutDataDeleted) {
         {"admin and visitor, face with files", 1, 1, 1, true, "1", false},
         {"visitor, card only without files", 0, 1, 0, false, "3", false},
         {"general, face without files", 0, 0, 2, false, "2", true},
+        {"id that is no folder name", 0, 0, 1, false, "2", true, "../x"},
     };
+    // Where "../x" would lead if it became a path.
+    QDir().mkpath(QString::fromStdString(board.path("/mnt/data/x")));
+    tt::writeFile(board.path("/mnt/data/x/udi0.jpg"), "OUTSIDE");
     int no = 40;
     for (const UserCase &c : cases) {
         SCOPED_TRACE(c.name);
-        QString uid = QString("user%1").arg(no);
+        QString uid = c.uid ? QString(c.uid) : QString("user%1").arg(no);
         QString folder = "/mnt/data/user" + mw->getUidMountPath(uid) + "/";
         if (c.files) {
             QDir().mkpath(QString::fromStdString(board.path(folder.toStdString())));
