@@ -476,9 +476,12 @@ TEST_F(Settings, EveryTextResolvesInBothLanguages) {
 }
 
 TEST_F(Settings, InOutStripReportsTheFirstTap) {
-    InOutButtonForm form(mw);
-    form.move(30, 300);
-    form.show();
+    QWidget host;
+    host.setFixedSize(480, 160);
+    host.setStyleSheet("background : #000000;");
+    InOutButtonForm form(&host);
+    form.move(30, 30);
+    host.show();
     QSignalSpy in(&form, SIGNAL(inCall())), out(&form, SIGNAL(outCall()));
     WidgetButton *a = form.findChild<WidgetButton *>("inButton");
     WidgetButton *b = form.findChild<WidgetButton *>("outButton");
@@ -489,7 +492,7 @@ TEST_F(Settings, InOutStripReportsTheFirstTap) {
     gt::pump(400);
     EXPECT_EQ(in.count() + out.count(), 1);
     EXPECT_TRUE(form.findChild<QLabel *>(in.count() ? "inButtonBottom" : "outButtonBottom")->isVisible());
-    gt::screenshot(mw, "InOutButtonForm");
+    gt::screenshot(&host, "InOutButtonForm");
     form.hide();
     form.show();
     EXPECT_FALSE(form.findChild<QLabel *>("inButtonBottom")->isVisible());
