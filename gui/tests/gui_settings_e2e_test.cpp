@@ -10,6 +10,9 @@
 
 #include <QCheckBox>
 
+#include <QTest>
+
+#include "boardpath.h"
 #include "combobox.h"
 #include "dialogform.h"
 #include "guitest.h"
@@ -64,9 +67,10 @@ class GuiSettingsRoad : public ::testing::Test {
         uint32_t stored = b[12] | b[13] << 8 | b[14] << 16 | (uint32_t)b[15] << 24;
         return stored == crc32(b + 32, 352) ? f.substr(32) : "";
     }
+    // The text is looked up as the popup shows: a reset may change the language.
     bool popupWith(const char *key, int ms) {
-        QString t = QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText();
         return gt::waitUntil([&] {
+            QString t = QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText();
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *d = qobject_cast<DialogForm *>(w))
                     if (d->isVisible() && QTextDocumentFragment::fromHtml(d->infoText->text()).toPlainText() == t)
@@ -162,6 +166,65 @@ TEST_F(GuiSettingsRoad, SavedSettingsSurviveARestart) {
         mw->changeWindow("stayWindow");
         ASSERT_TRUE(gt::waitUntil([&] { return !mw->isLinkUp(); }, 5000));
     }
+}
+
+// The clock, a settings reset and a reboot through the screens: the
+// terminal's simulated clock moves, the host's does not; nothing restarts.
+TEST_F(GuiSettingsRoad, ClockResetAndRebootReachTheBoardOnly) {
+    peers::writeSettings(board, [](TmSetEnv &e) {
+        e.time_source = 2;
+        e.face_level = 2;
+    });
+    ASSERT_NO_FATAL_FAILURE(startMain());
+    ASSERT_NO_FATAL_FAILURE(connectGui());
+    ASSERT_TRUE(gt::waitUntil([&] { return mw->guiMenuByte(156) == 2; }, 5000));
+
+    ASSERT_EQ(mw->changeWindow("enviScreenWindow"), 0);
+    gt::pump(100);
+    for (auto f : {std::make_pair("date", "20300506"), std::make_pair("time", "102030")}) {
+        TextEdit *field = child<TextEdit>(f.first);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, f.second);
+    }
+    time_t hostBefore = time(nullptr);
+    QMetaObject::invokeMethod(mw->getActivateWindowForm(), "saveButtonTouch");
+    EXPECT_TRUE(popupWith("ListItem_ConfigurationComplete", 10000)) << main.output();
+    EXPECT_TRUE(gt::waitUntil([&] { return boardNow().date() == QDate(2030, 5, 6); }, 5000))
+        << boardNow().toString().toStdString();
+    EXPECT_LT(std::abs((long)(time(nullptr) - hostBefore)), 60L) << "the host clock is untouched";
+
+    // Reset kind 1: the factory settings come back.
+    TmSetEnv factory;
+    memset(&factory, 0, sizeof factory);
+    envdef_fill(&factory, 0x0001);
+    ASSERT_EQ(mw->changeWindow("setupDefaultWindow"), 0);
+    gt::pump(100);
+    QTimer::singleShot(300, [] {
+        auto *d = qobject_cast<DialogForm *>(QApplication::activeModalWidget());
+        if (d)
+            d->okTouch();
+    });
+    QMetaObject::invokeMethod(mw->getActivateWindowForm(), "setupButtonTouch");
+    EXPECT_TRUE(popupWith("ListItem_deletedSetting", 15000)) << main.output();
+    EXPECT_TRUE(tt::waitFor([&] {
+        std::string s = settings();
+        return !s.empty() && (uint8_t)s[63] == factory.face_level;
+    }, 5s));
+
+    // A confirmed reboot arms the board's watchdog and nothing else.
+    double since = tt::nowMono();
+    ASSERT_EQ(mw->changeWindow("setupMenuWindow"), 0);
+    gt::pump(100);
+    QTimer::singleShot(300, [] {
+        auto *d = qobject_cast<DialogForm *>(QApplication::activeModalWidget());
+        if (d)
+            d->okTouch();
+    });
+    QMetaObject::invokeMethod(mw->getActivateWindowForm(), "deviceRebootTouch");
+    // The event loop runs while waiting: the command leaves the socket.
+    EXPECT_TRUE(gt::waitUntil([&] { return !board.traceTimes("watchdog arm 1", since).empty(); }, 6000)) << main.output();
+    EXPECT_TRUE(main.running());
 }
 
 } // namespace
