@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "boardpath.h"
+#include "term/crypto.h"
 #include "combobox.h"
 #include "dialogform.h"
 #include "guitest.h"
@@ -24,16 +25,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-uint32_t crc32(const uint8_t *p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; i++) {
-        c ^= p[i];
-        for (int k = 0; k < 8; k++)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
 
 class GuiSettingsRoad : public ::testing::Test {
   public:
@@ -65,7 +56,7 @@ class GuiSettingsRoad : public ::testing::Test {
             return "";
         const uint8_t *b = (const uint8_t *)f.data();
         uint32_t stored = b[12] | b[13] << 8 | b[14] << 16 | (uint32_t)b[15] << 24;
-        return stored == crc32(b + 32, 352) ? f.substr(32) : "";
+        return stored == crc32_ieee(b + 32, 352) ? f.substr(32) : "";
     }
     // The text is looked up as the popup shows: a reset may change the language.
     bool popupWith(const char *key, int ms) {
