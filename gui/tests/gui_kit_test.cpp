@@ -645,6 +645,8 @@ TEST_F(GuiKit, ChangeWindowShowsTheNewScreenBeforeItHidesTheOld) {
     mw->getWindow("setupMenuWindow")->installEventFilter(&watch);
     mw->getWindow("enviWindow")->installEventFilter(&watch);
     gt::pump(100);  // the frames of the standby screen's hide
+    // and the setup menu's counter request
+    ASSERT_TRUE(gt::waitUntil([&] { return peer.bytes().contains(gt::frame(1933)); }, 2000));
     peer.clear();
     mw->changeWindow("enviWindow");
     EXPECT_EQ(watch.seen, QStringList({"show enviWindow", "hide setupMenuWindow"}));

@@ -622,7 +622,10 @@ TEST_F(Service, DeviceInformationShowsVersionsAndHidesTheFactoryMenu) {
     peer.clear();
     ASSERT_TRUE(back("info_readerWindow"));
     EXPECT_EQ(active(), "setupMenuWindow");
-    EXPECT_TRUE(sent().empty());
+    gt::pump(100);
+    // Only the setup menu's own request for the user counters.
+    for (const auto &c : sent())
+        EXPECT_EQ(c.cmd, 1933);
     go("info_readerWindow");
     tapIn("info_readerWindow", "top", "factory");
     EXPECT_EQ(active(), "factoryMenuWindow");

@@ -114,13 +114,22 @@ class Settings : public ::testing::Test {
         }, 1500);
     }
     // The settings commands sent (not the sounds, counters or screen states), as hex.
-    QStringList sent(int waitMs = 200) {
-        gt::pump(waitMs);
+    // Waits for `atLeast` of them, or a while when none is expected.
+    QStringList sent(int atLeast = 0) {
+        if (atLeast > 0)
+            gt::waitUntil([&] { return count() >= atLeast; }, 3000);
+        gt::pump(atLeast > 0 ? 50 : 250);
         QStringList out;
         for (const gt::Frame &f : peer.answers())
             if ((f.cmd >= 1950 && f.cmd <= 1958) || (f.cmd >= 1981 && f.cmd <= 1987))
                 out << QString(frame(f.cmd, f.p1, f.p2, f.payload).toHex(' ')).toUpper();
         return out;
+    }
+    int count() {
+        int n = 0;
+        for (const gt::Frame &f : peer.answers())
+            n += (f.cmd >= 1950 && f.cmd <= 1958) || (f.cmd >= 1981 && f.cmd <= 1987);
+        return n;
     }
     int sounds203() {
         int n = 0;
@@ -162,7 +171,7 @@ TEST_F(Settings, DeviceNumberIsCheckedBeforeTheSave) {
         go("setupMenuWindow");
         child<TextEdit>("deviceNo")->setText(c.typed);
         setup()->saveData();
-        QStringList s = sent();
+        QStringList s = sent(*c.frame ? 1 : 0);
         if (!*c.frame) {
             EXPECT_TRUE(s.isEmpty()) << s.join("|").toStdString();
             EXPECT_TRUE(popupWith("ListItem_Between1N65535"));
@@ -189,7 +198,9 @@ TEST_F(Settings, SetupMenuSavesItsSectionOnceASecond) {
     WidgetButton *save = child<TopDepth_2depth>("bar")->findChild<WidgetButton *>("btn_layout");
     tap(save);
     tap(save);
-    QStringList s = sent(300);
+    sent(1);
+    gt::pump(300);
+    QStringList s = sent();
     ASSERT_EQ(s.size(), 1) << s.join("|").toStdString();
     // Switch type kept (5), time source 2, tamper 0, password zero-padded.
     EXPECT_EQ(s[0].toStdString(), "C5 02 BD 07 01 00 1B 00 34 12 00 00 00 01 00 01 01 05 02 00 02 03 04 00 "
@@ -216,7 +227,7 @@ TEST_F(Settings, SetupResultAndHomeOnAFirstRun) {
     go("setupMenuWindow");
     QMetaObject::invokeMethod(mw->getActivateWindowForm(), "homeButtonTouch");
     EXPECT_TRUE(gt::waitUntil([&] { return active() == "stayWindow"; }, 1500));
-    QStringList s = sent();
+    QStringList s = sent(1);
     ASSERT_FALSE(s.isEmpty());
     EXPECT_TRUE(s[0].startsWith("C5 02 BD 07 01 00 1B 00")) << s.join("|").toStdString();
     // Configured: home drops the edits.
@@ -233,7 +244,7 @@ TEST_F(Settings, RebootAsksFirst) {
     for (bool confirm : {false, true}) {
         go("setupMenuWindow");
         answer(confirm, [&] { setup()->deviceRebootTouch(); });
-        QStringList s = sent();
+        QStringList s = sent(confirm ? 1 : 0);
         EXPECT_EQ(s, confirm ? QStringList{"C5 02 A6 07 00 00 00 00"} : QStringList{}) << confirm;
     }
 }
@@ -257,7 +268,7 @@ TEST_F(Settings, FactoryResetAsksWaitsAndShowsTheAnswer) {
         SCOPED_TRACE(c.p1 * 10 + c.p2);
         go("setupDefaultWindow");
         answer(true, [&] { reset->allButtonTouch(); });
-        EXPECT_EQ(sent(), QStringList{"C5 02 A5 07 02 00 00 00"});
+        EXPECT_EQ(sent(1), QStringList{"C5 02 A5 07 02 00 00 00"});
         EXPECT_TRUE(popupWith("ListItem_Resetting"));
         peer.clear();
         peer.send(frame(2957, (uint8_t)c.p1, (uint8_t)c.p2));
@@ -303,7 +314,7 @@ TEST_F(Settings, AttendanceWindowsAreCheckedAndSent) {
         child<TextEdit>("weekdayIn")->setText(c.in);
         child<TextEdit>("weekdayOut")->setText(c.out);
         QMetaObject::invokeMethod(mw->getActivateWindowForm(), "saveButtonTouch");
-        QStringList s = sent();
+        QStringList s = sent(c.key ? 0 : 2);
         if (c.key) {
             EXPECT_TRUE(popupWith(c.key));
             EXPECT_TRUE(s.filter("C5 02 BF 07").isEmpty() && s.filter("C5 02 C0 07").isEmpty()) << s.join("|").toStdString();
@@ -336,7 +347,7 @@ TEST_F(Settings, MealWindowsAllPairsAndTicks) {
             EXPECT_TRUE(child<TextEdit>("lunch")->getDisabled());
         }
         QMetaObject::invokeMethod(mw->getActivateWindowForm(), "saveButtonTouch");
-        QStringList s = sent();
+        QStringList s = sent(c.saved ? 2 : 0);
         if (c.saved) {
             ASSERT_EQ(s.size(), 2) << s.join("|").toStdString();
             EXPECT_TRUE(s[0].startsWith("C5 02 BF 07 01 00 12 00 00 01 00 00 00 03")) << s[0].toStdString();
@@ -359,7 +370,7 @@ TEST_F(Settings, FaceThresholdIsOneByte) {
         go("enviFaceWindow");
         child<TextEdit>("threshold")->setText(c.typed);
         QMetaObject::invokeMethod(mw->getActivateWindowForm(), "saveButtonTouch");
-        QStringList s = sent();
+        QStringList s = sent(c.frame ? 1 : 0);
         if (!c.frame) {
             EXPECT_TRUE(popupWith("ListItem_InputExceedRange"));
             EXPECT_EQ(s.filter("C5 02 9E 07").size(), 0);
@@ -382,13 +393,17 @@ TEST_F(Settings, FaceThresholdIsOneByte) {
 
 TEST_F(Settings, BrightnessAndClock) {
     go("enviScreenWindow");
+    // The first show puts the stored level on the backlight; that frame may
+    // come before or after the switch's clear.
+    gt::waitUntil([&] { return count() >= 1; }, 500);
+    peer.clear();
     PlusMinusButton *b = child<PlusMinusButton>("brightness");
     b->pressPlus();
-    EXPECT_EQ(sent(), QStringList{"C5 02 A0 07 01 03 00 00"});
+    EXPECT_EQ(sent(1), QStringList{"C5 02 A0 07 01 03 00 00"});
     peer.clear();
     QMetaObject::invokeMethod(mw->getActivateWindowForm(), "prevButtonTouch");
     EXPECT_EQ(active(), "enviWindow");
-    EXPECT_EQ(sent(), QStringList{"C5 02 A0 07 01 02 00 00"}) << "back restores the level in force";
+    EXPECT_EQ(sent(1), QStringList{"C5 02 A0 07 01 02 00 00"}) << "back restores the level in force";
 
     // The clock only when the time source allows it and a field was edited.
     setMenu({{156, 2}});
@@ -412,7 +427,7 @@ TEST_F(Settings, BrightnessAndClock) {
             type(child<TextEdit>("time"), QString(c.time).remove(':'));
         }
         QMetaObject::invokeMethod(mw->getActivateWindowForm(), "saveButtonTouch");
-        EXPECT_EQ(sent(), c.frames);
+        EXPECT_EQ(sent(c.frames.size()), c.frames);
         EXPECT_TRUE(popupWith(c.key));
     }
     // Greyed when the time source does not allow it.
@@ -476,9 +491,12 @@ TEST_F(Settings, EveryTextResolvesInBothLanguages) {
 }
 
 TEST_F(Settings, InOutStripReportsTheFirstTap) {
-    InOutButtonForm form(mw);
-    form.move(30, 300);
-    form.show();
+    QWidget host;
+    host.setFixedSize(480, 160);
+    host.setStyleSheet("background : #000000;");
+    InOutButtonForm form(&host);
+    form.move(30, 30);
+    host.show();
     QSignalSpy in(&form, SIGNAL(inCall())), out(&form, SIGNAL(outCall()));
     WidgetButton *a = form.findChild<WidgetButton *>("inButton");
     WidgetButton *b = form.findChild<WidgetButton *>("outButton");
@@ -489,7 +507,7 @@ TEST_F(Settings, InOutStripReportsTheFirstTap) {
     gt::pump(400);
     EXPECT_EQ(in.count() + out.count(), 1);
     EXPECT_TRUE(form.findChild<QLabel *>(in.count() ? "inButtonBottom" : "outButtonBottom")->isVisible());
-    gt::screenshot(mw, "InOutButtonForm");
+    gt::screenshot(&host, "InOutButtonForm");
     form.hide();
     form.show();
     EXPECT_FALSE(form.findChild<QLabel *>("inButtonBottom")->isVisible());

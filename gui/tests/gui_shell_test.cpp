@@ -237,10 +237,12 @@ TEST_F(GuiShell, IdleTimerReturnsToStandbyUntilAFactoryScreenIsSeen) {
     QElapsedTimer t;
     t.start();
     gt::pump(100);  // the frames of the standby screen's hide
+    // and the setup menu's counter request
+    ASSERT_TRUE(gt::waitUntil([&] { return peer.bytes().contains(gt::frame(1933)); }, 2000));
     peer.clear();
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "liveWindow"; }, 3000));
     EXPECT_GE(t.elapsed(), 900);
-    ASSERT_FALSE(peer.frames().empty());
+    ASSERT_TRUE(gt::waitUntil([&] { return !peer.frames().empty(); }, 2000));
     EXPECT_EQ(peer.frames()[0].cmd, 1905);
     EXPECT_EQ(peer.frames()[0].p1, 1);
 

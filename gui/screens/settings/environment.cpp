@@ -34,9 +34,7 @@ environment::environment(QWidget *parent, QString title) : WindowForm(parent, ti
     const char *names[3] = {"faceRow", "screenRow", "soundRow"};
     const char *targets[3] = {SLOT(move_FaceRecog()), SLOT(move_screen()), SLOT(move_sound())};
     for (int i = 0; i < 3; i++) {
-        rows[i] = new MenuButtonDepth2;
-        rows[i]->setObjectName(names[i]);
-        layout->addWidget(rows[i]);
+        rows[i] = menuRow(layout, names[i]);
         connect(rows[i], SIGNAL(selected()), this, targets[i]);
     }
 }

@@ -33,10 +33,7 @@ enviScreen::enviScreen(QWidget *parent, QString title) : WindowForm(parent, titl
     bar = saveBar(this, SLOT(saveButtonTouch()));
     QVBoxLayout *layout;
     scrollList(this, &layout);
-    brightness = control<PlusMinusButton>("brightness", 212, 70);
-    brightness->setMinVal(10);
-    brightness->setMaxVal(100);
-    brightness->setUnitSize(10);
+    brightness = stepper("brightness", 212, 70, 10, 100, 10);
     stateLeds = control<ToggleButton>("stateLeds", 212, 60);
     menuTimeout = control<ComboBox>("menuTimeout", 212, 56);
     standby = control<ComboBox>("standby", 212, 56);

@@ -35,10 +35,7 @@ FoodWindow::FoodWindow(QWidget *parent, QString title) : WindowForm(parent, titl
     repeat = control<ComboBox>("repeat", 212, 56);
     repeatRow = row(layout, "repeatRow", {repeat});
     // Lamp and record rows of the same section: built, never offered.
-    lampTime = control<PlusMinusButton>("lampTime", 212, 60);
-    lampTime->setMinVal(1);
-    lampTime->setMaxVal(20);
-    lampTime->setUnitSize(1);
+    lampTime = stepper("lampTime", 212, 60, 1, 20, 1);
     lampTime->setVal(3);
     lampRule = control<ToggleButton>("lampRule", 212, 60);
     mealCounts = control<ToggleButton>("mealCounts", 212, 60);

@@ -6,7 +6,9 @@
 
 #include "dialogform.h"
 #include "mainwindow.h"
+#include "menubuttondepth2.h"
 #include "menubuttondepth3.h"
+#include "plusminusbutton.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
 #include "textedit.h"
@@ -19,6 +21,7 @@ namespace SettingsKit {
 
 static const int kKeypadHeight = 322;
 static const int kListHeight = 625;
+static const char *const kTitleStyle = "color : #ffffff;";
 
 QString text(const char *key) {
     return MainWindow::getMainWindow()->getScript(key).script;
@@ -72,10 +75,28 @@ MenuButtonDepth3 *row(QVBoxLayout *rows, const char *name, std::initializer_list
     MenuButtonDepth3 *r = new MenuButtonDepth3;
     r->setObjectName(name);
     r->setMinimumHeight(108);
+    r->setTitleStyleSheet(kTitleStyle);
     for (QWidget *c : controls)
         r->addCustomWidget(c);
     rows->addWidget(r);
     return r;
+}
+
+MenuButtonDepth2 *menuRow(QVBoxLayout *rows, const char *name) {
+    MenuButtonDepth2 *r = new MenuButtonDepth2;
+    r->setObjectName(name);
+    r->setTitleStyleSheet(kTitleStyle);
+    rows->addWidget(r);
+    return r;
+}
+
+PlusMinusButton *stepper(const char *name, int w, int h, int min, int max, int step) {
+    PlusMinusButton *p = control<PlusMinusButton>(name, w, h);
+    p->setMinVal(min);
+    p->setMaxVal(max);
+    p->setUnitSize(step);
+    p->setLabelStyleSheet(kTitleStyle);
+    return p;
 }
 
 DialogForm *message(QWidget *screen, const QString &text) {

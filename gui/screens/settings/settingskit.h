@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 #include "dialogform.h"
+class MenuButtonDepth2;
 class MenuButtonDepth3;
+class PlusMinusButton;
 class ScrollMenuForm;
 class TextEdit;
 class TopDepth_2depth;
@@ -40,6 +42,8 @@ TopDepth_2depth *windowBar(WindowForm *screen, const char *icon, const char *slo
 ScrollMenuForm *scrollList(WindowForm *screen, QVBoxLayout **rows);
 // A settings row named `name` with its controls at the right, added to `rows`.
 MenuButtonDepth3 *row(QVBoxLayout *rows, const char *name, std::initializer_list<QWidget *> controls);
+// A menu row named `name` leading on, added to `rows`.
+MenuButtonDepth2 *menuRow(QVBoxLayout *rows, const char *name);
 // A control of the given size, named.
 template <class T> T *control(const char *name, int w, int h) {
     T *c = new T;
@@ -47,6 +51,9 @@ template <class T> T *control(const char *name, int w, int h) {
     c->setFixedSize(w, h);
     return c;
 }
+
+// A value stepper within [min, max].
+PlusMinusButton *stepper(const char *name, int w, int h, int min, int max, int step);
 
 // A message that closes itself after 5 s, a new popup per message.
 DialogForm *message(QWidget *screen, const QString &text);

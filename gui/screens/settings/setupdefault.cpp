@@ -39,12 +39,10 @@ SetupDefault::SetupDefault(QWidget *parent, QString title) : WindowForm(parent, 
     const char *targets[3] = {SLOT(logButtonTouch()), SLOT(setupButtonTouch()), SLOT(allButtonTouch())};
     PmFont font{"Noto Sans CJK KR", ""};
     for (int i = 0; i < 3; i++) {
-        rows[i] = new MenuButtonDepth2;
-        rows[i]->setObjectName(names[i]);
+        rows[i] = menuRow(layout, names[i]);
         rows[i]->setHeight(106);
         rows[i]->setTitle(font.getHtml("<span style='color : #b4c3d6; font-weight : 500;'>" +
                                        QString::fromUtf8(initial[i]) + "</span>"));
-        layout->addWidget(rows[i]);
         connect(rows[i], SIGNAL(selected()), this, targets[i]);
     }
     waitLimit.setSingleShot(true);

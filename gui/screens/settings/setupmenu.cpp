@@ -50,10 +50,7 @@ SetupMenu::SetupMenu(QWidget *parent, QString title) : WindowForm(parent, title)
     timeSource = control<ComboBox>("timeSource", 212, 56);
     deviceNo = control<TextEdit>("deviceNo", 212, 56);
     deviceNo->setMaxLength(5);
-    doorTime = control<PlusMinusButton>("doorTime", 212, 60);
-    doorTime->setMinVal(1);
-    doorTime->setMaxVal(20);
-    doorTime->setUnitSize(1);
+    doorTime = stepper("doorTime", 212, 60, 1, 20, 1);
     switchType = control<ComboBox>("switchType", 212, 56);
     relay = control<ComboBox>("relay", 212, 56);
     language = control<ComboBox>("language", 212, 56);

@@ -35,10 +35,7 @@ workWindow::workWindow(QWidget *parent, QString title) : WindowForm(parent, titl
     mode = control<ComboBox>("mode", 212, 56);
     modeRow = row(layout, "modeRow", {mode});
     // Door and record rows of the same section: built, never offered.
-    doorTime = control<PlusMinusButton>("doorTime", 212, 56);
-    doorTime->setMinVal(1);
-    doorTime->setMaxVal(20);
-    doorTime->setUnitSize(1);
+    doorTime = stepper("doorTime", 212, 56, 1, 20, 1);
     forcedOpen = rangeField("forcedOpen", 172);
     forcedClose = rangeField("forcedClose", 172);
     openUse = control<QCheckBox>("forcedOpenUse", 40, 40);
