@@ -37,7 +37,7 @@ MenuFrame buildMenuFrame(QWidget *screen, bool thirdDepth, int spacing, const ch
     f.top = new TopMenu(screen);
     f.top->setObjectName("top");
     f.top->setGeometry(0, 0, 480, 100);
-    f.top->setLeftButtonImage(boardPath("/ktr1/image/left_arrow.png"));
+    f.top->setLeftButtonImage("/ktr1/image/left_arrow.png");
     f.top->setLeftButtonVisible(true);
     f.rows = new QVBoxLayout;
     f.rows->setAlignment(Qt::AlignTop);
@@ -51,6 +51,7 @@ MenuButtonDepth3 *addRow(QVBoxLayout *rows, const char *key, QWidget *control) {
     MenuButtonDepth3 *row = new MenuButtonDepth3;
     row->setObjectName(key);
     row->setMinimumHeight(108);
+    row->setTitleStyleSheet("color : #ffffff;");
     if (control)
         row->addCustomWidget(control);
     rows->addWidget(row);

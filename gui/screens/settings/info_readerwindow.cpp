@@ -30,7 +30,7 @@ Info_ReaderWindow::Info_ReaderWindow(QWidget *parent, QString title) : WindowFor
 
 void Info_ReaderWindow::setTopLayout() {
     connect(ui.top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    ui.top->setRightButtonImage(boardPath("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png"));
+    ui.top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
     connect(ui.top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
     auto *shadow = new QGraphicsDropShadowEffect(ui.top3);
     shadow->setBlurRadius(10);
