@@ -1,5 +1,7 @@
 #include "servicekit.h"
 
+#include <QGraphicsDropShadowEffect>
+
 #include "boardpath.h"
 #include "dialogform.h"
 #include "mainwindow.h"
@@ -45,6 +47,17 @@ MenuFrame buildMenuFrame(QWidget *screen, bool thirdDepth, int spacing, const ch
     f.rows->setSpacing(spacing);
     f.center->setMenuLayout(f.rows);
     return f;
+}
+
+void shadowDepthBar(const MenuFrame &f) {
+    QWidget *bar = f.top3 ? (QWidget *)f.top3 : (QWidget *)f.top2;
+    auto *shadow = new QGraphicsDropShadowEffect(bar);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 5);
+    shadow->setColor(QColor(0, 0, 0, 100));
+    bar->setGraphicsEffect(shadow);
+    bar->raise();
+    f.top->raise();
 }
 
 MenuButtonDepth3 *addRow(QVBoxLayout *rows, const char *key, QWidget *control) {
