@@ -102,9 +102,16 @@ class Service : public ::testing::Test {
             out.push_back({f.cmd, f.p1, f.p2});
         return out;
     }
+    // Frames reach the peer a moment after the screen sent them.
     bool sentContains(const std::vector<Cmd> &seq) {
-        std::vector<Cmd> s = sent();
-        return std::search(s.begin(), s.end(), seq.begin(), seq.end()) != s.end();
+        return gt::waitUntil([&] {
+            std::vector<Cmd> s = sent();
+            return std::search(s.begin(), s.end(), seq.begin(), seq.end()) != s.end();
+        }, 1000);
+    }
+    std::vector<gt::Frame> waitFrames(uint16_t cmd, size_t n, int ms = 1000) {
+        gt::waitUntil([&] { return framesOf(cmd).size() >= n; }, ms);
+        return framesOf(cmd);
     }
     std::vector<gt::Frame> framesOf(uint16_t cmd) {
         std::vector<gt::Frame> out;
@@ -155,6 +162,10 @@ class Service : public ::testing::Test {
                 c++;
         return c;
     }
+    // The frames of a sound reach the peer a moment after the screen sent them.
+    bool soundCount(int n, int count) {
+        return gt::waitUntil([&] { return soundsOf(n) == count; }, 1000);
+    }
     void closePopups() {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<DialogForm *>(w))
@@ -173,7 +184,7 @@ class Service : public ::testing::Test {
         child<TextEdit>("info_logSearchWindow", "customerId")->setText(customer);
         peer.clear();
         tapIn("info_logSearchWindow", "top_depth", "btn1_layout");
-        return framesOf(1976);
+        return waitFrames(1976, 1, 300);
     }
     // The list, opened by a search that found `total` events.
     Info_logList *openList(uint32_t total) {
@@ -255,7 +266,7 @@ TEST_F(Service, SearchSendsTheQueryOrRefusesAShortNumber) {
         std::vector<gt::Frame> f = search(c.typed);
         ASSERT_EQ((int)f.size(), c.frames);
         EXPECT_EQ(popupWithText(script("Error_EnterEleven")), c.refused);
-        EXPECT_EQ(soundsOf(203), c.refused ? 1 : 0);
+        EXPECT_TRUE(soundCount(203, c.refused ? 1 : 0));
         if (c.refused)
             continue;
         const QByteArray &q = f[0].payload;
@@ -312,7 +323,7 @@ TEST_F(Service, CountRepliesOpenTheListOnlyForAPendingSearch) {
         deliver(frame(2976, 0, 0, c.payload));
         EXPECT_EQ(active(), "info_logSearchWindow");
         EXPECT_TRUE(popupWithText(script("ListItem_NoResultsFound")));
-        EXPECT_EQ(soundsOf(203), 1);
+        EXPECT_TRUE(soundCount(203, 1));
     }
     // A search whose answer comes after the idle timer went to standby.
     search("");
@@ -323,7 +334,7 @@ TEST_F(Service, CountRepliesOpenTheListOnlyForAPendingSearch) {
     search("123456");
     deliver(frame(2976, 1, 0, bytes({0x5F, 0, 0, 0})));
     EXPECT_EQ(active(), "info_logListWindow");
-    std::vector<gt::Frame> f = framesOf(1975);
+    std::vector<gt::Frame> f = waitFrames(1975, 1);
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].p1, 1);
     ASSERT_EQ(f[0].payload.size(), 40);
@@ -348,7 +359,7 @@ TEST_F(Service, ListAsksForPagesAsItIsScrolled) {
         Info_logList *list = openList(c.total);
         ASSERT_NE(list, nullptr);
         for (size_t p = 0; p < c.pages.size() + 1; p++) {
-            std::vector<gt::Frame> f = framesOf(1975);
+            std::vector<gt::Frame> f = waitFrames(1975, std::min(p + 1, c.pages.size()));
             ASSERT_EQ(f.size(), std::min(p + 1, c.pages.size())) << "page " << p;
             if (p < c.pages.size()) {
                 const QByteArray &q = f[p].payload;
@@ -420,6 +431,7 @@ TEST_F(Service, ListRowsShowWhatHappened) {
         deliver(frame(2975, 0, 7, page({lunch, failed, card0, card1, lunch, failed, card0})));
         gt::waitUntil([&] { return !list->isWaiting(); }, 3000);
         tap(rows()[0]->widget);
+        gt::pump(100);
     }, "info_logListWindow_photo");
     tap(layer);
     EXPECT_FALSE(layer->isVisible());
@@ -434,7 +446,7 @@ TEST_F(Service, ListSurvivesEmptyShortAndUnansweredPages) {
     closePopups();
     deliver(frame(2975, 1, 0));
     EXPECT_TRUE(popupWithText(script("ListItem_LastResultFound")));
-    EXPECT_EQ(soundsOf(203), 2);
+    EXPECT_TRUE(soundCount(203, 2));
     // p2 beyond the payload: only the rows that arrived.
     QList<LogRow> ten;
     for (int i = 0; i < 10; i++)
@@ -446,7 +458,7 @@ TEST_F(Service, ListSurvivesEmptyShortAndUnansweredPages) {
     // While a page is awaited the jumps do nothing.
     peer.clear();
     tapIn("info_logListWindow", "center", "jump_bottom");
-    ASSERT_EQ(framesOf(1975).size(), 1u);
+    ASSERT_EQ(waitFrames(1975, 1).size(), 1u);
     ASSERT_TRUE(list->isWaiting());
     tapIn("info_logListWindow", "center", "jump_bottom");
     tapIn("info_logListWindow", "center", "jump_top");
@@ -459,9 +471,9 @@ TEST_F(Service, ListSurvivesEmptyShortAndUnansweredPages) {
     limit->start(50);
     ASSERT_TRUE(gt::waitUntil([&] { return !list->isWaiting(); }, 2000));
     EXPECT_TRUE(popupWithText(script("Error_NoResponse")));
-    EXPECT_EQ(soundsOf(203), 1);
+    EXPECT_TRUE(soundCount(203, 1));
     tapIn("info_logListWindow", "center", "jump_bottom");
-    EXPECT_EQ(framesOf(1975).size(), 2u);
+    EXPECT_EQ(waitFrames(1975, 2).size(), 2u);
 }
 
 // ---- upgrade, registration, cloud -------------------------------------------------
@@ -488,7 +500,7 @@ TEST_F(Service, RegistrationModeSendsItsSevenBytes) {
     sendMenu();
     go("setupRegistModeWindow");
     tapIn("setupRegistModeWindow", "top_depth", "btn_layout");
-    std::vector<gt::Frame> f = framesOf(1982);
+    std::vector<gt::Frame> f = waitFrames(1982, 1);
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].p1, 1);
     EXPECT_EQ(f[0].payload, QByteArray(7, 1));
@@ -517,7 +529,7 @@ TEST_F(Service, RegistrationModeSendsItsSevenBytes) {
     side(165, "right");
     child<ComboBox>("setupRegistModeWindow", "method")->setCurrentIndex(1);
     tapIn("setupRegistModeWindow", "top_depth", "btn_layout");
-    f = framesOf(1982);
+    f = waitFrames(1982, 1);
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].payload, bytes({0, 0, 1, 0, 0, 1, 2}));
     EXPECT_EQ(mw->guiMenuByte(166), 2);
@@ -545,7 +557,7 @@ TEST_F(Service, CloudSettingsAreCheckedAndSent) {
     tapIn("cloudWindow", "top_depth", "btn1_layout");
     QByteArray expect = bytes({0xC5, 0x02, 0xC2, 0x07, 0x02, 0x00, 0x17, 0x00, 0x01, 0x90, 0x1F, 0x0A, 0x00, 0x00, 0x05,
                                0x53, 0x49, 0x54, 0x45, 0x30, 0x31}) + QByteArray(10, '\0');
-    EXPECT_TRUE(peer.bytes().contains(expect));
+    EXPECT_TRUE(gt::waitUntil([&] { return peer.bytes().contains(expect); }, 1000));
     EXPECT_EQ(mw->guiMenuByte(248), 10);
     EXPECT_EQ(mw->guiMenuByte(251), 5);
     go("stayWindow");
@@ -571,11 +583,11 @@ TEST_F(Service, CloudSettingsAreCheckedAndSent) {
         address->setText(c.address);
         peer.clear();
         tapIn("cloudWindow", "top_depth", "btn1_layout");
-        std::vector<gt::Frame> f = framesOf(1986);
+        std::vector<gt::Frame> f = waitFrames(1986, 1, c.popup ? 200 : 1000);
         if (c.popup) {
             EXPECT_TRUE(f.empty());
             EXPECT_TRUE(popupWithText(script(c.popup)));
-            EXPECT_EQ(soundsOf(203), 1);
+            EXPECT_TRUE(soundCount(203, 1));
         } else {
             ASSERT_EQ(f.size(), 1u);
             EXPECT_EQ(f[0].payload.mid(3, 4), c.ip);
@@ -590,7 +602,7 @@ TEST_F(Service, CloudSettingsAreCheckedAndSent) {
     EXPECT_EQ(child<ToggleButton>("cloudWindow", "use")->getPressedButton(), 1);
     peer.clear();
     tapIn("cloudWindow", "top_depth", "btn1_layout");
-    std::vector<gt::Frame> f = framesOf(1986);
+    std::vector<gt::Frame> f = waitFrames(1986, 1);
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ((uint8_t)f[0].payload[0], 2);
     EXPECT_FALSE(child("cloudWindow", "Button_CLOUD_PW")->isVisible());
@@ -658,7 +670,7 @@ TEST_F(Service, ControllerInformationTakesOnlyWholeRecords) {
 TEST_F(Service, KeyDataShowsFixedTexts) {
     go("info_keyDataWindow");
     EXPECT_EQ(labelText("info_keyDataWindow", "Button_CardKey_value"), script("Info_isExists"));
-    EXPECT_EQ(labelText("info_keyDataWindow", "Button_MobileKeySource_value"), script("Arg_LabelVoid"));
+    EXPECT_EQ(labelText("info_keyDataWindow", "Button_MobileKeySource_value"), "-");
     ASSERT_TRUE(back("info_keyDataWindow"));
     EXPECT_EQ(active(), "setupMenuWindow");
 }
@@ -693,10 +705,11 @@ TEST_F(Service, DestinationIsStoredAndTheEnrolmentGoesOn) {
         EXPECT_EQ(user[436], c.stored < 0 ? 99 : c.stored);
         if (c.stored < 0) {
             EXPECT_TRUE(popupWithText(script("ListItem_InputExceedRange")));
-            EXPECT_EQ(soundsOf(203), 1);
+            EXPECT_TRUE(soundCount(203, 1));
             for (const Cmd &s : sent())
                 EXPECT_EQ(s.cmd, 1908);
         } else if (c.method == 1) {
+            waitFrames(2010, 1);
             std::vector<gt::Frame> f = peer.answers();
             ASSERT_GE(f.size(), 3u);
             EXPECT_EQ(f[0].cmd, 1908);
@@ -731,8 +744,13 @@ TEST_F(Service, Gallery) {
     menu[166] = 2;
     sendMenu();
     for (const char *t : {"ktrMenuWindow", "info_logSearchWindow", "upgradingWindow", "setupRegistModeWindow",
-                          "cloudWindow", "info_readerWindow", "info_keyDataWindow", "InputDestinationForm"})
+                          "cloudWindow", "info_readerWindow", "info_keyDataWindow", "InputDestinationForm"}) {
         EXPECT_EQ(gt::gallery(mw, t).size(), 2) << t;
+        if (QWidget *top = child(t, "top")) {
+            QLabel *icon = top->findChild<QLabel *>("leftButtonIcon");
+            EXPECT_FALSE(icon->pixmap(Qt::ReturnByValue).isNull()) << t << ": the back arrow";
+        }
+    }
     EXPECT_EQ(gt::gallery(mw, "info_conWindow", [&] {
                   deliver(frame(2972, 0, 0, bytes({1, 2, 3, 4, 5, 6, 7, 2, 9, 15, 0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0xFE,
                                                    0x18, 3, 5, 9, 5, 0})));
@@ -743,9 +761,13 @@ TEST_F(Service, Gallery) {
                       LogRow r;
                       r.mode = i % 5, r.match = 1 + i % 2, r.auth = i != 3, r.photo = i % 2;
                       r.uid = i % 2 ? "20240001" : "7";
+                      r.thumb = "20240305/09/0500.jpg";
                       rows << r;
                   }
+                  deliver(frame(2976, 0, 0, word(6)));
                   deliver(frame(2975, 0, 6, page(rows)));
+                  auto *list = qobject_cast<Info_logList *>(mw->getWindow("info_logListWindow"));
+                  gt::waitUntil([&] { return !list->isWaiting(); }, 3000);
               }).size(), 2);
 }
 

@@ -10,8 +10,7 @@
 namespace {
 const char *kRows[6] = {"Button_CardKey",   "Button_CardKeyDownTime",   "Button_CardKeySource",
                         "Button_MobileKey", "Button_MobileKeyDownTime", "Button_MobileKeySource"};
-const char *kValues[6] = {"Info_isExists", "Arg_LabelVoid", "Arg_LabelVoid",
-                          "Info_isExists", "Arg_LabelVoid", "Arg_LabelVoid"};
+const char *kValues[6] = {"Info_isExists", "", "", "Info_isExists", "", ""};
 } // namespace
 
 Info_KeyDataWindow::Info_KeyDataWindow(QWidget *parent, QString title) : WindowForm(parent, title) {
@@ -25,7 +24,7 @@ Info_KeyDataWindow::Info_KeyDataWindow(QWidget *parent, QString title) : WindowF
 
 void Info_KeyDataWindow::setTopLayout() {
     connect(ui.top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    ui.top->setRightButtonImage(boardPath("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png"));
+    ui.top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
     connect(ui.top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
     QFont tf("Noto Sans CJK KR");
     tf.setPixelSize(25);
@@ -33,7 +32,7 @@ void Info_KeyDataWindow::setTopLayout() {
     tf.setLetterSpacing(QFont::AbsoluteSpacing, -1.3);
     ui.top3->setTitleFont(tf);
     ui.top3->setTitle("키 데이터 정보");
-    ui.top3->setIcon_2(boardPath("/usr/img/ktr/resources/icons/top_depth/btn_gnb_save.png"));
+    ui.top3->setIcon_2("/usr/img/ktr/resources/icons/top_depth/btn_gnb_save.png");
     QFont bf("Noto Sans CJK KR");
     bf.setPixelSize(24);
     bf.setWeight(63);
@@ -49,8 +48,14 @@ void Info_KeyDataWindow::showEvent(QShowEvent *event) {
     Pm::setText(ui.top3->label, mw->getScript("TopDepthTitle_InfoKeyData"));
     for (MenuButtonDepth3 *row : findChildren<MenuButtonDepth3 *>())
         Svc::setRowTitle(row);
-    for (int i = 0; i < 6; i++)
-        Pm::setText(values[i], mw->getScript(kValues[i]));
+    // No key data reaches the terminal yet: the value rows say so rather
+    // than show an unfilled template.
+    for (int i = 0; i < 6; i++) {
+        if (i % 3 == 0)
+            Pm::setText(values[i], mw->getScript(kValues[i]));
+        else
+            Svc::setValue(values[i], "-");
+    }
 }
 
 // Kept for the day key data arrives; nothing shows it yet.

@@ -1,7 +1,6 @@
 #include "info_logsearch.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 
 #include "combobox.h"
 #include "dialogform.h"
@@ -48,13 +47,7 @@ Info_LogSearch::Info_LogSearch(QWidget *parent, QString title) : WindowForm(pare
     setGeometry(0, 0, 480, 800);
     ui = Svc::buildMenuFrame(this, true, 0, "body");
     ui.top3->setIcon_2Visible(true);
-    auto *shadow = new QGraphicsDropShadowEffect(ui.top3);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 5);
-    shadow->setColor(QColor(0, 0, 0, 100));
-    ui.top3->setGraphicsEffect(shadow);
-    ui.top3->raise();
-    ui.top->raise();
+    Svc::shadowDepthBar(ui);
     period = listControl();
     period->setObjectName("period");
     viewType = listControl();

@@ -16,6 +16,8 @@ InputDestination::InputDestination(QWidget *parent, QString title) : WindowForm(
     setObjectName("InputDestination");
     setGeometry(0, 0, 480, 800);
     ui.setupUi(this);
+    // The bar resolves the board path itself.
+    ui.top->setLeftButtonImage("/ktr1/image/left_arrow.png");
     QFont f("Noto Sans CJK KR");
     f.setPixelSize(30);
     f.setWeight(63);

@@ -29,6 +29,8 @@ KtrMenuForm::KtrMenuForm(QWidget *parent, QString title) : WindowForm(parent, ti
     for (int i = 0; i < 7; i++) {
         rows[i] = new MenuButtonDepth2;
         rows[i]->setObjectName(kEntries[i].key);
+        rows[i]->setTitleStyleSheet("color : #ffffff;");
+        rows[i]->setVisibleArrowIcon(true);
         ui.rows->addWidget(rows[i]);
         connect(rows[i], SIGNAL(selected()), this, kEntries[i].slot);
     }

@@ -1,5 +1,7 @@
 #include "servicekit.h"
 
+#include <QGraphicsDropShadowEffect>
+
 #include "boardpath.h"
 #include "dialogform.h"
 #include "mainwindow.h"
@@ -37,7 +39,7 @@ MenuFrame buildMenuFrame(QWidget *screen, bool thirdDepth, int spacing, const ch
     f.top = new TopMenu(screen);
     f.top->setObjectName("top");
     f.top->setGeometry(0, 0, 480, 100);
-    f.top->setLeftButtonImage(boardPath("/ktr1/image/left_arrow.png"));
+    f.top->setLeftButtonImage("/ktr1/image/left_arrow.png");
     f.top->setLeftButtonVisible(true);
     f.rows = new QVBoxLayout;
     f.rows->setAlignment(Qt::AlignTop);
@@ -47,10 +49,22 @@ MenuFrame buildMenuFrame(QWidget *screen, bool thirdDepth, int spacing, const ch
     return f;
 }
 
+void shadowDepthBar(const MenuFrame &f) {
+    QWidget *bar = f.top3 ? (QWidget *)f.top3 : (QWidget *)f.top2;
+    auto *shadow = new QGraphicsDropShadowEffect(bar);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 5);
+    shadow->setColor(QColor(0, 0, 0, 100));
+    bar->setGraphicsEffect(shadow);
+    bar->raise();
+    f.top->raise();
+}
+
 MenuButtonDepth3 *addRow(QVBoxLayout *rows, const char *key, QWidget *control) {
     MenuButtonDepth3 *row = new MenuButtonDepth3;
     row->setObjectName(key);
     row->setMinimumHeight(108);
+    row->setTitleStyleSheet("color : #ffffff;");
     if (control)
         row->addCustomWidget(control);
     rows->addWidget(row);

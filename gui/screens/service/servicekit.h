@@ -30,6 +30,8 @@ struct MenuFrame {
 MenuFrame buildMenuFrame(QWidget *screen, bool thirdDepth, int spacing = 0,
                          const char *backgroundName = "background");
 
+// The depth bar's drop shadow; the bar and then the top bar are raised.
+void shadowDepthBar(const MenuFrame &f);
 // A settings row with `control` on its right; the row is named `key`.
 MenuButtonDepth3 *addRow(QVBoxLayout *rows, const char *key, QWidget *control);
 // A read-only row with a right-aligned value label named `key`_value.

@@ -1,6 +1,5 @@
 #include "setupregistmodeform.h"
 
-#include <QGraphicsDropShadowEffect>
 
 #include "combobox.h"
 #include "dialogform.h"
@@ -59,13 +58,7 @@ SetupRegistModeForm::SetupRegistModeForm(QWidget *parent, QString title) : Windo
     connect(ui.top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
     ui.top2->setBtnVisible(true);
     connect(ui.top2, SIGNAL(pressBtn()), this, SLOT(saveData()));
-    auto *shadow = new QGraphicsDropShadowEffect(ui.top2);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 5);
-    shadow->setColor(QColor(0, 0, 0, 100));
-    ui.top2->setGraphicsEffect(shadow);
-    ui.top2->raise();
-    ui.top->raise();
+    Svc::shadowDepthBar(ui);
 }
 
 void SetupRegistModeForm::showEvent(QShowEvent *event) {

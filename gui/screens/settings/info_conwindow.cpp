@@ -30,8 +30,8 @@ void info_conWindow::showEvent(QShowEvent *event) {
     MainWindow *mw = MainWindow::getMainWindow();
     for (MenuButtonDepth3 *row : findChildren<MenuButtonDepth3 *>())
         Svc::setRowTitle(row);
-    ui.top->setLeftButtonImage(boardPath("/ktr1/image/left_arrow.png"));
-    ui.top->setRightButtonImage(boardPath("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png"));
+    ui.top->setLeftButtonImage("/ktr1/image/left_arrow.png");
+    ui.top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
     Pm::setText(ui.top3->label, mw->getScript("TopDepthTitle_ControlInfo"));
 }
 

@@ -1,6 +1,5 @@
 #include "info_readerwindow.h"
 
-#include <QGraphicsDropShadowEffect>
 
 #include "boardpath.h"
 #include "mainwindow.h"
@@ -30,15 +29,9 @@ Info_ReaderWindow::Info_ReaderWindow(QWidget *parent, QString title) : WindowFor
 
 void Info_ReaderWindow::setTopLayout() {
     connect(ui.top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    ui.top->setRightButtonImage(boardPath("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png"));
+    ui.top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
     connect(ui.top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
-    auto *shadow = new QGraphicsDropShadowEffect(ui.top3);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 5);
-    shadow->setColor(QColor(0, 0, 0, 100));
-    ui.top3->setGraphicsEffect(shadow);
-    ui.top3->raise();
-    ui.top->raise();
+    Svc::shadowDepthBar(ui);
 }
 
 void Info_ReaderWindow::showEvent(QShowEvent *event) {
