@@ -156,7 +156,9 @@ UsbMenu::UsbMenu(QWidget *parent, QString title) : WindowForm(parent, title) {
 MenuButtonDepth2 *UsbMenu::addRow(const char *key, bool inList) {
     auto *row = new MenuButtonDepth2(inList ? nullptr : this);
     row->setObjectName(key);
+    row->setHeight(116);
     row->setMinimumHeight(116);
+    row->setTitleStyleSheet("color : #ffffff;");
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     row->setVisibleArrowIcon(true);
     rows << row;

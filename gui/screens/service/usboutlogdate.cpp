@@ -93,6 +93,7 @@ MenuButtonDepth3 *UsbOutLogDate::addRow(const char *name, TextEdit *field) {
     auto *row = new MenuButtonDepth3;
     row->setObjectName(name);
     row->setFixedHeight(106);
+    row->setTitleStyleSheet("color : #ffffff;");
     if (field) {
         field->setFixedSize(212, 56);
         field->setInputMask("0000-00-00");

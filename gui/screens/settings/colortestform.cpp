@@ -26,6 +26,7 @@ ColorTestForm::ColorTestForm(QWidget *parent, QString title) : WindowForm(parent
     topDepth = new TopDepth_2depth(this);
     topDepth->setObjectName("top_depth");
     topDepth->setGeometry(0, 102, 480, 73);
+    topDepth->setTitle(QString());
     list = new ScrollMenuForm(this);
     list->setObjectName("center");
     list->setGeometry(0, 175, 480, listHeight);

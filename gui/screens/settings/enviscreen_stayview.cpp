@@ -27,7 +27,10 @@ EnviScreen_StayView::EnviScreen_StayView(QWidget *parent, QString title) : Windo
     column->setSpacing(50);
     selectRow = new MenuButtonDepth2(body);
     selectRow->setObjectName("Button_SelectImage");
+    selectRow->setHeight(116);
     selectRow->setMinimumHeight(116);
+    selectRow->setTitleStyleSheet("color : #ffffff;");
+    selectRow->setVisibleArrowIcon(true);
     column->addWidget(selectRow);
     QWidget *area = new QWidget(body);
     area->setObjectName("previewArea");

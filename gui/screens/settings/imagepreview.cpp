@@ -38,6 +38,7 @@ ImagePreview::ImagePreview(QWidget *parent) : QWidget(parent) {
     caption = new QLabel(this);
     caption->setObjectName("caption");
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption->setStyleSheet("color : #b4c3d6;");
     column->addWidget(caption);
     connect(prevButton, SIGNAL(selected()), this, SLOT(touchPrev()));
     connect(nextButton, SIGNAL(selected()), this, SLOT(touchNext()));
