@@ -83,25 +83,15 @@ const ResultDef kResults[] = {
 UsbMenu::UsbMenu(QWidget *parent, QString title) : WindowForm(parent, title) {
     setObjectName("UsbMenu");
     setGeometry(0, 0, 480, 800);
-    QWidget *background = new QWidget(this);
-    background->setObjectName("background");
-    background->setGeometry(0, 0, 480, 800);
-    background->setFont(QFont("Noto Sans CJK KR Medium"));
-
+    UsbUi::background(this);
     top = UsbUi::topBar(this);
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
 
     topDepth = new TopDepth_2depth(this);
     topDepth->setObjectName("top_depth");
     topDepth->setGeometry(0, 102, 480, 73);
     topDepth->setIcon_1("/usr/img/ktr/resources/icons/top_depth/ic_gnb_usb.png");
     topDepth->setTitle(UsbUi::text("TopDepthTitle_USB"));
-    auto *shadow = new QGraphicsDropShadowEffect(topDepth);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 5);
-    shadow->setColor(QColor(0, 0, 0, 100));
-    topDepth->setGraphicsEffect(shadow);
+    UsbUi::shadow(topDepth);
 
     list = new ScrollMenuForm(this);
     list->setObjectName("center");

@@ -51,8 +51,6 @@ UsbOutLogDate::UsbOutLogDate(QWidget *parent, QString title) : WindowForm(parent
     setObjectName("UsbOutLogDate");
     setGeometry(0, 0, 480, 800);
     top = UsbUi::topBar(this);
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
 
     topDepth = new TopDepth_3depth(this);
     topDepth->setObjectName("top_depth");

@@ -1,5 +1,8 @@
 #include "usbscreens.h"
 
+#include <QFont>
+#include <QGraphicsDropShadowEffect>
+
 #include "dialogform.h"
 #include "mainwindow.h"
 #include "topmenu.h"
@@ -27,13 +30,30 @@ DialogForm *message(QWidget *parent, const char *key, bool sound) {
     return popup;
 }
 
-TopMenu *topBar(QWidget *parent) {
-    TopMenu *top = new TopMenu(parent);
+void background(QWidget *screen) {
+    QWidget *ground = new QWidget(screen);
+    ground->setObjectName("background");
+    ground->setGeometry(0, 0, 480, 800);
+    ground->setFont(QFont("Noto Sans CJK KR Medium"));
+}
+
+void shadow(QWidget *bar) {
+    auto *effect = new QGraphicsDropShadowEffect(bar);
+    effect->setBlurRadius(10);
+    effect->setOffset(0, 5);
+    effect->setColor(QColor(0, 0, 0, 100));
+    bar->setGraphicsEffect(effect);
+}
+
+TopMenu *topBar(QWidget *screen) {
+    TopMenu *top = new TopMenu(screen);
     top->setObjectName("top");
     top->setGeometry(0, 0, 480, 100);
     top->setLeftButtonVisible(true);
     top->setLeftButtonImage("/ktr1/image/left_arrow.png");
     top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
+    QObject::connect(top, SIGNAL(leftButtonTouch()), screen, SLOT(prevButtonTouch()));
+    QObject::connect(top, SIGNAL(rightButtonTouch()), screen, SLOT(homeButtonTouch()));
     return top;
 }
 

@@ -19,7 +19,12 @@ QString textWithNumber(const char *key, int n);
 // A popup that closes itself after 5 s with the entry's text; sound 203 first
 // when asked.
 DialogForm *message(QWidget *parent, const char *key, bool sound);
-// The top bar of these screens: back button shown.
-TopMenu *topBar(QWidget *parent);
+// The top bar of these screens, back button shown; its buttons go to the
+// screen's prevButtonTouch() and homeButtonTouch().
+TopMenu *topBar(QWidget *screen);
+// The dark ground under a screen's blocks.
+void background(QWidget *screen);
+// The drop shadow under a title bar.
+void shadow(QWidget *bar);
 
 } // namespace UsbUi

@@ -61,24 +61,14 @@ QString hostFolder(const QString &path) {
 
 UsbUploadFileSelecter::UsbUploadFileSelecter(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
-    background = new QWidget(this);
-    background->setObjectName("background");
-    background->setGeometry(0, 0, 480, 800);
-    background->setFont(QFont("Noto Sans CJK KR Medium"));
-
+    UsbUi::background(this);
     top = UsbUi::topBar(this);
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
 
     topDepth = new TopDepth_3depth(this);
     topDepth->setObjectName("top_depth");
     topDepth->setGeometry(0, 102, 480, 73);
     topDepth->setTitleFont(rowFont(25, -1.3));
-    auto *shadow = new QGraphicsDropShadowEffect(topDepth);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 5);
-    shadow->setColor(QColor(0, 0, 0, 100));
-    topDepth->setGraphicsEffect(shadow);
+    UsbUi::shadow(topDepth);
     topDepth->setIcon_1Visible(false);
     topDepth->setIcon_2Visible(false);
     connect(topDepth, SIGNAL(pressBtn1()), this, SLOT(selectedRemove()));

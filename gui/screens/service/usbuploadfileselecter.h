@@ -41,7 +41,6 @@ class UsbUploadFileSelecter : public WindowForm {
     TopMenu *top;
     TopDepth_3depth *topDepth;
     ScrollMenuForm *list;
-    QWidget *background;
     QVBoxLayout *rows;
     QList<QFileInfo> entries;
     QString caller;
