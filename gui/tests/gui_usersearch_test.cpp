@@ -105,6 +105,20 @@ class UserScreens : public ::testing::Test {
             }
         return nullptr;
     }
+    // The frame once it has arrived (at most 3 s).
+    const gt::Frame *waitFrame(uint16_t cmd) {
+        gt::waitUntil([&] { return sentFrame(cmd) != nullptr; }, 3000);
+        return sentFrame(cmd);
+    }
+    // What was sent once at least n commands have arrived (at most 3 s).
+    std::vector<Cmd> sentAtLeast(size_t n) {
+        gt::waitUntil([&] { return sent().size() >= n; }, 3000);
+        return sent();
+    }
+    // Whether sound n has been asked for `count` times (waits at most 3 s).
+    bool soundsReach(int n, int count) {
+        return gt::waitUntil([&] { return soundsOf(n) == count; }, 3000);
+    }
     int soundsOf(int n) {
         int c = 0;
         for (const gt::Frame &f : peer.frames())
@@ -184,7 +198,7 @@ class UserScreens : public ::testing::Test {
 TEST_F(UserScreens, FaceRowArmsTheSearchAndTheCameraOpensTheFaceScreen) {
     go("user_searchWindow");
     tap(child<MenuButtonDepth2>("user_searchWindow", "row0"));
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{2011, 1, 0}, {2010, 1, 0}, {1973, 5, 1}}));
+    EXPECT_EQ(sentAtLeast(3), (std::vector<Cmd>{{2011, 1, 0}, {2010, 1, 0}, {1973, 5, 1}}));
     EXPECT_EQ(active(), "user_searchWindow");
     deliver(frame(3028, 1, 0), 500);
     EXPECT_EQ(active(), "userSearch_faceWindow");
@@ -194,7 +208,7 @@ TEST_F(UserScreens, FaceRowArmsTheSearchAndTheCameraOpensTheFaceScreen) {
     peer.clear();
     deliver(frame(2973, 0, 0, userRecord(1, "12345678")));
     EXPECT_EQ(active(), "userSearch_InfoWindow");
-    std::vector<Cmd> s = sent();
+    std::vector<Cmd> s = sentAtLeast(3);
     ASSERT_GE(s.size(), 3u);
     EXPECT_EQ(std::vector<Cmd>(s.begin(), s.begin() + 3), (std::vector<Cmd>{{2010, 0, 0}, {2028, 0, 0}, {2011, 0, 0}}));
     EXPECT_EQ(child<TextEdit>("userSearch_InfoWindow", "customerId")->text(), "12345678");
@@ -212,7 +226,7 @@ TEST_F(UserScreens, FaceSearchWithoutAnAnswerSaysTheUserIsUnknown) {
 TEST_F(UserScreens, CardRowArmsTheCardSearch) {
     go("user_searchWindow");
     tap(child<MenuButtonDepth2>("user_searchWindow", "row1"));
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{1973, 1, 0}}));
+    EXPECT_EQ(sentAtLeast(1), (std::vector<Cmd>{{1973, 1, 0}}));
     EXPECT_EQ(active(), "userSearch_cardWindow");
     back("userSearch_cardWindow");
     EXPECT_EQ(active(), "user_searchWindow");
@@ -248,7 +262,7 @@ TEST_F(UserScreens, SearchThatFindsNobodyEndsOnTheMenu) {
         if (c.key) {
             EXPECT_TRUE(popupWithKey(c.key));
         }
-        EXPECT_EQ(soundsOf(203), c.key ? 1 : 0);
+        EXPECT_TRUE(soundsReach(203, c.key ? 1 : 0));
     }
     // Not under a search screen: dropped.
     go("stayWindow");
@@ -263,13 +277,13 @@ TEST_F(UserScreens, CustomerNumberIsCheckedAndLookedUp) {
     field->setText("12345");
     tap(next);
     EXPECT_TRUE(popupWithKey("Error_EnterEleven"));
-    EXPECT_EQ(soundsOf(203), 1);
+    EXPECT_TRUE(soundsReach(203, 1));
     EXPECT_EQ(sentFrame(1973), nullptr);
     gt::pump(1000);  // the depth bar's lock
     peer.clear();
     field->setText("123456");
     tap(next);
-    const gt::Frame *f = sentFrame(1973);
+    const gt::Frame *f = waitFrame(1973);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(gt::frame(f->cmd, f->p1, f->p2, f->payload), QByteArray::fromHex("c502b50703000600313233343536"));
     QElapsedTimer t;
@@ -327,7 +341,7 @@ TEST_F(UserScreens, DeletedUserIsReportedOnceAndTheMenuComesBack) {
     gt::pump(700);
     answerNextQuestion(true);
     tap(del, 900);
-    const gt::Frame *f = sentFrame(1931);
+    const gt::Frame *f = waitFrame(1931);
     ASSERT_NE(f, nullptr);
     QByteArray id = QByteArray("1234567890123") + QByteArray(3, '\0');
     EXPECT_EQ(gt::frame(f->cmd, f->p1, f->p2, f->payload), QByteArray::fromHex("c5028b0700001000") + id);
@@ -336,14 +350,14 @@ TEST_F(UserScreens, DeletedUserIsReportedOnceAndTheMenuComesBack) {
     int reports = RestClass::sentCodes().count(9);
     deliver(frame(2931, 0, 1));
     EXPECT_TRUE(popupWithKey("ListItem_FailedDeleted"));
-    EXPECT_EQ(soundsOf(203), 1);
+    EXPECT_TRUE(soundsReach(203, 1));
     EXPECT_EQ(active(), "userSearch_InfoWindow");
     EXPECT_EQ(RestClass::sentCodes().count(9), reports);
 
     peer.clear();
     deliver(frame(2931, 0, 0, id));
     EXPECT_TRUE(popupWithKey("ListItem_UserDeleted"));
-    EXPECT_EQ(sent(), (std::vector<Cmd>{{1973, 1, 1}}));
+    EXPECT_EQ(sentAtLeast(1), (std::vector<Cmd>{{1973, 1, 1}}));
     EXPECT_EQ(active(), "user_searchWindow");
     ASSERT_EQ(RestClass::sentCodes().count(9), reports + 1);
     FR36_Parameter rec = RestClass::lastParameter(9).value<FR36_Parameter>();
@@ -360,7 +374,7 @@ TEST_F(UserScreens, DetailsLeaveWithTheMenuStateCommand) {
             home("userSearch_InfoWindow");
         else
             back("userSearch_InfoWindow");
-        ASSERT_FALSE(sent().empty());
+        ASSERT_FALSE(sentAtLeast(1).empty());
         EXPECT_EQ(sent()[0], (Cmd{1973, 1, 1}));
         EXPECT_EQ(active(), toHome ? "stayWindow" : "user_searchWindow");
     }
@@ -380,14 +394,14 @@ TEST_F(UserScreens, SavedChangeWithoutAnAnswerEndsAsFailed) {
     info->userIdLabel->setText("1234567");
     QMetaObject::invokeMethod(info, "saveButtonTouch");
     gt::pump(100);
-    const gt::Frame *f = sentFrame(1940);
+    const gt::Frame *f = waitFrame(1940);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->payload.size(), 486);
     EXPECT_EQ(f->payload.mid(6, 16), QByteArray("1234567") + QByteArray(9, '\0'));
     EXPECT_TRUE(popupWithKey("ListItem_SavingConfiguring"));
     int before = soundsOf(203);
     ASSERT_TRUE(gt::waitUntil([&] { return popupWithKey("ListItem_FailedChange"); }, 3000));
-    EXPECT_EQ(soundsOf(203), before + 1);
+    EXPECT_TRUE(soundsReach(203, before + 1));
     gt::pump(500);
     EXPECT_FALSE(popupWithKey("ListItem_SavingConfiguring"));
 }
@@ -415,7 +429,7 @@ TEST_F(UserScreens, PhoneNumbersAreFormattedAndTerminated) {
 
 TEST_F(UserScreens, GroupRowsCountTheirUsers) {
     go("userGroupInfoWindow", false);
-    ASSERT_NE(sentFrame(1933), nullptr);
+    ASSERT_NE(waitFrame(1933), nullptr);
     EXPECT_EQ(sentFrame(1933)->p1, 0);
     deliver(frame(2933, 0, 0, counters({10, 2, 0, 0, 3, 0, 0, 0, 1, 0})));
     const char *t = "userGroupInfoWindow";
@@ -440,7 +454,7 @@ TEST_F(UserScreens, AllUsersDeletedIsReportedWhenTermMainConfirms) {
     int reports = RestClass::sentCodes().count(9);
     answerNextQuestion(true);
     tap(child<MenuButtonDepth3a>("userGroupInfoWindow", "row0")->icon_delete, 900);
-    const gt::Frame *f = sentFrame(1932);
+    const gt::Frame *f = waitFrame(1932);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(gt::frame(f->cmd, f->p1, f->p2, f->payload), QByteArray::fromHex("c5028c0703000000"));
     EXPECT_TRUE(popupWithKey("ListItem_Deleting"));
@@ -494,7 +508,7 @@ TEST_F(UserScreens, GroupResultsReportOnlyWhatWasDeleted) {
             EXPECT_FALSE(popupWithKey("ListItem_Deleting")) << "the wait ends";
         }
         EXPECT_EQ(active(), c.enrol ? "userEnrollMenuWindow" : "userGroupInfoWindow");
-        EXPECT_EQ(soundsOf(203), c.in.at(4) == 1 ? 1 : 0);
+        EXPECT_TRUE(soundsReach(203, c.in.at(4) == 1 ? 1 : 0));
     }
 }
 
@@ -508,12 +522,12 @@ TEST_F(UserScreens, GroupDeletionWithoutAResultEndsAsFailed) {
     EXPECT_EQ(sentFrame(1932), nullptr);
     answerNextQuestion(true);
     tap(child<MenuButtonDepth3a>("userGroupInfoWindow", "row4")->icon_delete, 900);
-    const gt::Frame *f = sentFrame(1932);
+    const gt::Frame *f = waitFrame(1932);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->p1, 1);
     EXPECT_FALSE(popupWithKey("ListItem_Deleting")) << "administrators get no waiting popup";
     ASSERT_TRUE(gt::waitUntil([&] { return popupWithKey("ListItem_FailedDeleted"); }, 3000));
-    EXPECT_EQ(soundsOf(203), 1);
+    EXPECT_TRUE(soundsReach(203, 1));
 }
 
 // ---- upload and send -------------------------------------------------------
@@ -524,7 +538,7 @@ TEST_F(UserScreens, UploadShowsTheCountsAndSendsTheUsers) {
     menu[124] = 2;  // a menu idle time-out of 30 s
     deliver(frame(2908, 0, 0, menu));
     go("userInfo_uploadWindow", false);
-    ASSERT_NE(sentFrame(1933), nullptr);
+    ASSERT_NE(waitFrame(1933), nullptr);
     EXPECT_EQ(sentFrame(1933)->p1, 0);
     const char *t = "userInfo_uploadWindow";
     EXPECT_EQ(labelText(t, "newCount"), "0 users");
@@ -535,14 +549,14 @@ TEST_F(UserScreens, UploadShowsTheCountsAndSendsTheUsers) {
     EXPECT_EQ(labelText(t, "newCount"), "3 users");
     EXPECT_EQ(labelText(t, "allCount"), "old 9users + new 3users");
     tap(child<QWidget>(t, "row1"));
-    const gt::Frame *f = sentFrame(1934);
+    const gt::Frame *f = waitFrame(1934);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(gt::frame(f->cmd, f->p1, f->p2, f->payload), QByteArray::fromHex("c5028e0701000000"));
     EXPECT_FALSE(mw->isMenuTimerActive());
     // Never answered: a failed transmission, and the idle timer runs again.
     int before = soundsOf(203);
     ASSERT_TRUE(gt::waitUntil([&] { return popupWithText("Transmission fail"); }, 3000));
-    EXPECT_EQ(soundsOf(203), before + 1);
+    EXPECT_TRUE(soundsReach(203, before + 1));
     EXPECT_TRUE(mw->isMenuTimerActive());
     struct Result {
         uint8_t p2;
@@ -575,34 +589,37 @@ TEST_F(UserScreens, InfoSendScreenOnlyNavigates) {
 // ---- gallery ---------------------------------------------------------------
 
 TEST_F(UserScreens, GalleryOfTheUserScreens) {
-    auto pumpOnly = [] { gt::pump(50); };
-    EXPECT_EQ(gt::gallery(mw, "user_searchWindow", pumpOnly).size(), 2);
-    EXPECT_EQ(gt::gallery(mw, "userSearch_cardWindow", pumpOnly).size(), 2);
-    EXPECT_EQ(gt::gallery(mw, "userSearch_faceWindow", pumpOnly).size(), 2);
-    EXPECT_EQ(gt::gallery(mw, "userSearch_idWindow", [&] {
-                  child<TextEdit>("userSearch_idWindow", "uid")->setText("01012345678");
-                  gt::pump(100);
-              }).size(), 2);
-    EXPECT_EQ(gt::gallery(mw, "userSearch_InfoWindow", [&] {
-                  auto *info = qobject_cast<UserSearch_userInfo *>(mw->getWindow("userSearch_InfoWindow"));
-                  QByteArray r = userRecord(2, "0101234567");
-                  info->GetUserInfo(1, 0, r.size(), r.data());
-              }).size(), 2);
-    EXPECT_EQ(gt::gallery(mw, "userGroupInfoWindow", [&] {
-                  deliver(frame(2933, 0, 0, counters({10, 2, 0, 0, 3, 0, 0, 0, 1, 0})));
-              }).size(), 2);
-    EXPECT_EQ(gt::gallery(mw, "userInfo_uploadWindow", [&] {
-                  deliver(frame(2933, 0, 0, counters({12, 1, 3, 0, 0, 0, 0, 0, 0, 0})));
-              }).size(), 2);
-    EXPECT_EQ(gt::gallery(
-                  mw, "user_searchWindow",
-                  [&] {
-                      go("userSearch_cardWindow");
-                      deliver(frame(2973, 1, 1));
-                  },
-                  "user_searchWindow_notFound")
-                  .size(),
-              2);
+    // Each shot starts without the popups of the one before.
+    auto shot = [&](const char *title, std::function<void()> prepare, const char *name = "") {
+        auto withoutPopups = [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<DialogForm *>(w))
+                    d->hide();
+            if (prepare)
+                prepare();
+            gt::pump(50);
+        };
+        EXPECT_EQ(gt::gallery(mw, title, withoutPopups, name).size(), 2) << title;
+    };
+    shot("user_searchWindow", nullptr);
+    shot("userSearch_cardWindow", nullptr);
+    shot("userSearch_faceWindow", nullptr);
+    shot("userSearch_idWindow", [&] { child<TextEdit>("userSearch_idWindow", "uid")->setText("01012345678"); });
+    shot("userSearch_InfoWindow", [&] {
+        auto *info = qobject_cast<UserSearch_userInfo *>(mw->getWindow("userSearch_InfoWindow"));
+        QByteArray r = userRecord(2, "0101234567");
+        info->GetUserInfo(1, 0, r.size(), r.data());
+    });
+    shot("userGroupInfoWindow", [&] { deliver(frame(2933, 0, 0, counters({10, 2, 0, 0, 3, 0, 0, 0, 1, 0}))); });
+    shot("userInfo_uploadWindow", [&] { deliver(frame(2933, 0, 0, counters({12, 1, 3, 0, 0, 0, 0, 0, 0, 0}))); });
+    shot("user_searchWindow", [&] {
+        go("userSearch_cardWindow");
+        deliver(frame(2973, 1, 1));
+    }, "user_searchWindow_notFound");
+    shot("userGroupInfoWindow", [&] {
+        deliver(frame(2933, 0, 0, counters({10, 2, 0, 0, 3, 0, 0, 0, 1, 0})));
+        qobject_cast<UserGroupInfo *>(mw->getWindow("userGroupInfoWindow"))->ShowPopup(16, 0);
+    }, "userGroupInfoWindow_deleting");
 }
 
 }  // namespace

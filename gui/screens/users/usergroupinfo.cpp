@@ -40,6 +40,7 @@ UserGroupInfo::UserGroupInfo(QWidget *parent, QString title) : WindowForm(parent
         rows[i] = new MenuButtonDepth3a;
         rows[i]->setObjectName(QString("row%1").arg(i));
         rows[i]->setMaximumHeight(108);
+        rows[i]->title->setStyleSheet("color : #ffffff;");
         if (rowSlots[i])
             connect(rows[i], SIGNAL(pressDeleteBtn()), this, rowSlots[i]);
         if (i == RowInOut) {

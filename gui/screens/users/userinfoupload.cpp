@@ -63,7 +63,10 @@ UserInfoUpload::UserInfoUpload(QWidget *parent, QString title) : WindowForm(pare
         countLabel[i] = new QLabel;
         countLabel[i]->setObjectName(i == 0 ? "newCount" : "allCount");
         countLabel[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        countLabel[i]->setFont(rf);
+        QFont cf("Noto Sans CJK KR");
+        cf.setPixelSize(24);
+        countLabel[i]->setFont(cf);
+        rows[i]->customWidgetFrame->setMaximumWidth(300);
         rows[i]->addCustomWidget(countLabel[i]);
         layout->addWidget(rows[i]);
         connect(rows[i], SIGNAL(press()), this, rowSlots[i]);

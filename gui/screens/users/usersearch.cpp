@@ -58,13 +58,15 @@ UserSearch::UserSearch(QWidget *parent, QString title) : WindowForm(parent, titl
     info->setObjectName("info");
     info->setGeometry(0, 175, 480, 121);
     info->setAlignment(Qt::AlignCenter);
-    info->setStyleSheet("#info{background:#000000;}");
+    info->setAttribute(Qt::WA_StyledBackground, true);
+    info->setStyleSheet("#info{background:#000000; color : #ffffff;}");
     auto *layout = new QVBoxLayout;
     const char *rowSlots[3] = {SLOT(faceButtonTouch()), SLOT(cardButtonTouch()), SLOT(idButtonTouch())};
     for (int i = 0; i < 3; i++) {
         rows[i] = new MenuButtonDepth2;
         rows[i]->setObjectName(QString("row%1").arg(i));
         rows[i]->setHeight(108);
+        rows[i]->setTitleStyleSheet("color : #ffffff;");
         layout->addWidget(rows[i]);
         connect(rows[i], SIGNAL(press()), this, rowSlots[i]);
     }

@@ -16,7 +16,8 @@ UserSearch_Card::UserSearch_Card(QWidget *parent, QString title) : WindowForm(pa
     info->setGeometry(0, 175, 480, 124);
     info->setTextFormat(Qt::RichText);
     info->setAlignment(Qt::AlignCenter);
-    info->setStyleSheet("#info{background : #000000;}");
+    info->setAttribute(Qt::WA_StyledBackground, true);
+    info->setStyleSheet("#info{background : #000000; color : #ffffff;}");
     QWidget *area = new QWidget(this);
     area->setObjectName("cardArea");
     area->setGeometry(0, 299, 480, 501);
@@ -31,6 +32,7 @@ UserSearch_Card::UserSearch_Card(QWidget *parent, QString title) : WindowForm(pa
     card->setObjectName("cardText");
     card->setGeometry(0, 0, 384, 248);
     card->setAlignment(Qt::AlignCenter);
+    card->setStyleSheet("color : #ffffff;");
 }
 
 void UserSearch_Card::showEvent(QShowEvent *event) {

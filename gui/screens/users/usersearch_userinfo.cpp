@@ -46,6 +46,7 @@ UserSearch_userInfo::UserSearch_userInfo(QWidget *parent, QString title) : Windo
         rows[i]->setTitle(korean[i]);
         rows[i]->setTitleFont(rf);
         rows[i]->setMinimumHeight(108);
+        rows[i]->setTitleStyleSheet("color : #ffffff;");
     }
     userIdLabel = new TextEdit;
     userIdLabel->setObjectName("customerId");
@@ -60,6 +61,7 @@ UserSearch_userInfo::UserSearch_userInfo(QWidget *parent, QString title) : Windo
     methodList->setFixedSize(282, 56);
     methodList->setEnabled(false);
     rows[1]->addCustomWidget(methodList);
+    rows[1]->customWidgetFrame->setMaximumWidth(282);
     rightList = new ComboBox;
     rightList->setObjectName("rightList");
     rightList->setFixedSize(212, 56);
