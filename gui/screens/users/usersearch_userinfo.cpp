@@ -181,12 +181,10 @@ void UserSearch_userInfo::GetUserInfo(unsigned char, unsigned char result, int l
     copyBounded(userRecord, REC_USER_SIZE, record, length);
     userIdLabel->setText(QString::fromLatin1(fieldBytes(userRecord, USER_UID, 16)));
     uint8_t method = userRecord[USER_METHOD], right = userRecord[USER_INOUT];
+    // An unknown value leaves a list without a current option, stored as 255.
     methodList->setCurrentIndex(method < 5 ? method : -1);
     rightList->setCurrentIndex(right < 2 ? right : -1);
-    // The list's signals moved the bytes; the record's own values hold.
-    userRecord[USER_METHOD] = method;
-    userRecord[USER_INOUT] = right;
-    loadedAuthMethod = method;
+    loadedAuthMethod = userRecord[USER_METHOD];
     bool face = method >= 1 && method <= 4, card = method == 0 || method == 2 || method == 3;
     if (method <= 4)
         setRegInfo(face, card);
