@@ -75,3 +75,6 @@ png(D + "resources/icons/top_depth/btn_sub_gnb_menu.png", 40, 40, menu)
 png(D + "resources/icons/top_depth/ic-gnb-arrow.png", 8, 15, chevron_right)
 png(D + "resources/icons/arrow/list-btn-n@3x.png", 36, 66, chevron_right)
 png(D + "resources/icons/btn-delete-key.png", 48, 32, backspace)
+# The card of the card search: an outlined card with a chip.
+png(D + "image/card_bg.png", 192, 124,
+    union(lambda x, y: not box(0.03, 0.05, 0.97, 0.95)(x, y), box(0.1, 0.3, 0.25, 0.55)), colour=(180, 195, 214, 255))

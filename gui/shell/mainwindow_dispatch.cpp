@@ -386,7 +386,7 @@ void MainWindow::onUserDelete(uint16_t, uint16_t length, const uint8_t *data) {
 void MainWindow::onUserDeleteAll(uint16_t, uint16_t length, const uint8_t *data) {
     if (auto *s = registeredAs<UserGroupInfo>("userGroupInfoWindow")) {
         QByteArray b = padded(data, length, 4);
-        s->ShowAllDeleteResult(rxP1, rxP2, b.data());
+        s->ShowAllDeleteResult(rxP1, rxP2, b.data(), length);
     }
 }
 
@@ -402,7 +402,7 @@ void MainWindow::onUserReqInfo(uint16_t, uint16_t length, const uint8_t *data) {
     if (auto *s = activeAs<UserInfoUpload>("userInfo_uploadWindow"))
         s->GetUserCount(length, b.data());
     if (auto *s = activeAs<UserGroupInfo>("userGroupInfoWindow"))
-        s->UpdateUserCount(b.data());
+        s->UpdateUserCount(b.data(), length);
 }
 
 void MainWindow::onUserUpload(uint16_t, uint16_t length, const uint8_t *data) {
