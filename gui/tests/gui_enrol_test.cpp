@@ -375,34 +375,14 @@ TEST_F(EnrolSteps, UserMenuButtonsAndBack) {
     EXPECT_TRUE(sent().empty() || sentOf({1920, 1921, 1922}).empty());
 }
 
-TEST_F(EnrolSteps, DetailsScreenAddsAMethodAndGroupsAreDeletedAndReported) {
+// Group deletions and their reports are the group screen's (reported once
+// term_main confirms them), tested with the user search screens.
+TEST_F(EnrolSteps, DetailsScreenAddsAMethod) {
     setUser(0);
     go("userSearch_InfoWindow");
     screen<UserSearch_userInfo>("userSearch_InfoWindow")->moveEnrollMode(2);
     EXPECT_EQ(active(), "userEnroll_qualWindow");
     EXPECT_EQ(screen<UserEnroll_Qualification>("userEnroll_qualWindow")->record()[1], 2);
-
-    auto *g = screen<UserGroupInfo>("userGroupInfoWindow");
-    struct Case {
-        void (UserGroupInfo::*slot)();
-        uint8_t p1;
-        const char *type;
-    } cases[] = {{&UserGroupInfo::deleteGeneralUsers, 0, "1"},
-                 {&UserGroupInfo::deleteFaceOnlyUsers, 4, "2"},
-                 {&UserGroupInfo::deleteAdminUsers, 1, "3"},
-                 {&UserGroupInfo::deleteAllUsers, 3, "4"}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.type);
-        peer.clear();
-        int before = RestClass::sentCodes().count(9);
-        (g->*c.slot)();
-        gt::pump(100);
-        EXPECT_EQ(sentOf({1932}), (std::vector<Cmd>{{1932, c.p1, 0}}));
-        ASSERT_EQ(RestClass::sentCodes().count(9), before + 1);
-        FR36_Parameter rec = RestClass::lastParameter(9).value<FR36_Parameter>();
-        EXPECT_EQ(rec.field[0], c.type);
-        EXPECT_EQ(rec.field[1], "");
-    }
 }
 
 // ---- level screen ----------------------------------------------------------
