@@ -10,8 +10,7 @@
 # or remove amd64 twins. Nothing the native build needs is removed or downgraded:
 # apt's plan is checked first. The host's binfmt settings are never touched.
 set -eu
-cd "$(dirname "$0")/.."
-top=$(pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$top/build-armhf
 sysroot=$dir/sysroot
 HOST_PKGS="g++-arm-linux-gnueabihf mmdebstrap"
@@ -67,6 +66,7 @@ if [ "${1:-}" = "--run" ]; then
   exit $?
 fi
 
+cd "$top"
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 ./scripts/install-deps.sh
