@@ -183,7 +183,8 @@ int copyFolderFiles(const std::string &from, const std::string &to) {
     if (!d)
         return -1;
     int failures = 0;
-    while (struct dirent *e = readdir(d)) {
+    // errno tells a read error from the end of the folder.
+    while (struct dirent *e = (errno = 0, readdir(d))) {
         std::string src = from + "/" + e->d_name, dst = to + "/" + e->d_name;
         struct stat st;
         if (lstat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -205,6 +206,10 @@ int copyFolderFiles(const std::string &from, const std::string &to) {
             ok = close(out) == 0 && ok;
         }
         failures += !ok;
+    }
+    if (errno != 0) {
+        FC_LOG("FACE:ERR-reading %s: %s", from.c_str(), strerror(errno));
+        failures++;
     }
     closedir(d);
     return failures ? -1 : 0;

@@ -194,7 +194,8 @@ int findProcesses(const char *name, pid_t *pids, int max) {
     if (!d)
         return 0;
     int n = 0;
-    while (struct dirent *e = readdir(d)) {
+    // errno tells a read error from the end of the folder.
+    while (struct dirent *e = (errno = 0, readdir(d))) {
         if (!isdigit((unsigned char)e->d_name[0]))
             continue;
         pid_t pid = (pid_t)atoi(e->d_name);
@@ -229,6 +230,10 @@ int findProcesses(const char *name, pid_t *pids, int max) {
             pids[n] = pid;
         n++;
     }
+    if (errno != 0) {
+        printf("[INFO]\t%4d:Err- reading /proc: %s %s\n", __LINE__, strerror(errno), __func__);
+        n = -1;
+    }
     closedir(d);
     return n;
 }
@@ -239,6 +244,8 @@ void killAllPrograms(void) {
         for (int i = 0; i < 4; i++) {
             pid_t pids[16];
             int n = findProcesses(kPrograms[i].name, pids, 16);
+            if (n < 0)
+                running++;  // not known to have ended: look again
             // A program that ignores SIGINT for 10 s is ended by force, or the
             // launcher would never start the terminal again.
             int sig = secs >= 10 ? SIGKILL : SIGINT;

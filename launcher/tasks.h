@@ -30,7 +30,8 @@ int execProgram(int ndx);
 // Sends SIGINT to every running instance of the four programs and waits
 // until none is left.
 void killAllPrograms(void);
-// Pids of running processes whose name is `name` (at most max); count.
+// Pids of running processes whose name is `name` (at most max); count, -1
+// when /proc cannot be read.
 int findProcesses(const char *name, pid_t *pids, int max);
 // 1 when all four programs run with the table's pids.
 int is_process_id_valid_all(void);

@@ -3,6 +3,7 @@
 #include "firmware.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -90,10 +91,16 @@ int acceptPiece(Piece p, const std::string &file, const std::string &sig) {
 int stageFolder(const std::string &folder, Pieces &out) {
     std::vector<std::string> names;
     if (DIR *d = opendir(folder.c_str())) {
-        while (struct dirent *e = readdir(d))
+        // errno tells a read error from the end of the folder.
+        while (struct dirent *e = (errno = 0, readdir(d)))
             if (e->d_name[0] != '.')
                 names.push_back(e->d_name);
+        int err = errno;
         closedir(d);
+        if (err != 0) {
+            printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, folder.c_str(), strerror(err), __func__);
+            return -1;
+        }
     } else {
         return -1;
     }
@@ -334,9 +341,11 @@ void menuUSB_fwUpgrade(uint16_t len, const uint8_t *data) {
         // A new root file system starts with an empty data partition.
         std::string data = real("/mnt/data");
         if (DIR *d = opendir(data.c_str())) {
-            while (struct dirent *e = readdir(d))
+            while (struct dirent *e = (errno = 0, readdir(d)))
                 if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
                     usb_removeTree(data + "/" + e->d_name);
+            if (errno != 0)
+                printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, data.c_str(), strerror(errno), __func__);
             closedir(d);
         }
         usb_sleepMs(1000);

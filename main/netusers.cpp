@@ -172,11 +172,14 @@ static void removeTree(const std::string &p) {
         return;
     if (S_ISDIR(st.st_mode)) {
         if (DIR *d = opendir(p.c_str())) {
-            while (struct dirent *de = readdir(d)) {
+            // errno tells a read error from the end of the folder.
+            while (struct dirent *de = (errno = 0, readdir(d))) {
                 if (!strcmp(de->d_name, ".") || !strcmp(de->d_name, ".."))
                     continue;
                 removeTree(p + "/" + de->d_name);
             }
+            if (errno != 0)
+                printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, p.c_str(), strerror(errno), __func__);
             closedir(d);
         }
         rmdir(p.c_str());

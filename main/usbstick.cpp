@@ -23,7 +23,8 @@ int FindMountUSB(char *out, size_t size) {
     if (!d)
         return -1;
     std::string part, disk;
-    while (struct dirent *e = readdir(d)) {
+    // errno tells a read error from the end of the folder.
+    while (struct dirent *e = (errno = 0, readdir(d))) {
         const char *n = e->d_name;
         if (strncmp(n, "sd", 2) != 0)
             continue;
@@ -33,6 +34,11 @@ int FindMountUSB(char *out, size_t size) {
         } else if (disk.empty() || strcmp(n, disk.c_str()) < 0) {
             disk = n;
         }
+    }
+    if (errno != 0) {
+        printf("[INFO]\t%4d:Err- reading /dev: %s %s\n", __LINE__, strerror(errno), __func__);
+        closedir(d);
+        return -1;
     }
     closedir(d);
     const std::string &pick = part.empty() ? disk : part;
@@ -112,9 +118,13 @@ std::string usb_exportDir(void) {
     if (!d)
         return "";
     std::string found;
-    while (struct dirent *e = readdir(d)) {
+    while (struct dirent *e = (errno = 0, readdir(d))) {
         if (strcasecmp(e->d_name, USB_TOP_DIR) == 0 && (found.empty() || strcmp(e->d_name, USB_TOP_DIR) == 0))
             found = e->d_name;
+    }
+    if (errno != 0) {
+        printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, top.c_str(), strerror(errno), __func__);
+        found.clear();
     }
     closedir(d);
     if (found.empty())

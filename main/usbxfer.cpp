@@ -196,9 +196,14 @@ void menuUSB_info(uint8_t p1) {
             usb_sleepMs(100);
             int entries = 0;
             if (DIR *d = opendir(real(USB_MOUNT_DIR).c_str())) {
-                while (struct dirent *e = readdir(d))
+                // errno tells a read error from the end of the folder.
+                while (struct dirent *e = (errno = 0, readdir(d)))
                     if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
                         entries++;
+                if (errno != 0) {
+                    printf("[INFO]\t%4d:Err- reading the stick: %s %s\n", __LINE__, strerror(errno), __func__);
+                    entries = 0;
+                }
                 closedir(d);
             }
             s.usbFolderFound = entries > 0;
@@ -252,10 +257,15 @@ struct Export {
         std::string logs = real("/mnt/data/logData");
         std::vector<std::string> names;
         if (DIR *d = opendir(logs.c_str())) {
-            while (struct dirent *e = readdir(d))
+            while (struct dirent *e = (errno = 0, readdir(d)))
                 if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
                     names.push_back(std::string("./logData/") + e->d_name);
+            int err = errno;
             closedir(d);
+            if (err != 0) {
+                printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, logs.c_str(), strerror(err), __func__);
+                return -1;
+            }
         }
         if (names.empty())
             return 0;
@@ -506,9 +516,14 @@ void managementBackupUserDB(const char *prefix, const std::string &dir) {
     mkdir(backups.c_str(), 0755);
     std::vector<std::string> names;
     if (DIR *d = opendir(backups.c_str())) {
-        while (struct dirent *e = readdir(d))
+        while (struct dirent *e = (errno = 0, readdir(d)))
             if (strncmp(e->d_name, prefix, strlen(prefix)) == 0)
                 names.push_back(e->d_name);
+        if (errno != 0) {
+            // A partial list cannot tell which backups are the oldest: keep them all.
+            printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, backups.c_str(), strerror(errno), __func__);
+            names.clear();
+        }
         closedir(d);
     }
     std::sort(names.rbegin(), names.rend());

@@ -8,6 +8,7 @@
 #include "usertable.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sched.h>
 #include <stdio.h>
 #include <string.h>
@@ -245,13 +246,18 @@ int clearFolderFiles(const char *boardFolder, char keep) {
     if (!d)
         return -1;
     std::vector<std::string> doomed;
-    while (struct dirent *e = readdir(d)) {
+    // errno tells a read error from the end of the folder.
+    while (struct dirent *e = (errno = 0, readdir(d))) {
         if (e->d_name[0] == '.' || (keep && e->d_name[0] == keep))
             continue;
         doomed.push_back(std::string(p) + "/" + e->d_name);
     }
-    closedir(d);
     int rc = 0;
+    if (errno != 0) {
+        printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, p, strerror(errno), __func__);
+        rc = -1;
+    }
+    closedir(d);
     for (auto &f : doomed) {
         struct stat st;
         if (lstat(f.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -272,9 +278,11 @@ static void importLegacyFiles(void) {
     if (!d)
         return;
     std::vector<std::string> names;
-    while (struct dirent *e = readdir(d))
+    while (struct dirent *e = (errno = 0, readdir(d)))
         if (e->d_name[0] == 'U')
             names.push_back(e->d_name);
+    if (errno != 0)
+        printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, p, strerror(errno), __func__);
     closedir(d);
     std::sort(names.begin(), names.end());
     for (auto &name : names) {
@@ -393,9 +401,11 @@ int resetUserDatabase(void) {
     board_path(p, sizeof p, USER_DB_MAIN_DIR);
     if (DIR *d = opendir(p)) {
         std::vector<std::string> legacy;
-        while (struct dirent *e = readdir(d))
+        while (struct dirent *e = (errno = 0, readdir(d)))
             if (e->d_name[0] == 'U')
                 legacy.push_back(std::string(p) + "/" + e->d_name);
+        if (errno != 0)
+            printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, p, strerror(errno), __func__);
         closedir(d);
         for (auto &f : legacy)
             unlink(f.c_str());

@@ -137,6 +137,9 @@ TEST_F(Srv, ListensOnLoopbackOnlyAndATakenPortFailsWhole) {
 }
 
 TEST(Serial, SetUpOnAPseudoTerminal) {
+    // scripts/test-armhf.sh names its emulator; qemu 7.2 loses CMSPAR there.
+    if (const char *emu = getenv("TERM_EMULATOR"))
+        GTEST_SKIP() << "under " << emu << ", which loses the CMSPAR flag of a pseudo-terminal";
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);

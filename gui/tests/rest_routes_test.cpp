@@ -117,8 +117,8 @@ QByteArray statusMenu() {
     m[152] = 0;
     m[225] = 0;
     const uint8_t ip[] = {192, 168, 0, 32}, mac[] = {0x00, 0x11, 0x22, 0x33, 0x44, 0xAA};
-    memcpy(m.data() + 228, ip, 4);
-    memcpy(m.data() + 296, mac, 6);
+    m.replace(228, 4, (const char *)ip, 4);
+    m.replace(296, 6, (const char *)mac, 6);
     m.replace(311, 6, "secret");
     m.replace(322, 5, "A1234");
     m[244] = 0x34;

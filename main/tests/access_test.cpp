@@ -65,6 +65,8 @@ TEST(CardRoad, RegisteredCardGrants) {
     std::vector<std::string> row = {"1001|1|1"};
     ASSERT_TRUE(tt::waitFor([&] { return logRows(r.board, logMain(r.board)) == row; }, 5s))
         << logRows(r.board, logMain(r.board))[0];
+    // The backup log is written after the main one: wait for it too.
+    tt::waitFor([&] { return logRows(r.board, logBackup(r.board)) == row; }, 5s);
     EXPECT_EQ(logRows(r.board, logBackup(r.board)), row);
     EXPECT_EQ(r.gui.count(MQ_MGUI_CARD_UNKNOWN), 0u);
 }
@@ -139,6 +141,7 @@ TEST(CardRoad, FaceAndCardUserNeedsTheFaceAtItsThreshold) {
             ASSERT_TRUE(r.io->wait(MQ_MEVENT_DOOR_OPEN));
             std::vector<std::string> row = {"3001|4|1"};
             ASSERT_TRUE(tt::waitFor([&] { return logRows(r.board, logMain(r.board)) == row; }, 5s));
+            tt::waitFor([&] { return logRows(r.board, logBackup(r.board)) == row; }, 5s);
             EXPECT_EQ(logRows(r.board, logBackup(r.board)), row);
             // term_facecam goes back to normal recognition.
             ASSERT_TRUE(r.cam->wait(MQ_MCAM_FACE_RECOGNIZE_START, nullptr, 2));
@@ -392,7 +395,10 @@ TEST(CardRoad, AttendanceWorkStateShapesTheGrant) {
             ASSERT_TRUE(tt::waitFor([&] { return got() == want; }, 5s));
         }
         EXPECT_EQ(got(), want);
-        EXPECT_EQ(peers::rows(logBackup(r.board), "SELECT UID, MODE, ATT FROM USER_LOG;"), want);
+        auto backup = [&] { return peers::rows(logBackup(r.board), "SELECT UID, MODE, ATT FROM USER_LOG;"); };
+        if (c.row)
+            tt::waitFor([&] { return backup() == want; }, 5s);
+        EXPECT_EQ(backup(), want);
 
         auto live = r.gui.of(MQ_MGUI_LOG_EVENT);
         ASSERT_EQ(live.size(), c.liveRow ? 1u : 0u);

@@ -35,6 +35,8 @@ TEST(IoEvents, StartBeforeAndAfterTheHello) {
 
     ASSERT_TRUE(r.gui.send(MQ_GUI_INIT));
     ASSERT_TRUE(r.io->wait(MQ_MEVENT_NFC_START));
+    // The hello's last word to term_io; on a slow board it can come after a settle.
+    ASSERT_TRUE(r.io->wait(MQ_MEVENT_LCD_POWER));
     ASSERT_NO_FATAL_FAILURE(r.settle());
     size_t before = r.io->all().size();
     ASSERT_TRUE(r.io->send(MQ_DAEMON_STARTED));
