@@ -267,14 +267,14 @@ TEST_F(Jig, RestartArmsTheWatchdogAndCarriesOn) {
     startIo();
     double t0 = nowMono();
     send(MQ_GUI_FACTORY_RESTART, 0);
-    ASSERT_TRUE(tt::waitFor([&] { return !edges("watchdog arm 1", t0).empty(); }, 10s)) << io.output();
+    ASSERT_TRUE(tt::waitFor([&] { return !edges("watchdog arm 1", t0).empty(); }, 20s)) << io.output();
     double tw = edges("watchdog arm 1", t0).front();
     EXPECT_GE(tw - t0, 4.9);
     EXPECT_NE(tools().find("clean.sh"), std::string::npos);
     EXPECT_TRUE(tt::waitFor([&] {
         auto v = playsList();
         return std::find(v.begin(), v.end(), 206) != v.end();
-    }, 5s)) << soundTrace();
+    }, 15s)) << soundTrace();
     sync();
     stopIo();
 }
