@@ -373,7 +373,7 @@ void LiveView::homeButtonTouch() {
 
 void LiveView::statePress() {
     MainWindow *mw = MainWindow::getMainWindow();
-    if (mw->getAlarmMode() != 1)
+    if ((int)mw->getAlarmMode() != 1)
         mw->SendCommand(MQ_GUI_ALARM_BUTTON, 1, 0);
 }
 
@@ -386,7 +386,7 @@ void LiveView::setDemoText(QString text) {
 
 void LiveView::verified() {
     MainWindow *mw = MainWindow::getMainWindow();
-    int a = mw->getAlarmMode();
+    int a = (int)mw->getAlarmMode();
     if (a == 0 || a == 1)
         mw->changeWindow("recognizeWindow");
 }

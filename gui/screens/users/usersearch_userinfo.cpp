@@ -29,7 +29,6 @@ const char *kRowKeys[5] = {"Button_CustomerID", "Button_AuthMethod", "SelectMode
 const char *kMethodKeys[5] = {"ListItem_Card", "ListItem_Face", "ListItem_AuthFaceOrCard", "ListItem_AuthFaceAndCard",
                               "ListItem_AuthFaceAndID"};
 const char *kRightKeys[2] = {"Toggle_AlarmAndInOut", "Toggle_InOutOnly"};
-constexpr int USER_STORED_ID = 22;  // 16 bytes, the id term_main finds the user by
 constexpr int USER_KNOWN = 38;      // what a found 2973 fills
 }  // namespace
 
