@@ -45,21 +45,9 @@ using gt::frame;
 
 namespace {
 
-struct Cmd {
-    uint16_t cmd;
-    uint8_t p1, p2;
-    bool operator==(const Cmd &o) const { return cmd == o.cmd && p1 == o.p1 && p2 == o.p2; }
-};
-std::ostream &operator<<(std::ostream &os, const Cmd &c) {
-    return os << "(" << c.cmd << "," << int(c.p1) << "," << int(c.p2) << ")";
-}
+using gt::Cmd;
 
-QByteArray u16(int v) {
-    QByteArray b(2, 0);
-    b[0] = char(v & 0xFF);
-    b[1] = char(v >> 8);
-    return b;
-}
+using gt::u16;
 
 QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
 

@@ -28,11 +28,7 @@ using gt::word;
 
 namespace {
 
-struct Cmd {
-    uint16_t cmd;
-    uint8_t p1, p2;
-    bool operator==(const Cmd &o) const { return cmd == o.cmd && p1 == o.p1 && p2 == o.p2; }
-};
+using gt::Cmd;
 
 QByteArray bytes(std::initializer_list<int> v) {
     QByteArray b;

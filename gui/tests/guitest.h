@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,23 @@ inline QByteArray frame(uint16_t cmd, uint8_t p1 = 0, uint8_t p2 = 0, const QByt
     b.append(char(p1)).append(char(p2));
     b.append(char(payload.size() & 0xFF)).append(char(payload.size() >> 8));
     return b + payload;
+}
+
+inline QByteArray u16(int v) {
+    QByteArray b(2, 0);
+    b[0] = char(v & 0xFF);
+    b[1] = char(v >> 8);
+    return b;
+}
+
+// A frame as the screen tests compare them: command, p1, p2.
+struct Cmd {
+    uint16_t cmd;
+    uint8_t p1, p2;
+    bool operator==(const Cmd &o) const { return cmd == o.cmd && p1 == o.p1 && p2 == o.p2; }
+};
+inline std::ostream &operator<<(std::ostream &os, const Cmd &c) {
+    return os << "(" << c.cmd << "," << int(c.p1) << "," << int(c.p2) << ")";
 }
 
 inline QByteArray word(int32_t v) {
