@@ -127,19 +127,19 @@ void NetworkMenuForm::testPingTouch() {
 void NetworkMenuForm::PingTestStart() {
     pingNumber = 1;
     pingSuccess = DoPingTest() ? 1 : 0;
+    showProgress();
+}
+
+// The progress popup: no buttons, no time-out, hidden with the result.
+void NetworkMenuForm::showProgress() {
     if (!progress) {
         progress = new DialogForm(this, 0);
         progress->setObjectName("pingProgress");
         progress->setButtonType();
         progress->setHideOnly(true);
     }
-    showProgress();
-}
-
-void NetworkMenuForm::showProgress() {
     progress->setInfoText(text("ListItem_TestingPing").arg(pingNumber));
     progress->show();
-    progress->raise();
     pingTimer.start(kPingIntervalMs);
 }
 
@@ -150,8 +150,7 @@ void NetworkMenuForm::PingTestUpdate() {
     if (done <= 3) {
         if (DoPingTest())
             pingSuccess++;
-        if (progress)
-            showProgress();
+        showProgress();
         return;
     }
     if (progress)
