@@ -1,12 +1,9 @@
 #include "factorymenu.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-
 #include "guilog.h"
 #include "mainwindow.h"
 #include "pingtestwindow.h"
+#include "pingtool.h"
 #include "pmapi.h"
 
 namespace {
@@ -49,23 +46,6 @@ QFont kitFont(int px, double spacing, int weight) {
 }
 
 MainWindow *mw() { return MainWindow::getMainWindow(); }
-
-// The typed address in its decimal form ("010.000.000.001" is 10.0.0.1; ping
-// would read a leading zero as octal); empty when it is no dotted IPv4 address.
-QString decimalAddress(const QString &typed) {
-    QStringList parts = typed.split('.');
-    if (parts.size() != 4)
-        return QString();
-    QStringList out;
-    for (const QString &p : parts) {
-        bool ok = false;
-        int v = p.toInt(&ok, 10);
-        if (!ok || p.size() > 3 || v < 0 || v > 255)
-            return QString();
-        out << QString::number(v);
-    }
-    return out.join('.');
-}
 
 } // namespace
 
@@ -216,28 +196,4 @@ void FactoryMenu::pingTestUpdate() {
     pingTimer.start(1000);
 }
 
-int FactoryMenu::doPingTest() {
-    QString address = decimalAddress(pingDestination);
-    if (address.isEmpty()) {
-        GUI_LOG("ping: not a dotted IPv4 address");
-        return 0;
-    }
-    QProcess ping;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString root = env.value("TERM_ROOT");
-    if (!root.isEmpty())
-        env.insert("PATH", root + "/bin:" + env.value("PATH"));
-    ping.setProcessEnvironment(env);
-    QString tool = QStandardPaths::findExecutable("ping", env.value("PATH").split(':', Qt::SkipEmptyParts));
-    // The tool itself, by argument list: no shell reads the address.
-    ping.start(tool.isEmpty() ? QString("ping") : tool, {"-c", "1", address}, QIODevice::ReadWrite);
-    if (!ping.waitForFinished(250)) {
-        ping.kill();  // this process only
-        ping.waitForFinished(1000);
-        return 0;
-    }
-    while (ping.canReadLine())
-        if (ping.readLine().contains("time="))
-            return 1;
-    return 0;
-}
+int FactoryMenu::doPingTest() { return PingTool::pingOnce(pingDestination, 250) ? 1 : 0; }

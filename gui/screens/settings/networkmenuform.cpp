@@ -2,9 +2,6 @@
 
 #include <string.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "boardpath.h"
@@ -12,6 +9,7 @@
 #include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pingtestwindow.h"
+#include "pingtool.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
 #include "settingspayload.h"
@@ -41,28 +39,6 @@ const Row kRows[6] = {
     {"pingRow", "Button_PingTest", SLOT(testPingTouch()), true, false},
     {"fwRow", "Button_RemoteFwUpgrage", SLOT(updateFWTouch()), false, false},
 };
-
-// The address in plain decimal when it is four dot-separated numbers of one
-// to three digits within 0-255; empty otherwise. Nothing else reaches ping,
-// so a typed text can never turn into one of its options.
-QString dottedIPv4(const QString &typed) {
-    const QStringList parts = typed.split('.');
-    if (parts.size() != 4)
-        return QString();
-    QStringList out;
-    for (const QString &p : parts) {
-        if (p.isEmpty() || p.size() > 3)
-            return QString();
-        for (QChar c : p)
-            if (c < '0' || c > '9')
-                return QString();
-        int v = p.toInt();
-        if (v > 255)
-            return QString();
-        out << QString::number(v);
-    }
-    return out.join('.');
-}
 
 MainWindow *mw() { return MainWindow::getMainWindow(); }
 
@@ -158,39 +134,7 @@ void NetworkMenuForm::PingTestUpdate() {
     ShowPopup(pingSuccess > 0 ? 10 : 11, 3);
 }
 
-bool NetworkMenuForm::DoPingTest() {
-    QString address = dottedIPv4(pingAddress);
-    if (address.isEmpty()) {
-        GUI_LOG("ping: not a dotted IPv4 address: \"%s\"", qPrintable(pingAddress.left(32)));
-        return false;
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // On a host the board's stand-in comes first.
-    if (boardHostMode())
-        env.insert("PATH", boardPath("/bin") + ":" + env.value("PATH"));
-    QString tool = QStandardPaths::findExecutable("ping", env.value("PATH").split(':', Qt::SkipEmptyParts));
-    if (tool.isEmpty()) {
-        GUI_LOG("ping: no ping tool on PATH");
-        return false;
-    }
-    QProcess ping;
-    ping.setProcessEnvironment(env);
-    // By argument list: no shell reads the address.
-    ping.start(tool, {"-c", "1", address}, QIODevice::ReadWrite);
-    if (!ping.waitForFinished(kPingWaitMs)) {
-        if (ping.state() == QProcess::NotRunning) {
-            GUI_LOG("ping: %s did not start: %s", qPrintable(tool), qPrintable(ping.errorString()));
-            return false;
-        }
-        ping.kill(); // this ping only
-        ping.waitForFinished(1000);
-        return false;
-    }
-    while (ping.canReadLine())
-        if (ping.readLine().contains("time="))
-            return true;
-    return false;
-}
+bool NetworkMenuForm::DoPingTest() { return PingTool::pingOnce(pingAddress, kPingWaitMs); }
 
 void NetworkMenuForm::testSWLinkTouch() {
     linkTest = kWaitSw;
