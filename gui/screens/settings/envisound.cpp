@@ -33,9 +33,7 @@ static QLabel *valueLabel(const char *name) {
     return l;
 }
 
-enviSound::enviSound(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    memset(menu, 0, sizeof menu);
+enviSound::enviSound(QWidget *parent, QString title) : EnviSoundSection(parent, title) {
     TopMenu *top = topMenu(this);
     connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
     connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
@@ -57,7 +55,6 @@ enviSound::enviSound(QWidget *parent, QString title) : WindowForm(parent, title)
     connect(volume, SIGNAL(changeVal(int)), this, SLOT(setSoundVolume(int)));
     connect(alarmRow, SIGNAL(selected()), this, SLOT(moveAlarmSound()));
     connect(failRow, SIGNAL(selected()), this, SLOT(moveRecogFailSound()));
-    screenPopup = new ScreenPopup(this);
 }
 
 void enviSound::showEvent(QShowEvent *event) {
@@ -106,22 +103,6 @@ void enviSound::moveAlarmSound() { MainWindow::getMainWindow()->changeWindow("en
 void enviSound::moveRecogFailSound() { MainWindow::getMainWindow()->changeWindow("enviSound_RecogFail"); }
 
 void enviSound::saveButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
-    mw->SetGuiMenu(menu);
-    QByteArray p = SettingsPayload::sound(menu);
-    mw->SendCommand(MQ_GUI_SET_SOUND, 1, 0, (uint16_t)p.size(), p.constData());
-    ShowPopup(1, 3);
+    saveSection();
     volumeInForce = menu[SOUND];
 }
-
-void enviSound::SetSettingResult(unsigned char result) {
-    if (result != 0)
-        return;
-    ClosePopup();
-    ShowPopup(2, 3);
-}
-
-// Kinds 1 saving and 2 saved; the sound screens show no other.
-void enviSound::ShowPopup(int kind, int seconds) { showSettingsPopup(screenPopup, kind == 1 || kind == 2 ? kind : 0, seconds); }
-void enviSound::ClosePopup() { screenPopup->close(); }
-void enviSound::PopupTimeout() { ClosePopup(); }

@@ -7,7 +7,6 @@
 #include "menubuttondepth3.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
-#include "settingspayload.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -16,9 +15,8 @@ using namespace SettingsKit;
 
 static const char *const kTextStyle = "color : #b4c3d6;";
 
-EnviSoundChoice::EnviSoundChoice(QWidget *parent, QString title, const Kind &k) : WindowForm(parent, title), kind(k) {
-    setGeometry(0, 0, 480, 800);
-    memset(menu, 0, sizeof menu);
+EnviSoundChoice::EnviSoundChoice(QWidget *parent, QString title, const Kind &k)
+    : EnviSoundSection(parent, title), kind(k) {
     if (!kind.shadowedBar) {
         QWidget *background = new QWidget(this);
         background->setObjectName("background");
@@ -49,7 +47,6 @@ EnviSoundChoice::EnviSoundChoice(QWidget *parent, QString title, const Kind &k) 
         connect(r, &MenuButtonDepth3::selected, this, [this, i] { changeSelectButton(i); });
         rows << r;
     }
-    screenPopup = new ScreenPopup(this);
 }
 
 void EnviSoundChoice::showEvent(QShowEvent *event) {
@@ -83,21 +80,4 @@ void EnviSoundChoice::leave(const char *title) {
     mw->SendCommand(MQ_GUI_SOUND_TEST, kind.testKind, 0, 0, nullptr);
 }
 
-void EnviSoundChoice::saveButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
-    mw->SetGuiMenu(menu);
-    QByteArray p = SettingsPayload::sound(menu);
-    mw->SendCommand(MQ_GUI_SET_SOUND, 1, 0, (uint16_t)p.size(), p.constData());
-    ShowPopup(1, 3);
-}
-
-void EnviSoundChoice::SetSettingResult(unsigned char result) {
-    if (result != 0)
-        return;
-    ClosePopup();
-    ShowPopup(2, 3);
-}
-
-void EnviSoundChoice::ShowPopup(int k, int seconds) { showSettingsPopup(screenPopup, k == 1 || k == 2 ? k : 0, seconds); }
-void EnviSoundChoice::ClosePopup() { screenPopup->close(); }
-void EnviSoundChoice::PopupTimeout() { ClosePopup(); }
+void EnviSoundChoice::saveButtonTouch() { saveSection(); }

@@ -2,22 +2,16 @@
 // numbered sound, the current one marked "O", a sample played on every mark,
 // the sound section saved with 1954.
 #pragma once
-#include <stdint.h>
-
 #include <QList>
 #include <QString>
 
-#include "guirecords.h"
-#include "windowform.h"
+#include "envisound_section.h"
 
 class QLabel;
 class MenuButtonDepth3;
 class TopDepth_3depth;
-namespace SettingsKit {
-class ScreenPopup;
-}
 
-class EnviSoundChoice : public WindowForm {
+class EnviSoundChoice : public EnviSoundSection {
     Q_OBJECT
   public:
     struct Kind {
@@ -29,17 +23,12 @@ class EnviSoundChoice : public WindowForm {
         bool shadowedBar;          // else a background of its own under the bars
     };
     EnviSoundChoice(QWidget *parent, QString title, const Kind &kind);
-    void SetSettingResult(unsigned char result);
-    void ShowPopup(int kind, int seconds);
-    void ClosePopup();
-    SettingsKit::ScreenPopup *popup() const { return screenPopup; }
 
   public slots:
     void changeSelectButton(int i);
     void prevButtonTouch();
     void homeButtonTouch();
     void saveButtonTouch();
-    void PopupTimeout();
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -48,8 +37,6 @@ class EnviSoundChoice : public WindowForm {
     void leave(const char *title);
 
     Kind kind;
-    uint8_t menu[GuiRec::REC_MENU_SIZE];
     TopDepth_3depth *bar;
     QList<MenuButtonDepth3 *> rows;
-    SettingsKit::ScreenPopup *screenPopup;
 };
