@@ -15,6 +15,7 @@
 #include "plusminusbutton.h"
 #include "testsupport.h"
 #include "topdepth_3depth.h"
+#include "topmenu.h"
 #include "widgetbutton.h"
 #include "windowform.h"
 
@@ -213,6 +214,15 @@ TEST_F(Sound, RowsShowTheStoredSounds) {
     go("enviSoundWindow");
     call("moveAlarmSound");
     EXPECT_EQ(active(), "enviSound_Alarm");
+    // The bars' own signals: back from a choice, home from the sound screen, save.
+    emit child<TopMenu>("top")->leftButtonTouch();
+    EXPECT_EQ(active(), "enviSoundWindow");
+    gt::pump(150);
+    peer.clear();
+    emit child<TopDepth_3depth>("bar")->pressBtn2();
+    EXPECT_EQ(sent(1), QStringList{"C5 02 A2 07 01 00 03 00 50 09 07"});
+    emit child<TopMenu>("top")->rightButtonTouch();
+    EXPECT_EQ(active(), "stayWindow");
 }
 
 TEST_F(Sound, SaveShowsCompletionOnlyForASavedReply) {

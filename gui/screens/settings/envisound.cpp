@@ -11,7 +11,6 @@
 #include "settingspayload.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
-#include "topmenu.h"
 
 using namespace SettingsKit;
 using namespace SettingsPayload::Menu;
@@ -34,12 +33,7 @@ static QLabel *valueLabel(const char *name) {
 }
 
 enviSound::enviSound(QWidget *parent, QString title) : EnviSoundSection(parent, title) {
-    TopMenu *top = topMenu(this);
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
-    bar = saveBar(this, SLOT(saveButtonTouch()));
-    QVBoxLayout *layout;
-    scrollList(this, &layout);
+    QVBoxLayout *layout = buildBars();
     // The stepper keeps its own range 0-100 and step 10.
     volume = control<PlusMinusButton>("volume", 212, 60);
     volume->setLabelStyleSheet("color : #ffffff;");

@@ -8,7 +8,6 @@
 class QLabel;
 class MenuButtonDepth3;
 class PlusMinusButton;
-class TopDepth_3depth;
 
 class enviSound : public EnviSoundSection {
     Q_OBJECT
@@ -17,11 +16,11 @@ class enviSound : public EnviSoundSection {
 
   public slots:
     void setSoundVolume(int v);
-    void prevButtonTouch();
-    void homeButtonTouch();
+    void prevButtonTouch() override;
+    void homeButtonTouch() override;
     void moveAlarmSound();
     void moveRecogFailSound();
-    void saveButtonTouch();
+    void saveButtonTouch() override;
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -32,7 +31,6 @@ class enviSound : public EnviSoundSection {
     // What the speaker keeps outside this screen; leaving puts it back.
     int volumeInForce = 0;
     bool settingVolume = false;
-    TopDepth_3depth *bar;
     MenuButtonDepth3 *volumeRow, *alarmRow, *failRow;
     PlusMinusButton *volume;
     QLabel *alarmValue, *failValue;

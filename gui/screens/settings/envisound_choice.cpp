@@ -9,7 +9,6 @@
 #include "settingskit.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
-#include "topmenu.h"
 
 using namespace SettingsKit;
 
@@ -24,12 +23,7 @@ EnviSoundChoice::EnviSoundChoice(QWidget *parent, QString title, const Kind &k)
         background->setAttribute(Qt::WA_StyledBackground, true);
         background->setStyleSheet("background:#3e4960;");
     }
-    TopMenu *top = topMenu(this);
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
-    bar = saveBar(this, SLOT(saveButtonTouch()));
-    QVBoxLayout *layout;
-    scrollList(this, &layout);
+    QVBoxLayout *layout = buildBars();
     if (kind.shadowedBar) {
         bar->raise();
         dropShadow(bar);

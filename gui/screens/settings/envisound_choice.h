@@ -9,7 +9,6 @@
 
 class QLabel;
 class MenuButtonDepth3;
-class TopDepth_3depth;
 
 class EnviSoundChoice : public EnviSoundSection {
     Q_OBJECT
@@ -26,9 +25,9 @@ class EnviSoundChoice : public EnviSoundSection {
 
   public slots:
     void changeSelectButton(int i);
-    void prevButtonTouch();
-    void homeButtonTouch();
-    void saveButtonTouch();
+    void prevButtonTouch() override;
+    void homeButtonTouch() override;
+    void saveButtonTouch() override;
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -37,6 +36,5 @@ class EnviSoundChoice : public EnviSoundSection {
     void leave(const char *title);
 
     Kind kind;
-    TopDepth_3depth *bar;
     QList<MenuButtonDepth3 *> rows;
 };

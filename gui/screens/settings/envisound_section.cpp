@@ -4,11 +4,22 @@
 #include "settingskit.h"
 #include "settingspayload.h"
 #include "term/codes.h"
+#include "topmenu.h"
 
 EnviSoundSection::EnviSoundSection(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
     memset(menu, 0, sizeof menu);
     screenPopup = new SettingsKit::ScreenPopup(this);
+}
+
+QVBoxLayout *EnviSoundSection::buildBars() {
+    TopMenu *top = SettingsKit::topMenu(this);
+    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
+    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
+    bar = SettingsKit::saveBar(this, SLOT(saveButtonTouch()));
+    QVBoxLayout *rows;
+    SettingsKit::scrollList(this, &rows);
+    return rows;
 }
 
 void EnviSoundSection::saveSection() {

@@ -9,6 +9,8 @@
 #include "guirecords.h"
 #include "windowform.h"
 
+class QVBoxLayout;
+class TopDepth_3depth;
 namespace SettingsKit {
 class ScreenPopup;
 }
@@ -23,13 +25,20 @@ class EnviSoundSection : public WindowForm {
     SettingsKit::ScreenPopup *popup() const { return screenPopup; }
 
   public slots:
+    virtual void prevButtonTouch() = 0;
+    virtual void homeButtonTouch() = 0;
+    virtual void saveButtonTouch() = 0;
     void PopupTimeout();
 
   protected:
+    // The menu bar (back, home), the second bar with its save button and the
+    // list below them; returns the list's row layout.
+    QVBoxLayout *buildBars();
     // The copy goes to the shell first, so the next screen sees it before term_main answers.
     void saveSection();
 
     uint8_t menu[GuiRec::REC_MENU_SIZE];
+    TopDepth_3depth *bar = nullptr;
 
   private:
     SettingsKit::ScreenPopup *screenPopup;
