@@ -1,19 +1,9 @@
 #include "envisound_alarm.h"
 
-#include <QLabel>
+#include "settingspayload.h"
 
-#include "mainwindow.h"
-#include "screennote.h"
-
-EnviSound_Alarm::EnviSound_Alarm(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
-}
-
-void EnviSound_Alarm::SetSettingResult(unsigned char result) {
-    SCREEN_NOTE(QString("SetSettingResult(%1)").arg(result));
-}
+// Row i stores i + 1; the sound test plays 205 + i.
+EnviSound_Alarm::EnviSound_Alarm(QWidget *parent, QString title)
+    : EnviSoundChoice(parent, title,
+                      {SettingsPayload::Menu::SOUND + 1, 1, 1, "Button_AlarmSound",
+                       {"Button_No1", "Button_No2", "Button_No3"}, false}) {}

@@ -1,19 +1,9 @@
 #include "envisound_recogfail.h"
 
-#include <QLabel>
+#include "settingspayload.h"
 
-#include "mainwindow.h"
-#include "screennote.h"
-
-EnviSound_RecogFail::EnviSound_RecogFail(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
-    QLabel *placeholder = new QLabel(title, this);
-    placeholder->setObjectName("placeholder");
-    placeholder->setGeometry(0, 40, 480, 60);
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet("color : #8b98ab;");
-}
-
-void EnviSound_RecogFail::SetSettingResult(unsigned char result) {
-    SCREEN_NOTE(QString("SetSettingResult(%1)").arg(result));
-}
+// Row i stores i; the sound test plays 202 + i, nothing for row 0.
+EnviSound_RecogFail::EnviSound_RecogFail(QWidget *parent, QString title)
+    : EnviSoundChoice(parent, title,
+                      {SettingsPayload::Menu::SOUND + 2, 0, 2, "Button_AuthFailure",
+                       {"ListItem_DoNotUse", "Button_No1", "Button_No2", "Button_No3"}, true}) {}
