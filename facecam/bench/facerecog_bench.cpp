@@ -238,11 +238,11 @@ int main(int argc, char **argv) {
     _FaceRecognitionInfo info{};
     RecognitionAPI_getFaceRecognitionInfo(&info, 0);
     printf("faces %d, box %d,%d %dx%d, quality %d\n", n, info.x, info.y, info.width, info.height, info.quality);
-    double enr = medianMs([&] { RecognitionAPI_enroll(f.data()); }, 10);
-    RecognitionAPI_finalizeEnroll("target");
-    std::vector<std::vector<Bytes>> all = {facekit::exportedTemplates("target")};
-    // Ten other persons: ten shots each of the mirrored portrait (another face
-    // to the matcher) at other sizes and places.
+    // Ten other persons first (the engine takes its matcher's direction from
+    // the first person stored, which should not be the one looked for): ten
+    // shots each of the mirrored portrait (another face to the matcher) at
+    // other sizes and places.
+    std::vector<std::vector<Bytes>> all;
     cv::Mat other;
     cv::flip(pic, other, 1);
     double fx = FX;
@@ -259,6 +259,9 @@ int main(int argc, char **argv) {
         all.push_back(pools.back());
     }
     FX = fx;
+    double enr = medianMs([&] { RecognitionAPI_enroll(f.data()); }, 10);
+    RecognitionAPI_finalizeEnroll("target");
+    all.push_back(facekit::exportedTemplates("target"));
     Bytes probe = frameOf(pic, 2.0, 40, -30);
     double det = medianMs([&] { RecognitionAPI_recognize(probe.data(), FR_MODE_DETECT, 1); }, 15);
     printf("detection %.1f ms\nenrolment shot %.1f ms\n", det, enr);

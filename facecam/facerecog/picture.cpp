@@ -220,19 +220,18 @@ class Picture : public Backend {
                     reach = std::max(reach, boundOf(person, i, along, rest));
             order.push_back({reach, similarityOfDot((uint32_t)std::min(reach, (double)MAX_DOT)), &p.first, &person});
         }
-        std::sort(order.begin(), order.end(),
-                  [](const Candidate &x, const Candidate &y) { return x.reach > y.reach; });
-        for (const Candidate &c : order) {
+        // Visits a person; false once no person of a lower bound can change the result.
+        auto visit = [&](const Candidate &c) {
             if (c.reachSim < best)
-                break;
+                return false;
             bool winsTie = !who || *c.name < *who;
             if (c.reachSim == best && !winsTie)
-                continue;
+                return true;
             // A bound of 0 is every template's similarity: nothing to compute.
             if (c.reachSim == 0) {
                 best = 0;
                 who = c.name;
-                continue;
+                return true;
             }
             // The smallest sum that changes the result.
             double need = dotReaching(winsTie ? best : best + 1);
@@ -246,12 +245,22 @@ class Picture : public Backend {
                 else if (!bounded || boundOf(person, i, along, rest) >= need)
                     s = std::max(s, similarityOfDot(lbpDot(a, t.data() + 4)));
             }
-            if (s < 0)
-                continue;
-            if (s > best || (s == best && winsTie)) {
+            if (s >= 0 && (s > best || (s == best && winsTie))) {
                 best = s;
                 who = c.name;
             }
+            return true;
+        };
+        if (order.empty())
+            return false;
+        // The person of the highest bound first: the similarity found leaves
+        // only the few that can still reach it to sort and visit.
+        auto byReach = [](const Candidate &x, const Candidate &y) { return x.reach > y.reach; };
+        std::iter_swap(order.begin(), std::min_element(order.begin(), order.end(), byReach));
+        visit(order[0]);
+        auto end = std::partition(order.begin() + 1, order.end(), [&](const Candidate &c) { return c.reachSim >= best; });
+        std::sort(order.begin() + 1, end, byReach);
+        for (auto c = order.begin() + 1; c != end && visit(*c); ++c) {
         }
         return who != nullptr;
     }
