@@ -30,10 +30,15 @@
 
 using facekit::Bytes;
 
+// The engine's similarity scale and dot products (picture.cpp, lbpdot.cpp).
 namespace fr {
+int lbpSimilarity(uint32_t dot);
+uint32_t lbpDotReaching(int s);
 uint32_t lbpDot(const uint8_t *a, const uint8_t *b);
 uint32_t lbpDotPart(const uint8_t *a, const uint8_t *b, int n);
 }
+using fr::lbpDotReaching;
+using fr::lbpSimilarity;
 
 // The picture scaled to zoom x 720 pixels wide, its point (FX, FY) (the face
 // of the test portrait) moved to the frame's centre plus (dx, dy).
@@ -57,12 +62,6 @@ template <class F> static double medianMs(F f, int runs) {
     return t[t.size() / 2];
 }
 
-// The similarity of a dot product of two templates, as the engine scales it.
-static int similarityOfDot(uint32_t dot) {
-    double bc = dot / (255.0 * 255.0 * 36);
-    return (int)std::lround(std::min(100.0, std::max(0.0, 100.0 * (bc - 0.80) / 0.175)));
-}
-
 // The plain matcher: every template, the similarity of the engine's scale.
 static int plainBest(const std::vector<std::vector<Bytes>> &all, const Bytes &probe) {
     int best = -1;
@@ -71,23 +70,9 @@ static int plainBest(const std::vector<std::vector<Bytes>> &all, const Bytes &pr
             uint32_t dot = 0;
             for (size_t i = 4; i < t.size(); i++)
                 dot += (uint32_t)probe[i] * t[i];
-            best = std::max(best, similarityOfDot(dot));
+            best = std::max(best, lbpSimilarity(dot));
         }
     return best;
-}
-
-static uint32_t dotReaching(int s) {
-    uint32_t lo = 0, hi = 2124u * 255 * 255 + 1;
-    if (s <= 0)
-        return 0;
-    while (lo < hi) {
-        uint32_t mid = lo + (hi - lo) / 2;
-        if (similarityOfDot(mid) >= s)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
 }
 
 // The previous matcher, as the baseline: persons visited from the highest
@@ -148,8 +133,8 @@ struct Landed {
             c.rest[BLOCKS] = 0;
             for (int b = BLOCKS - 1; b >= 0; b--)
                 c.rest[b] = c.rest[b + 1] + fr::lbpDotPart(a + b * BLOCK, bound.data() + b * BLOCK, BLOCK);
-            c.reach = similarityOfDot(c.rest[0]);
-            int s = similarityOfDot(fr::lbpDot(a, p.second.templates[0].data() + 4));
+            c.reach = lbpSimilarity(c.rest[0]);
+            int s = lbpSimilarity(fr::lbpDot(a, p.second.templates[0].data() + 4));
             if (s > best || (s == best && p.first < *who))
                 best = s, who = &p.first;
         }
@@ -166,7 +151,7 @@ struct Landed {
                 best = 0, who = c.name;
                 continue;
             }
-            uint32_t need = dotReaching(winsTie ? best : best + 1);
+            uint32_t need = lbpDotReaching(winsTie ? best : best + 1);
             if (&c != &order.back())
                 for (auto &t : (&c + 1)->person->templates)
                     for (int l = 0; l < 512 && (size_t)l < t.size(); l += 64)
@@ -187,7 +172,7 @@ struct Landed {
                 alive = kept;
             }
             for (int i = 0; i < alive; i++)
-                s = std::max(s, similarityOfDot(dot[i]));
+                s = std::max(s, lbpSimilarity(dot[i]));
             if (s >= 0 && (s > best || (s == best && winsTie)))
                 best = s, who = c.name;
         }

@@ -35,12 +35,15 @@ const char TPL_MAGIC[4] = {'L', 'B', 'P', '1'};
 const int TPL_SIZE = 4 + DIM;
 const int SHRINK = 3;     // detection runs on the frame scaled down by this
 
+} // namespace
+
 // Similarity = 100 (bc - BC_LOW) / (BC_HIGH - BC_LOW), clipped; bc is the mean
 // Bhattacharyya coefficient of the cell histograms (1 for identical ones).
+// Outside the file for the bench's baseline matchers.
 const double BC_LOW = 0.80;
 const double BC_HIGH = 0.975;
 
-int similarityOfDot(uint32_t dot) {
+int lbpSimilarity(uint32_t dot) {
     double bc = dot / (255.0 * 255.0 * GRID * GRID);
     double s = 100.0 * (bc - BC_LOW) / (BC_HIGH - BC_LOW);
     return (int)std::lround(std::min(100.0, std::max(0.0, s)));
@@ -48,19 +51,21 @@ int similarityOfDot(uint32_t dot) {
 
 // The smallest dot product whose similarity is at least s (one past the
 // largest possible when none is).
-uint32_t dotReaching(int s) {
+uint32_t lbpDotReaching(int s) {
     uint32_t lo = 0, hi = MAX_DOT + 1;
     if (s <= 0)
         return 0;
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
-        if (similarityOfDot(mid) >= s)
+        if (lbpSimilarity(mid) >= s)
             hi = mid;
         else
             lo = mid + 1;
     }
     return lo;
 }
+
+namespace {
 
 struct UniformTable {
     uint8_t map[256];
@@ -151,7 +156,7 @@ class Picture : public Backend {
     int similarity(const Face &, const Bytes &probe, const Template &stored) override {
         if (probe.size() != (size_t)TPL_SIZE || stored.size() != (size_t)TPL_SIZE)
             return 0;
-        return similarityOfDot(lbpDot(probe.data() + 4, stored.data() + 4));
+        return lbpSimilarity(lbpDot(probe.data() + 4, stored.data() + 4));
     }
 
     // For every template two numbers: its length along the engine's direction
@@ -218,7 +223,7 @@ class Picture : public Backend {
             else
                 for (size_t i = 0; i < person.templates.size(); i++)
                     reach = std::max(reach, boundOf(person, i, along, rest));
-            order.push_back({reach, similarityOfDot((uint32_t)std::min(reach, (double)MAX_DOT)), &p.first, &person});
+            order.push_back({reach, lbpSimilarity((uint32_t)std::min(reach, (double)MAX_DOT)), &p.first, &person});
         }
         // Visits a person; false once no person of a lower bound can change the result.
         auto visit = [&](const Candidate &c) {
@@ -234,7 +239,7 @@ class Picture : public Backend {
                 return true;
             }
             // The smallest sum that changes the result.
-            double need = dotReaching(winsTie ? best : best + 1);
+            double need = lbpDotReaching(winsTie ? best : best + 1);
             const Person &person = *c.person;
             bool bounded = person.bound.size() == 2 * person.templates.size();
             int s = -1;
@@ -243,7 +248,7 @@ class Picture : public Backend {
                 if (t.size() != (size_t)TPL_SIZE)
                     s = std::max(s, 0);
                 else if (!bounded || boundOf(person, i, along, rest) >= need)
-                    s = std::max(s, similarityOfDot(lbpDot(a, t.data() + 4)));
+                    s = std::max(s, lbpSimilarity(lbpDot(a, t.data() + 4)));
             }
             if (s >= 0 && (s > best || (s == best && winsTie))) {
                 best = s;

@@ -80,6 +80,17 @@ TEST(MatcherRanking, SameRankingAsThePlainMatcher) {
     // some persons exact copies of others (ties broken by name).
     std::mt19937 rng(28);
     std::map<std::string, std::vector<Bytes>> gallery;
+    // Adds templates to a person of the engine and of the model alike.
+    auto store = [&](const char *name, const std::vector<Bytes> &ts) {
+        Bytes b = facekit::templateBlock(ts, 2);
+        if (RecognitionAPI_addFaceTemplatesOfPerson(name, (int)b.size(), b.data()) != 0)
+            return false;
+        std::vector<Bytes> &kept = gallery[name];
+        for (auto &t : ts)
+            if (std::find(kept.begin(), kept.end(), t) == kept.end())
+                kept.push_back(t);
+        return true;
+    };
     for (int p = 0; p < 120; p++) {
         char name[16];
         snprintf(name, sizeof name, "%c%03d", "mkab"[p % 4], (p * 37) % 1000);
@@ -96,12 +107,7 @@ TEST(MatcherRanking, SameRankingAsThePlainMatcher) {
                 ts.push_back(t);
             }
         }
-        Bytes b = facekit::templateBlock(ts, 2);
-        ASSERT_EQ(RecognitionAPI_addFaceTemplatesOfPerson(name, (int)b.size(), b.data()), 0) << name;
-        std::vector<Bytes> &kept = gallery[name];
-        for (auto &t : ts)
-            if (std::find(kept.begin(), kept.end(), t) == kept.end())
-                kept.push_back(t);
+        ASSERT_TRUE(store(name, ts)) << name;
     }
     ASSERT_EQ(RecognitionAPI_getNbrOfPersons(), (int)gallery.size());
 
@@ -147,12 +153,7 @@ TEST(MatcherRanking, SameRankingAsThePlainMatcher) {
             }
             if (k % 5 == 0)
                 ts.push_back(pt[0]);
-            Bytes b = facekit::templateBlock(ts, 2);
-            ASSERT_EQ(RecognitionAPI_addFaceTemplatesOfPerson(name, (int)b.size(), b.data()), 0) << name;
-            std::vector<Bytes> &kept = gallery[name];
-            for (auto &t : ts)
-                if (std::find(kept.begin(), kept.end(), t) == kept.end())
-                    kept.push_back(t);
+            ASSERT_TRUE(store(name, ts)) << name;
         }
         // Down the ranking: the best, deleted, the next best, ...
         for (int step = 0; step < 30 && !gallery.empty(); step++, walked++) {
