@@ -4,8 +4,10 @@
 // persons of 10 templates (default 10,000) with the time of an addition at
 // 100, 1,000 and 10,000 persons beside a plain append of the same bytes, a
 // rename and a deletion at the end, the opening beside reading the file, and
-// identification at 1,000 and 10,000 persons beside the plain matcher (every
-// template compared). Medians, one core; each line gives the baseline and the ratio.
+// identification at 1,000 and 10,000 persons beside the previous matcher (a
+// bin-wise maximum bound per person, below) on the same mapped gallery and
+// the plain matcher (every template compared). Medians, one core; each line
+// gives the baseline and the ratio.
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,9 +24,21 @@
 #include <vector>
 
 #include "RecognitionAPI.h"
+#include "backend.h"
 #include "facekit.h"
+#include "gallery.h"
 
 using facekit::Bytes;
+
+// The engine's similarity scale and dot products (picture.cpp, lbpdot.cpp).
+namespace fr {
+int lbpSimilarity(uint32_t dot);
+uint32_t lbpDotReaching(int s);
+uint32_t lbpDot(const uint8_t *a, const uint8_t *b);
+uint32_t lbpDotPart(const uint8_t *a, const uint8_t *b, int n);
+}
+using fr::lbpDotReaching;
+using fr::lbpSimilarity;
 
 // The picture scaled to zoom x 720 pixels wide, its point (FX, FY) (the face
 // of the test portrait) moved to the frame's centre plus (dx, dy).
@@ -56,12 +70,115 @@ static int plainBest(const std::vector<std::vector<Bytes>> &all, const Bytes &pr
             uint32_t dot = 0;
             for (size_t i = 4; i < t.size(); i++)
                 dot += (uint32_t)probe[i] * t[i];
-            double bc = dot / (255.0 * 255.0 * 36);
-            int s = (int)std::lround(std::min(100.0, std::max(0.0, 100.0 * (bc - 0.80) / 0.175)));
-            best = std::max(best, s);
+            best = std::max(best, lbpSimilarity(dot));
         }
     return best;
 }
+
+// The previous matcher, as the baseline: persons visited from the highest
+// bin-wise maximum of their templates down, the first template of each
+// compared beforehand, templates left block by block once the bound of the
+// rest cannot change the result.
+struct Landed {
+    static const int DIM = 2124, BLOCK = 3 * 59, BLOCKS = DIM / BLOCK;
+    std::vector<Bytes> bounds;  // per person, in name order
+
+    explicit Landed(const fr::Persons &persons) {
+        for (auto &p : persons) {
+            Bytes b;
+            for (auto &t : p.second.templates) {
+                const uint8_t *v = t.data() + 4;
+                if (b.empty())
+                    b.assign(v, v + DIM);
+                else
+                    for (int i = 0; i < DIM; i++)
+                        b[i] = std::max(b[i], v[i]);
+            }
+            bounds.push_back(b);
+        }
+    }
+
+    bool identify(const Bytes &probe, const fr::Persons &persons, const std::string *&who, int &best) const {
+        best = -1;
+        who = nullptr;
+        const uint8_t *a = probe.data() + 4;
+        struct Candidate {
+            uint32_t rest[BLOCKS + 1];
+            int reach;
+            const std::string *name;
+            const fr::Person *person;
+        };
+        std::vector<Candidate> order(persons.size());
+        size_t n = 0, k = 0;
+        auto ahead = persons.begin();
+        size_t aheadAt = 0;
+        for (int i = 0; i < 8 && ahead != persons.end(); i++)
+            ++ahead, ++aheadAt;
+        for (auto &p : persons) {
+            const Bytes &bound = bounds[k++];
+            if (ahead != persons.end()) {
+                const fr::Person &q = (ahead++)->second;
+                const Bytes &qb = bounds[aheadAt++];
+                for (size_t l = 0; l < qb.size(); l += 64)
+                    __builtin_prefetch(qb.data() + l);
+                if (!q.templates.empty())
+                    for (size_t l = 0; l < q.templates[0].size(); l += 64)
+                        __builtin_prefetch(q.templates[0].data() + l);
+            }
+            if (p.second.templates.empty())
+                continue;
+            Candidate &c = order[n++];
+            c.name = &p.first;
+            c.person = &p.second;
+            c.rest[BLOCKS] = 0;
+            for (int b = BLOCKS - 1; b >= 0; b--)
+                c.rest[b] = c.rest[b + 1] + fr::lbpDotPart(a + b * BLOCK, bound.data() + b * BLOCK, BLOCK);
+            c.reach = lbpSimilarity(c.rest[0]);
+            int s = lbpSimilarity(fr::lbpDot(a, p.second.templates[0].data() + 4));
+            if (s > best || (s == best && p.first < *who))
+                best = s, who = &p.first;
+        }
+        order.resize(n);
+        std::sort(order.begin(), order.end(),
+                  [](const Candidate &x, const Candidate &y) { return x.rest[0] > y.rest[0]; });
+        for (const Candidate &c : order) {
+            if (c.reach < best)
+                break;
+            bool winsTie = !who || *c.name < *who;
+            if (c.reach == best && !winsTie)
+                continue;
+            if (c.reach == 0) {
+                best = 0, who = c.name;
+                continue;
+            }
+            uint32_t need = lbpDotReaching(winsTie ? best : best + 1);
+            if (&c != &order.back())
+                for (auto &t : (&c + 1)->person->templates)
+                    for (int l = 0; l < 512 && (size_t)l < t.size(); l += 64)
+                        __builtin_prefetch(t.data() + l);
+            const uint8_t *tb[64];
+            uint32_t dot[64];
+            int alive = 0, s = -1;
+            for (auto &t : c.person->templates)
+                if (alive < 64)
+                    tb[alive] = t.data() + 4, dot[alive++] = 0;
+            for (int b = 0; b < BLOCKS && alive > 0; b++) {
+                int kept = 0;
+                for (int i = 0; i < alive; i++) {
+                    uint32_t d = dot[i] + fr::lbpDotPart(a + b * BLOCK, tb[i] + b * BLOCK, BLOCK);
+                    if (d + c.rest[b + 1] >= need)
+                        tb[kept] = tb[i], dot[kept++] = d;
+                }
+                alive = kept;
+            }
+            for (int i = 0; i < alive; i++)
+                s = std::max(s, lbpSimilarity(dot[i]));
+            if (s >= 0 && (s > best || (s == best && winsTie)))
+                best = s, who = c.name;
+        }
+        return who != nullptr;
+    }
+};
 
 // A plain append of n bytes and its flush, beside the gallery.
 static double plainAppendMs(const std::string &dir, size_t n) {
@@ -106,11 +223,11 @@ int main(int argc, char **argv) {
     _FaceRecognitionInfo info{};
     RecognitionAPI_getFaceRecognitionInfo(&info, 0);
     printf("faces %d, box %d,%d %dx%d, quality %d\n", n, info.x, info.y, info.width, info.height, info.quality);
-    double enr = medianMs([&] { RecognitionAPI_enroll(f.data()); }, 10);
-    RecognitionAPI_finalizeEnroll("target");
-    std::vector<std::vector<Bytes>> all = {facekit::exportedTemplates("target")};
-    // Ten other persons: ten shots each of the mirrored portrait (another face
-    // to the matcher) at other sizes and places.
+    // Ten other persons first (the engine takes its matcher's direction from
+    // the first person stored, which should not be the one looked for): ten
+    // shots each of the mirrored portrait (another face to the matcher) at
+    // other sizes and places.
+    std::vector<std::vector<Bytes>> all;
     cv::Mat other;
     cv::flip(pic, other, 1);
     double fx = FX;
@@ -127,6 +244,9 @@ int main(int argc, char **argv) {
         all.push_back(pools.back());
     }
     FX = fx;
+    double enr = medianMs([&] { RecognitionAPI_enroll(f.data()); }, 10);
+    RecognitionAPI_finalizeEnroll("target");
+    all.push_back(facekit::exportedTemplates("target"));
     Bytes probe = frameOf(pic, 2.0, 40, -30);
     double det = medianMs([&] { RecognitionAPI_recognize(probe.data(), FR_MODE_DETECT, 1); }, 15);
     printf("detection %.1f ms\nenrolment shot %.1f ms\n", det, enr);
@@ -162,11 +282,32 @@ int main(int argc, char **argv) {
         double idt = det + d[d.size() / 2];
         RecognitionAPI_recognize(probe.data(), FR_MODE_IDENTIFY, 1);
         RecognitionAPI_getFaceRecognitionInfo(&info, 0);
+        // Both matchers on one more mapping of the same gallery, in turn.
+        std::unique_ptr<fr::Backend> be = fr::makePicture();
+        fr::Persons ps;
+        fr::GalleryFile file;
+        if (!be || file.open(gallery, *be, ps) != 0) {
+            fprintf(stderr, "cannot read %s\n", gallery.c_str());
+            exit(1);
+        }
+        Landed landed(ps);
+        fr::Face face;
+        const std::string *who = nullptr, *lwho = nullptr;
+        int sim = -1, lsim = -1;
+        std::vector<double> tn, tl;
+        for (int i = 0; i < 21; i++) {
+            tn.push_back(medianMs([&] { be->identify(face, probeTpl, ps, who, sim); }, 1));
+            tl.push_back(medianMs([&] { landed.identify(probeTpl, ps, lwho, lsim); }, 1));
+        }
+        std::sort(tn.begin(), tn.end());
+        std::sort(tl.begin(), tl.end());
         int plain = -1;
         double plainMs = medianMs([&] { plain = plainBest(all, probeTpl); }, 5);
-        printf("identification at %d persons: %.2f ms over detection (%s, similarity %d); plain matcher %.2f ms "
-               "(similarity %d); ratio %.2f\n",
-               have, idt - det, info.name, info.similarity, plainMs, plain, (idt - det) / plainMs);
+        printf("identification at %d persons: %.2f ms over detection (%s, similarity %d)\n"
+               "  matcher %.2f ms (%s, %d); previous matcher %.2f ms (%s, %d); ratio %.2f; "
+               "plain matcher %.2f ms (similarity %d); ratio %.2f\n",
+               have, idt - det, info.name, info.similarity, tn[10], who ? who->c_str() : "-", sim, tl[10],
+               lwho ? lwho->c_str() : "-", lsim, tn[10] / tl[10], plainMs, plain, tn[10] / plainMs);
     };
     auto addAt = [&](int have) {
         std::vector<double> t;

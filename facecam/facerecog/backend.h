@@ -44,7 +44,7 @@ class Template {
 // them (see summarize) and the size of the record that last stored them.
 struct Person {
     std::vector<Template> templates;
-    Bytes bound;
+    std::vector<double> bound;
     uint32_t recordBytes = 0;
 };
 typedef std::map<std::string, Person> Persons;
@@ -65,7 +65,7 @@ class Backend {
     // Smallest face width in engine pixels (option 3).
     virtual void setMinFace(int pixels) { (void)pixels; }
     // Keeps p.bound up to date with p.templates for identify (nothing by default).
-    virtual void summarize(Person &p) const { p.bound.clear(); }
+    virtual void summarize(Person &p) { p.bound.clear(); }
     // The highest similarity of the probe to any stored template and the
     // person holding it; among persons at that similarity the smallest name.
     // false when no person holds a template.

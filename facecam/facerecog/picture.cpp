@@ -20,9 +20,9 @@
 
 namespace fr {
 
-// The dot product of two template bodies, and of n bytes of them (lbpdot.cpp).
+// The dot product of two template bodies; of a with b and with itself (lbpdot.cpp).
 uint32_t lbpDot(const uint8_t *a, const uint8_t *b);
-uint32_t lbpDotPart(const uint8_t *a, const uint8_t *b, int n);
+void lbpDots(const uint8_t *a, const uint8_t *b, uint32_t *ab, uint32_t *aa);
 
 namespace {
 
@@ -30,19 +30,20 @@ const int CROP = 98;      // grey face crop; LBP on its 96 x 96 interior
 const int GRID = 6;       // 6 x 6 cells of 16 x 16 codes
 const int BINS = 59;      // uniform patterns + one bin for the rest
 const int DIM = GRID * GRID * BINS;
-const int BLOCK = 3 * BINS;          // cells compared before each early-out check
-const int BLOCKS = DIM / BLOCK;
-static_assert(DIM % BLOCK == 0, "whole blocks");
+const uint32_t MAX_DOT = (uint32_t)DIM * 255 * 255;
 const char TPL_MAGIC[4] = {'L', 'B', 'P', '1'};
 const int TPL_SIZE = 4 + DIM;
 const int SHRINK = 3;     // detection runs on the frame scaled down by this
 
+} // namespace
+
 // Similarity = 100 (bc - BC_LOW) / (BC_HIGH - BC_LOW), clipped; bc is the mean
 // Bhattacharyya coefficient of the cell histograms (1 for identical ones).
+// Outside the file for the bench's baseline matchers.
 const double BC_LOW = 0.80;
 const double BC_HIGH = 0.975;
 
-int similarityOfDot(uint32_t dot) {
+int lbpSimilarity(uint32_t dot) {
     double bc = dot / (255.0 * 255.0 * GRID * GRID);
     double s = 100.0 * (bc - BC_LOW) / (BC_HIGH - BC_LOW);
     return (int)std::lround(std::min(100.0, std::max(0.0, s)));
@@ -50,19 +51,21 @@ int similarityOfDot(uint32_t dot) {
 
 // The smallest dot product whose similarity is at least s (one past the
 // largest possible when none is).
-uint32_t dotReaching(int s) {
-    uint32_t lo = 0, hi = (uint32_t)DIM * 255 * 255 + 1;
+uint32_t lbpDotReaching(int s) {
+    uint32_t lo = 0, hi = MAX_DOT + 1;
     if (s <= 0)
         return 0;
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
-        if (similarityOfDot(mid) >= s)
+        if (lbpSimilarity(mid) >= s)
             hi = mid;
         else
             lo = mid + 1;
     }
     return lo;
 }
+
+namespace {
 
 struct UniformTable {
     uint8_t map[256];
@@ -153,32 +156,36 @@ class Picture : public Backend {
     int similarity(const Face &, const Bytes &probe, const Template &stored) override {
         if (probe.size() != (size_t)TPL_SIZE || stored.size() != (size_t)TPL_SIZE)
             return 0;
-        return similarityOfDot(lbpDot(probe.data() + 4, stored.data() + 4));
+        return lbpSimilarity(lbpDot(probe.data() + 4, stored.data() + 4));
     }
 
-    // The bound is the bin-wise maximum of the person's templates: every value
-    // is at least 0, so the probe's dot product with it is at least the dot
-    // product with any of the templates.
-    void summarize(Person &p) const override {
+    // For every template two numbers: its length along the engine's direction
+    // (one unit vector, see chooseDirection) and the length of the rest. A
+    // probe's dot product with the template is at most the product of the
+    // lengths along plus the product of the rests (Cauchy-Schwarz on the
+    // rests), so a template whose bound cannot change the result is never read.
+    void summarize(Person &p) override {
         p.bound.clear();
+        if (dir_.empty())
+            chooseDirection(p);
+        if (dir_.empty())
+            return;
+        p.bound.reserve(2 * p.templates.size());
         for (auto &t : p.templates) {
-            if (t.size() != (size_t)TPL_SIZE)
-                continue;
-            const uint8_t *v = t.data() + 4;
-            if (p.bound.empty())
-                p.bound.assign(v, v + DIM);
-            else
-                for (int i = 0; i < DIM; i++)
-                    p.bound[i] = std::max(p.bound[i], v[i]);
+            double along = 0, rest = 0;
+            if (t.size() == (size_t)TPL_SIZE)
+                split(t.data() + 4, along, rest);
+            p.bound.push_back(along);
+            p.bound.push_back(rest);
         }
     }
 
     // The same result as comparing every template, in name order: persons are
     // visited from the highest bound down, and the walk ends where a bound
     // cannot reach the best similarity found; a person that could only tie
-    // is looked at only when its name would win the tie. A template is left
-    // as soon as its sum so far and the bound of the cells still to come
-    // cannot change the result.
+    // is looked at only when its name would win the tie, and of a person only
+    // the templates whose bound reaches the similarity that would change the
+    // result are compared.
     bool identify(const Face &face, const Bytes &probe, const Persons &persons, const std::string *&who,
                   int &best) override {
         if (probe.size() != (size_t)TPL_SIZE)
@@ -186,104 +193,79 @@ class Picture : public Backend {
         best = -1;
         who = nullptr;
         const uint8_t *a = probe.data() + 4;
+        double along = 0, rest = 0;
+        if (!dir_.empty())
+            split(a, along, rest);
         struct Candidate {
-            uint32_t rest[BLOCKS + 1];  // bound of the blocks from k on
-            int reach;
+            double reach;  // bound of the person's dot products
+            int reachSim;
             const std::string *name;
             const Person *person;
         };
-        std::vector<Candidate> order(persons.size());
-        size_t n = 0;
-        // Bounds and first templates lie apart in memory: fetched eight persons ahead.
+        std::vector<Candidate> order;
+        order.reserve(persons.size());
+        // The summaries lie apart in memory: fetched a few persons ahead.
         auto ahead = persons.begin();
         for (int i = 0; i < 8 && ahead != persons.end(); i++)
             ++ahead;
         for (auto &p : persons) {
             if (ahead != persons.end()) {
-                const Person &q = (ahead++)->second;
-                for (size_t l = 0; l < q.bound.size(); l += 64)
-                    __builtin_prefetch(q.bound.data() + l);
-                if (!q.templates.empty())
-                    for (size_t l = 0; l < q.templates[0].size(); l += 64)
-                        __builtin_prefetch(q.templates[0].data() + l);
+                const std::vector<double> &q = (ahead++)->second.bound;
+                for (size_t l = 0; l < q.size(); l += 8)
+                    __builtin_prefetch(q.data() + l);
             }
-            if (p.second.templates.empty())
+            const Person &person = p.second;
+            if (person.templates.empty())
                 continue;
-            Candidate &c = order[n++];
-            c.name = &p.first;
-            c.person = &p.second;
-            c.rest[BLOCKS] = 0;
-            if (p.second.bound.size() == (size_t)DIM) {
-                for (int k = BLOCKS - 1; k >= 0; k--)
-                    c.rest[k] = c.rest[k + 1] + lbpDotPart(a + k * BLOCK, p.second.bound.data() + k * BLOCK, BLOCK);
-            } else {
-                for (int k = BLOCKS - 1; k >= 0; k--)
-                    c.rest[k] = c.rest[k + 1] + BLOCK * 255u * 255u;
-            }
-            c.reach = similarityOfDot(c.rest[0]);
-            // The first template gives a similarity the person reaches at least:
-            // the best so far starts high and later templates end soon.
-            for (auto &t : p.second.templates) {
-                if (t.size() != (size_t)TPL_SIZE)
-                    continue;
-                int s = similarityOfDot(lbpDot(a, t.data() + 4));
-                if (s > best || (s == best && p.first < *who)) {
-                    best = s;
-                    who = &p.first;
-                }
-                break;
-            }
+            double reach = 0;
+            if (person.bound.size() != 2 * person.templates.size())
+                reach = MAX_DOT;
+            else
+                for (size_t i = 0; i < person.templates.size(); i++)
+                    reach = std::max(reach, boundOf(person, i, along, rest));
+            order.push_back({reach, lbpSimilarity((uint32_t)std::min(reach, (double)MAX_DOT)), &p.first, &person});
         }
-        order.resize(n);
-        // By the bound itself, not its clipped similarity: the likeliest first.
-        std::sort(order.begin(), order.end(),
-                  [](const Candidate &x, const Candidate &y) { return x.rest[0] > y.rest[0]; });
-        for (const Candidate &c : order) {
-            if (c.reach < best)
-                break;
+        // Visits a person; false once no person of a lower bound can change the result.
+        auto visit = [&](const Candidate &c) {
+            if (c.reachSim < best)
+                return false;
             bool winsTie = !who || *c.name < *who;
-            if (c.reach == best && !winsTie)
-                continue;
+            if (c.reachSim == best && !winsTie)
+                return true;
             // A bound of 0 is every template's similarity: nothing to compute.
-            if (c.reach == 0) {
+            if (c.reachSim == 0) {
                 best = 0;
                 who = c.name;
-                continue;
+                return true;
             }
             // The smallest sum that changes the result.
-            uint32_t need = dotReaching(winsTie ? best : best + 1);
-            // All templates of the person a block at a time, so that their
-            // memory is read side by side; the next person's is fetched ahead.
-            if (&c != &order.back())
-                for (auto &t : (&c + 1)->person->templates)
-                    for (int l = 0; l < 512 && (size_t)l < t.size(); l += 64)
-                        __builtin_prefetch(t.data() + l);
-            const uint8_t *tb[64];
-            uint32_t dot[64];
-            int alive = 0, s = -1;
-            for (auto &t : c.person->templates) {
+            double need = lbpDotReaching(winsTie ? best : best + 1);
+            const Person &person = *c.person;
+            bool bounded = person.bound.size() == 2 * person.templates.size();
+            int s = -1;
+            for (size_t i = 0; i < person.templates.size(); i++) {
+                const Template &t = person.templates[i];
                 if (t.size() != (size_t)TPL_SIZE)
-                    s = 0;
-                else if (alive < 64)
-                    tb[alive] = t.data() + 4, dot[alive++] = 0;
+                    s = std::max(s, 0);
+                else if (!bounded || boundOf(person, i, along, rest) >= need)
+                    s = std::max(s, lbpSimilarity(lbpDot(a, t.data() + 4)));
             }
-            for (int k = 0; k < BLOCKS && alive > 0; k++) {
-                int kept = 0;
-                for (int i = 0; i < alive; i++) {
-                    uint32_t d = dot[i] + lbpDotPart(a + k * BLOCK, tb[i] + k * BLOCK, BLOCK);
-                    if (d + c.rest[k + 1] >= need)
-                        tb[kept] = tb[i], dot[kept++] = d;
-                }
-                alive = kept;
-            }
-            for (int i = 0; i < alive; i++)
-                s = std::max(s, similarityOfDot(dot[i]));
-            if (s < 0)
-                continue;
-            if (s > best || (s == best && winsTie)) {
+            if (s >= 0 && (s > best || (s == best && winsTie))) {
                 best = s;
                 who = c.name;
             }
+            return true;
+        };
+        if (order.empty())
+            return false;
+        // The person of the highest bound first: the similarity found leaves
+        // only the few that can still reach it to sort and visit.
+        auto byReach = [](const Candidate &x, const Candidate &y) { return x.reach > y.reach; };
+        std::iter_swap(order.begin(), std::min_element(order.begin(), order.end(), byReach));
+        visit(order[0]);
+        auto end = std::partition(order.begin() + 1, order.end(), [&](const Candidate &c) { return c.reachSim >= best; });
+        std::sort(order.begin() + 1, end, byReach);
+        for (auto c = order.begin() + 1; c != end && visit(*c); ++c) {
         }
         return who != nullptr;
     }
@@ -308,8 +290,52 @@ class Picture : public Backend {
         return (int)std::lround(100.0 * (0.4 * size + 0.3 * sharp + 0.3 * contrast));
     }
 
+    // The direction is the mean of the first person's templates: any
+    // direction keeps the bound exact; one near the faces makes it tight.
+    void chooseDirection(const Person &p) {
+        std::vector<uint32_t> sum(DIM, 0);
+        uint32_t n = 0;
+        for (auto &t : p.templates) {
+            if (t.size() != (size_t)TPL_SIZE)
+                continue;
+            for (int i = 0; i < DIM; i++)
+                sum[i] += t.data()[4 + i];
+            n++;
+        }
+        if (n == 0)
+            return;
+        Bytes dir(DIM);
+        uint32_t dd = 0;
+        for (int i = 0; i < DIM; i++) {
+            dir[i] = (uint8_t)((sum[i] + n / 2) / n);
+            dd += (uint32_t)dir[i] * dir[i];
+        }
+        if (dd == 0)
+            return;
+        dir_ = std::move(dir);
+        dirLength_ = std::sqrt((double)dd);
+    }
+
+    // v's length along the direction and the length of the rest, from the
+    // exact integer dot products.
+    void split(const uint8_t *v, double &along, double &rest) const {
+        uint32_t vd = 0, vv = 0;
+        lbpDots(v, dir_.data(), &vd, &vv);
+        along = vd / dirLength_;
+        rest = std::sqrt(std::max(0.0, vv - along * along));
+    }
+
+    // A bound of the probe's dot product with template i of the person, with
+    // room for the rounding of the doubles (far below one unit of the sum).
+    static double boundOf(const Person &p, size_t i, double along, double rest) {
+        double b = along * p.bound[2 * i] + rest * p.bound[2 * i + 1];
+        return b * (1 + 1e-9) + 1;
+    }
+
     cv::CascadeClassifier cascade_;
     int minFace_ = 60;
+    Bytes dir_;              // the direction, as a template body
+    double dirLength_ = 0;
 };
 
 } // namespace
