@@ -19,6 +19,7 @@
 CaptureContext *ctxRGB, *ctxIR;
 _ipuTask *taskRGB, *taskIR;
 uint8_t *g_Color_mapped;
+std::mutex g_previewLock;
 cv::Mat cvImageTemp;
 
 const CamDevices *camDevices(void) {
@@ -407,7 +408,10 @@ void *captureLoop(void *arg) {
 
     if (ok) {
         ColorCameraStart();
-        g_Color_mapped = ctxRGB->fbMap + PREVIEW_OFFSET;
+        {
+            std::lock_guard<std::mutex> hold(g_previewLock);
+            g_Color_mapped = ctxRGB->fbMap + PREVIEW_OFFSET;
+        }
         sleep_ir_i2c2(1);
         initFaceAlgo(0, 0, 0, nullptr);
         int mode = 1;
@@ -459,6 +463,11 @@ void *captureLoop(void *arg) {
             fc_set(&sCommon::camOpModeStatus, mode);
         }
     }
+    {
+        // No thread may still be copying the preview when its map goes.
+        std::lock_guard<std::mutex> hold(g_previewLock);
+        g_Color_mapped = nullptr;
+    }
     if (ctxIR) {
         stopMxcVideoCapture(ctxIR);
         uninitMxcVideoCapture(ctxIR);
@@ -469,7 +478,6 @@ void *captureLoop(void *arg) {
         uninitMxcVideoCapture(ctxRGB);
         ctxRGB = nullptr;
     }
-    g_Color_mapped = nullptr;
     taskRGB = taskIR = nullptr;
     dev->ipuClose(ipu);
     // The semaphore is destroyed by facea_Stop once every thread is joined.
@@ -506,6 +514,7 @@ void dispDrawRect(uint16_t *buffer, int x0, int y0, int x1, int y1, uint16_t col
 }
 
 void drawRectToFb(const int box[4], uint16_t colour) {
+    std::lock_guard<std::mutex> hold(g_previewLock);
     if (!g_Color_mapped)
         return;
     int x0 = box[0] < 1 ? 1 : box[0] > 479 ? 479 : box[0];

@@ -8,6 +8,7 @@
 // fbdev on the board, files under TERM_ROOT on the host) chosen in one place;
 // the tasks run in software on both.
 #pragma once
+#include <mutex>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -123,6 +124,8 @@ const CamDevices *camDevices(void);
 extern CaptureContext *ctxRGB, *ctxIR;
 extern _ipuTask *taskRGB, *taskIR;
 extern uint8_t *g_Color_mapped;
+// Held while the colour preview is read or its map is set or cleared.
+extern std::mutex g_previewLock;
 extern cv::Mat cvImageTemp;
 
 CaptureContext *initMxcVideoCapture(const _v4l2Config *config);

@@ -50,6 +50,7 @@ FaceBox fe_cropBox(int x, int y, int w, int h, int cols, int rows) {
 }
 
 cv::Mat fe_previewBgr(void) {
+    std::lock_guard<std::mutex> hold(g_previewLock);
     uint8_t *fb = g_Color_mapped;
     if (!fb)
         return cv::Mat();
