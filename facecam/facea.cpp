@@ -189,9 +189,12 @@ int copyFolderFiles(const std::string &from, const std::string &to) {
         struct stat st;
         if (lstat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
+        // Through a temporary name, so a reader of the new folder never
+        // finds a photo half written.
+        std::string tmp = dst + ".part";
         int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
         int out = in < 0 ? -1
-                         : open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                         : open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
                                 st.st_mode & 07777);
         bool ok = in >= 0 && out >= 0;
         char buf[65536];
@@ -204,6 +207,10 @@ int copyFolderFiles(const std::string &from, const std::string &to) {
             struct timespec times[2] = {st.st_atim, st.st_mtim};
             futimens(out, times);
             ok = close(out) == 0 && ok;
+            if (ok)
+                ok = rename(tmp.c_str(), dst.c_str()) == 0;
+            if (!ok)
+                unlink(tmp.c_str());
         }
         failures += !ok;
     }
@@ -234,11 +241,16 @@ static int renameUser(FACEA *f) {
     if (file_getUserFolderFromUid(from, sizeof from, oldId, USER_ID_MAX) < 0 ||
         file_generateFilePath4User(to, sizeof to, newId.c_str(), USER_ID_MAX) < 0)
         return -1;
+    // Both ids can name one folder: its photos stay where they are.
+    if (strcmp(from, to) == 0) {
+        FC_LOG("[FACEA] rename into the same folder %s/%s: nothing to move", USER_ROOT, from);
+        return 0;
+    }
     std::string root = board_pathS(USER_ROOT);
     int r = copyFolderFiles(root + "/" + from, root + "/" + to);
     FC_LOG("[FACEA] face_delete_user() : result copy(%s/%s -> %s/%s) = %d", USER_ROOT, from,
            USER_ROOT, to, r);
-    if (r == 0 && strcmp(from, to) != 0)
+    if (r == 0)
         file_deleteUserFolder(from);
     return r;
 }

@@ -317,6 +317,18 @@ TEST_F(FaceCam, RenameMovesTheUserFolder) {
     EXPECT_TRUE(tt::waitFor([&] { return fCmd() == 0; }, 5s));
 }
 
+TEST_F(FaceCam, RenameToItsOwnIdKeepsThePhotos) {
+    // A copy of a folder onto itself would truncate every photo in it.
+    std::string dir = board.path("/mnt/data/user/100/7");
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    ASSERT_TRUE(tt::writeFile(dir + "/udi0.jpg", "photo"));
+    send(2412, 0, 0, userRecord("1007", 0x01, 0x16, "1007"));
+    EXPECT_TRUE(proc.waitOutput("nothing to move", 5s)) << proc.output();
+    EXPECT_TRUE(tt::waitFor([&] { return fCmd() == 0; }, 5s));
+    EXPECT_EQ(tt::readFile(dir + "/udi0.jpg"), "photo");
+    EXPECT_FALSE(tt::fileExists(dir + "/udi0.jpg.part"));
+}
+
 } // namespace
 
 namespace {
