@@ -21,6 +21,14 @@ using gt::frame;
 
 namespace {
 
+struct SaveCase {
+    const char *name;
+    std::vector<std::pair<int, int>> bytes;             // snapshot changes
+    std::vector<std::pair<const char *, QString>> typed; // field texts
+    const char *frame;                                   // empty: refused
+    const char *popup;                                   // what the save shows
+};
+
 class TcpIp : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -120,20 +128,30 @@ class TcpIp : public ::testing::Test {
             n += f.cmd == 1908 && f.payload == QByteArray("\xCB\x00", 2);
         return n;
     }
+    // Opens `title` on the case's snapshot, types, saves: one frame as the
+    // case says, or none, its popup and sound 203.
+    void saveCase(const char *title, const SaveCase &c) {
+        ASSERT_NO_FATAL_FAILURE(open(title, c.bytes));
+        for (auto &t : c.typed)
+            child<TextEdit>(t.first)->setText(t.second);
+        save();
+        QStringList s = sent(*c.frame ? 1 : 0);
+        if (*c.frame) {
+            ASSERT_EQ(s.size(), 1);
+            EXPECT_EQ(s[0].toStdString(), c.frame);
+            EXPECT_EQ(sounds203(), 0);
+        } else {
+            EXPECT_TRUE(s.isEmpty()) << s.join("|").toStdString();
+            EXPECT_TRUE(popupWith(c.popup)) << popups().join("|").toStdString();
+            EXPECT_EQ(sounds203(), 1);
+        }
+    }
     TCP_Window *tcp() { return qobject_cast<TCP_Window *>(mw->getWindow("tcpIpWindow")); }
 
     tt::Board board;
     FakeMain peer;
     MainWindow *mw = nullptr;
     QByteArray base;
-};
-
-struct SaveCase {
-    const char *name;
-    std::vector<std::pair<int, int>> bytes;             // snapshot changes
-    std::vector<std::pair<const char *, QString>> typed; // field texts
-    const char *frame;                                   // empty: refused
-    const char *popup;                                   // what the save shows
 };
 
 // Tails of 1986: port, four zero bytes, the server address.
@@ -162,26 +180,16 @@ TEST_F(TcpIp, TcpIpSaveSendsTheOfferedAddressesOrRefusesThem) {
     };
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(open("tcpIpWindow", c.bytes));
-        for (auto &t : c.typed)
-            child<TextEdit>(t.first)->setText(t.second);
-        save();
-        QStringList s = sent(*c.frame ? 1 : 0);
-        EXPECT_TRUE(popupWith(c.popup)) << popups().join("|").toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveCase("tcpIpWindow", c));
+        EXPECT_EQ(tcp()->isWaiting(), *c.frame != 0);
         if (*c.frame) {
-            ASSERT_EQ(s.size(), 1);
-            EXPECT_EQ(s[0].toStdString(), c.frame);
-            EXPECT_EQ(sounds203(), 0);
-            EXPECT_TRUE(tcp()->isWaiting());
+            EXPECT_TRUE(popupWith(c.popup)) << popups().join("|").toStdString();
             uint8_t m[380];
             mw->GetGuiMenu(m);
-            EXPECT_EQ(m[228], (uint8_t)s[0].mid(36, 2).toUInt(nullptr, 16)) << "the shell holds the saved copy";
+            EXPECT_EQ(QByteArray((const char *)m + 228, 12).toHex(' ').toUpper().toStdString(),
+                      std::string(c.frame).substr(36, 35)) << "the shell holds the saved copy";
             peer.send(frame(2986, 0, 0));
             EXPECT_TRUE(popupWith("ListItem_NetworkConfigurationComplete"));
-        } else {
-            EXPECT_TRUE(s.isEmpty()) << s.join("|").toStdString();
-            EXPECT_EQ(sounds203(), 1);
-            EXPECT_FALSE(tcp()->isWaiting());
         }
     }
     // The refused address of the last case is gone on the next show.
@@ -294,19 +302,9 @@ TEST_F(TcpIp, DdnsSaveSendsItsSectionOrRefusesIt) {
     };
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(open("ddnsWindow", c.bytes));
-        for (auto &t : c.typed)
-            child<TextEdit>(t.first)->setText(t.second);
-        save();
-        QStringList s = sent(*c.frame ? 1 : 0);
+        ASSERT_NO_FATAL_FAILURE(saveCase("ddnsWindow", c));
         if (*c.frame) {
-            ASSERT_EQ(s.size(), 1);
-            EXPECT_EQ(s[0].toStdString(), c.frame);
             EXPECT_TRUE(popups().isEmpty()) << "no wait";
-        } else {
-            EXPECT_TRUE(s.isEmpty()) << s.join("|").toStdString();
-            EXPECT_TRUE(popupWith(c.popup)) << popups().join("|").toStdString();
-            EXPECT_EQ(sounds203(), 1);
         }
     }
     // The answers.

@@ -13,7 +13,6 @@
 #include "textedit.h"
 #include "togglebutton.h"
 #include "topdepth_3depth.h"
-#include "topmenu.h"
 
 using namespace SettingsKit;
 using namespace SettingsPayload::Menu;
@@ -23,14 +22,8 @@ static const char *const kRowKeys[6] = {"Button_DDNSServer", "Button_DDNSServerI
 static const int kContractMax = 7;
 
 ddns_window::ddns_window(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
     memset(menu, 0, sizeof menu);
-    TopMenu *top = topMenu(this);
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
-    bar = saveBar(this, SLOT(saveButtonTouch()));
-    QVBoxLayout *layout;
-    scrollList(this, &layout);
+    QVBoxLayout *layout = TCP_Window::networkFrame(this, &bar);
 
     use = control<ToggleButton>("use", 212, 60);
     server = control<TextEdit>("server", 212, 56);

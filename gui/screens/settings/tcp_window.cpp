@@ -29,6 +29,17 @@ static TextEdit *ipField(const char *name) {
     return f;
 }
 
+QVBoxLayout *TCP_Window::networkFrame(WindowForm *screen, TopDepth_3depth **bar) {
+    screen->setGeometry(0, 0, 480, 800);
+    TopMenu *top = topMenu(screen);
+    connect(top, SIGNAL(leftButtonTouch()), screen, SLOT(prevButtonTouch()));
+    connect(top, SIGNAL(rightButtonTouch()), screen, SLOT(homeButtonTouch()));
+    *bar = saveBar(screen, SLOT(saveButtonTouch()));
+    QVBoxLayout *layout;
+    scrollList(screen, &layout);
+    return layout;
+}
+
 TextEdit *TCP_Window::macField(int width) {
     TextEdit *f = control<TextEdit>("mac", width, 56);
     f->setDisabled(true);
@@ -51,14 +62,8 @@ static MenuButtonDepth3 *hiddenRow(QWidget *screen, const char *name, QWidget *c
 }
 
 TCP_Window::TCP_Window(QWidget *parent, QString title) : WindowForm(parent, title) {
-    setGeometry(0, 0, 480, 800);
     memset(menu, 0, sizeof menu);
-    TopMenu *top = topMenu(this);
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
-    bar = saveBar(this, SLOT(saveButtonTouch()));
-    QVBoxLayout *layout;
-    scrollList(this, &layout);
+    QVBoxLayout *layout = TCP_Window::networkFrame(this, &bar);
 
     mode = control<ToggleButton>("ipMode", 212, 60);
     address = ipField("address");

@@ -17,6 +17,7 @@ class ComboBox;
 class DialogForm;
 class MenuButtonDepth3;
 class PlusMinusButton;
+class QVBoxLayout;
 class TextEdit;
 class ToggleButton;
 class TopDepth_3depth;
@@ -37,6 +38,9 @@ class TCP_Window : public WindowForm {
     // The message of a network settings screen: kinds 0 done, 1 failed,
     // 2-11 refused input (sound 203 for 1-11); 5 s, a new popup each.
     static DialogForm *networkPopup(QWidget *screen, int kind);
+    // The bars and the list of both network screens, wired to the screen's
+    // prevButtonTouch, homeButtonTouch and saveButtonTouch; the list's rows.
+    static QVBoxLayout *networkFrame(WindowForm *screen, TopDepth_3depth **bar);
     // The read-only MAC field of both network screens.
     static TextEdit *macField(int width);
 
