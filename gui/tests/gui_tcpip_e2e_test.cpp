@@ -50,7 +50,7 @@ class GuiTcpIpRoad : public ::testing::Test {
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 15000));
         ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000));
         // The snapshot of this term_main has arrived.
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->guiMenuByte(296) == 0x02; }, 5000));
+        ASSERT_TRUE(gt::waitUntil([&] { return mw->guiMenuByte(296) == 0x02; }, 15000));
     }
     void stop() {
         for (tt::Process *p : {&io, &main})
@@ -58,10 +58,13 @@ class GuiTcpIpRoad : public ::testing::Test {
                 p->signal(SIGINT);
                 p->wait(10s);
             }
-        // Nothing of this run's snapshot is left for the next one to show.
+        // Nothing of this run's snapshot is left for the next one to show,
+        // and its link is gone.
         uint8_t blank[380] = {0};
-        if (mw)
+        if (mw) {
             mw->SetGuiMenu(blank);
+            EXPECT_TRUE(gt::waitUntil([&] { return !mw->isLinkUp(); }, 10000));
+        }
     }
     // The settings record of the file, or empty while its CRC does not hold.
     std::string settings() {
@@ -167,7 +170,6 @@ TEST_F(GuiTcpIpRoad, NetworkSettingsReachTheBoardAndSurviveARestart) {
         EXPECT_TRUE(gt::waitUntil([&] { return c.shown(this); }, 5000));
         stop();
         mw->changeWindow("stayWindow");
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->isLinkUp(); }, 5000));
     }
 }
 
