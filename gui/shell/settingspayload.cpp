@@ -1,5 +1,7 @@
 #include "settingspayload.h"
 
+#include <string.h>
+
 #include <QStringList>
 
 namespace SettingsPayload {
@@ -54,6 +56,32 @@ QByteArray network(const uint8_t *menu) {
 QByteArray ddns(const uint8_t *menu) {
     return span(menu, DDNS_SERVER, 4) + span(menu, DDNS_TEXT, 12) + span(menu, DDNS_PORT, 2) + span(menu, DDNS_USE, 1) +
            span(menu, DDNS_PEER, 1);
+}
+
+int ipv4Bytes(const QString &text, uint8_t out[4]) {
+    if (text.size() < 7)
+        return 0;
+    QStringList parts = text.split('.');
+    uint8_t octets[4];
+    for (int i = 0; i < 4; i++) {
+        // A missing or empty group reads 0, as the masked field leaves it.
+        QString part = parts.value(i);
+        bool ok = true;
+        uint v = part.isEmpty() ? 0 : part.toUInt(&ok);
+        if (!ok || v > 255)
+            return -1;
+        octets[i] = (uint8_t)v;
+    }
+    memcpy(out, octets, 4);
+    return 1;
+}
+
+QString ipv4Text(const uint8_t *o) {
+    return QString("%1.%2.%3.%4").arg(o[0]).arg(o[1]).arg(o[2]).arg(o[3]);
+}
+
+QString macText(const uint8_t *m) {
+    return QString::asprintf("%02X.%02X.%02X.%02X.%02X.%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
 }
 
 Window windowAt(const uint8_t *menu, int offset) {

@@ -56,6 +56,8 @@ constexpr int DDNS_TEXT = 264;
 constexpr int DDNS_USE = 276;
 constexpr int DDNS_PEER = 277;
 constexpr int DDNS_PORT = 278;
+constexpr int DDNS_TEXT_SIZE = 12;
+constexpr int MAC = 296;          // eth0, six bytes, read only
 constexpr int PASSWORD = 311;
 constexpr int PASSWORD_SIZE = 11;
 // term_main keeps the eleventh byte as the terminator.
@@ -71,6 +73,15 @@ QByteArray meal(const uint8_t *menu);        // 1983, cafeteria layout
 QByteArray windows(const uint8_t *menu);     // 1984
 QByteArray network(const uint8_t *menu);     // 1986
 QByteArray ddns(const uint8_t *menu);        // 1987
+
+// An address field's text ("10.1.2.3", groups may be empty and read 0) into
+// four octets: 1 written, 0 shorter than 7 characters, -1 a group above 255
+// (nothing written for 0 and -1).
+int ipv4Bytes(const QString &text, uint8_t out[4]);
+// Four octets, first octet first, as "a.b.c.d".
+QString ipv4Text(const uint8_t *octets);
+// Six bytes as "AA.BB.CC.DD.EE.FF".
+QString macText(const uint8_t *mac);
 
 // A time window: start hour, start minute, end hour, end minute.
 struct Window {
