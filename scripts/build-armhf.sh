@@ -49,8 +49,22 @@ run_armhf() {
     q=$1; shift
     b=/proc/sys/fs/binfmt_misc
     if ! mount -t binfmt_misc binfmt_misc "$b" 2>/dev/null; then
-      echo "build-armhf: this kernel ($(uname -r)) has no binfmt_misc per user namespace (Linux 6.7 or later)," >&2
-      echo "build-armhf: so programs that start armhf programs cannot run; nothing was changed" >&2
+      echo "build-armhf: this kernel ($(uname -r)) has no binfmt_misc per user namespace (Linux 6.7 or later)" >&2
+      # An entry for ARM programs that the host already has serves as well; it is
+      # only read. The magic is the one registered below.
+      for e in "$b"/*; do
+        [ -f "$e" ] && [ "$(sed -n 1p "$e" 2>/dev/null)" = enabled ] || continue
+        if grep -qx "magic 7f454c4601010100000000000000000002002800" "$e"; then
+          echo "build-armhf: using the host'"'"'s own entry for ARM programs, ${e##*/}" >&2
+          exec "$@"
+        fi
+      done
+      echo "build-armhf: and the host has no binfmt_misc entry for 32-bit ARM programs either." >&2
+      echo "build-armhf: Starting each test under qemu-arm-static is not enough: the tests, the launcher" >&2
+      echo "build-armhf: and host tools (setpriv) start the armhf daemons themselves, which the kernel" >&2
+      echo "build-armhf: runs only through binfmt_misc. Use Linux 6.7 or later, or register the emulator" >&2
+      echo "build-armhf: host-wide (as root: apt-get install qemu-user-static binfmt-support; this changes" >&2
+      echo "build-armhf: the host'"'"'s binfmt settings, which this script never does). Nothing was changed." >&2
       exit 3
     fi
     # ELF, 32-bit, little endian, ARM (40); F: the emulator is opened now.
