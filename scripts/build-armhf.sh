@@ -152,7 +152,7 @@ if command -v ccache >/dev/null 2>&1; then
   launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 fi
 # -O2 as on the board, without sanitizers (the native tests have them) and without
-# debug information, which would make the build from scratch a third longer.
+# debug information, which only slows a build from scratch.
 # shellcheck disable=SC2086
 cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/armhf.cmake" -DTERM_SANITIZE=OFF \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
