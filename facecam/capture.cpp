@@ -458,6 +458,9 @@ void *captureLoop(void *arg) {
             }
             fc_set(&sCommon::camOpModeStatus, mode);
         }
+        // The detection and recognition threads may still be reading a frame.
+        while (!g_frameReadersDone)
+            fc_sleepMs(5);
     }
     if (ctxIR) {
         stopMxcVideoCapture(ctxIR);
