@@ -462,6 +462,9 @@ void *captureLoop(void *arg) {
             }
             fc_set(&sCommon::camOpModeStatus, mode);
         }
+        // The detection and recognition threads may still be reading a frame.
+        while (!g_frameReadersDone)
+            fc_sleepMs(5);
     }
     {
         // No thread may still be copying the preview when its map goes.

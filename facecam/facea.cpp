@@ -20,6 +20,7 @@
 
 FACEA facea;
 sem_t g_semDetectionLoop;
+std::atomic<bool> g_frameReadersDone{false};
 
 namespace {
 pthread_t g_threads[5];  // capture, detection, recognition, thumbnail, face command
@@ -108,6 +109,7 @@ int facea_Start(void) {
     if (sem_init(&g_semDetectionLoop, 0, 0) != 0)
         FC_LOG("mutex init error");
     facea.running = &g_running;
+    g_frameReadersDone = false;
     facea.threshold = 0;
     facea.spare = 0;
     if (face_initSharedMemory(&facea) != 0) {
@@ -144,12 +146,16 @@ void cleanupThread(pthread_t *handle) {
 }
 
 void facea_Stop(void) {
-    // A detection thread waiting for a frame is woken so it sees the stop.
-    for (int i = 0; i < 5; i++) {
+    // The readers of the frames first (a detection thread waiting for a frame
+    // is woken so it sees the stop), then the capture thread, which frees the
+    // frame buffers they read.
+    for (int i = 1; i < 5; i++) {
         if (i == 1 && g_threads[1])
             sem_post(&g_semDetectionLoop);
         cleanupThread(&g_threads[i]);
     }
+    g_frameReadersDone = true;
+    cleanupThread(&g_threads[0]);
     // Destroyed only now that nothing waits on it any more.
     sem_destroy(&g_semDetectionLoop);
     printf("------------------------------------- facea_Stop \n");

@@ -46,6 +46,9 @@ extern std::atomic<int32_t> g_Color_View;
 extern std::atomic<int32_t> usingRecognize;
 extern std::atomic<int32_t> usingInitAlgo;
 extern sem_t g_semDetectionLoop;
+// Set by facea_Stop once every thread that reads the camera frames has ended;
+// the capture thread releases the frame buffers only then.
+extern std::atomic<bool> g_frameReadersDone;
 
 // The common area and the face block; null without a shared segment.
 sCommon *fc_common(void);

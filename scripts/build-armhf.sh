@@ -49,8 +49,22 @@ run_armhf() {
     q=$1; shift
     b=/proc/sys/fs/binfmt_misc
     if ! mount -t binfmt_misc binfmt_misc "$b" 2>/dev/null; then
-      echo "build-armhf: this kernel ($(uname -r)) has no binfmt_misc per user namespace (Linux 6.7 or later)," >&2
-      echo "build-armhf: so programs that start armhf programs cannot run; nothing was changed" >&2
+      echo "build-armhf: this kernel ($(uname -r)) has no binfmt_misc per user namespace (Linux 6.7 or later)" >&2
+      # An entry for ARM programs that the host already has serves as well; it is
+      # only read. The magic is the one registered below.
+      for e in "$b"/*; do
+        [ -f "$e" ] && [ "$(sed -n 1p "$e" 2>/dev/null)" = enabled ] || continue
+        if grep -qx "magic 7f454c4601010100000000000000000002002800" "$e"; then
+          echo "build-armhf: using the host'"'"'s own entry for ARM programs, ${e##*/}" >&2
+          exec "$@"
+        fi
+      done
+      echo "build-armhf: and the host has no binfmt_misc entry for 32-bit ARM programs either." >&2
+      echo "build-armhf: Starting each test under qemu-arm-static is not enough: the tests, the launcher" >&2
+      echo "build-armhf: and host tools (setpriv) start the armhf daemons themselves, which the kernel" >&2
+      echo "build-armhf: runs only through binfmt_misc. Use Linux 6.7 or later, or register the emulator" >&2
+      echo "build-armhf: host-wide (as root: apt-get install qemu-user-static binfmt-support; this changes" >&2
+      echo "build-armhf: the host'"'"'s binfmt settings, which this script never does). Nothing was changed." >&2
       exit 3
     fi
     # ELF, 32-bit, little endian, ARM (40); F: the emulator is opened now.
@@ -137,8 +151,11 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
   launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 fi
+# -O2 as on the board, without sanitizers (the native tests have them) and without
+# debug information, which only slows a build from scratch.
 # shellcheck disable=SC2086
 cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/armhf.cmake" -DTERM_SANITIZE=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   $launcher >/dev/null
 # The test lists are read from the armhf test programs as they are linked.
 run_armhf cmake --build "$dir"

@@ -148,6 +148,11 @@ bool Process::start(const std::string &name, const std::vector<std::string> &arg
     if (fd < 0)
         return false;
     log_ = buf.data();
+    // The daemons tell their parent they are ready with SIGUSR1. Only the
+    // kernel's rule for a namespace's pid 1 (which the sandbox makes of a test)
+    // would otherwise keep that signal from ending the test: under an emulator
+    // that catches every signal, or outside a sandbox, it would not.
+    catchUsr1();
     std::vector<std::string> all = {exe};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char *> argv;

@@ -2,6 +2,8 @@
 // starts for each ini file, what it stops, and what it leaves alone.
 #include <errno.h>
 #include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -212,7 +214,15 @@ TEST_F(JpegStream, BadArgumentsAndAMissingStreamer) {
     unlink(board.path("/ktr1/vpu_streamer").c_str());
     ini("cam both\n");
     ASSERT_TRUE(js.start("jpeg_stream"));
-    ASSERT_TRUE(js.waitOutput("cannot start /ktr1/vpu_streamer", 10s)) << js.output();
+    // qemu-user runs posix_spawn's vfork as a fork, so the exec failure never
+    // reaches the caller there: the child just ends with 127.
+    if (const char *emu = getenv("TERM_EMULATOR")) {
+        printf("the start failure message is not checked under %s, whose posix_spawn cannot report it\n",
+               emu);
+        ASSERT_TRUE(js.waitOutput("system call : /ktr1/vpu_streamer", 10s)) << js.output();
+    } else {
+        ASSERT_TRUE(js.waitOutput("cannot start /ktr1/vpu_streamer", 10s)) << js.output();
+    }
     EXPECT_EQ(stop(), 0);
     EXPECT_TRUE(starts().empty());
 }
