@@ -514,9 +514,10 @@ TEST_F(GuiKit, ScrollEndAsksForTheNextPageOncePerListHeight) {
     };
     addRows(10);
     form->setMenuLayout(rows);
-    gt::pump(50);
-    QSignalSpy next(form, SIGNAL(callNextPage()));
     QScrollBar *bar = form->verticalScrollBar();
+    // Laid out: ten rows of 100 px under a 600 px view.
+    ASSERT_TRUE(gt::waitUntil([&] { return bar->maximum() >= 400; }, 3000)) << bar->maximum();
+    QSignalSpy next(form, SIGNAL(callNextPage()));
     // The scroller's own scroll events, as a finger's drag sends them.
     auto scrollTo = [&](int y) {
         for (auto state : {QScrollEvent::ScrollUpdated, QScrollEvent::ScrollFinished}) {
@@ -531,8 +532,9 @@ TEST_F(GuiKit, ScrollEndAsksForTheNextPageOncePerListHeight) {
     scrollTo(0);
     scrollTo(bar->maximum());
     EXPECT_EQ(next.count(), 1) << "the same list's end again";
+    const int shorter = bar->maximum();
     addRows(3);
-    gt::pump(50);
+    ASSERT_TRUE(gt::waitUntil([&] { return bar->maximum() >= shorter + 300; }, 3000)) << bar->maximum();
     scrollTo(bar->maximum());
     EXPECT_EQ(next.count(), 2) << "rows were added";
 
@@ -546,7 +548,7 @@ TEST_F(GuiKit, ScrollEndAsksForTheNextPageOncePerListHeight) {
         otherRows->addWidget(l);
     }
     other->setMenuLayout(otherRows);
-    gt::pump(50);
+    ASSERT_TRUE(gt::waitUntil([&] { return other->verticalScrollBar()->maximum() >= 700; }, 3000));
     QSignalSpy otherNext(other, SIGNAL(callNextPage()));
     for (auto state : {QScrollEvent::ScrollUpdated, QScrollEvent::ScrollFinished}) {
         QScrollEvent e(QPointF(0, other->verticalScrollBar()->maximum()), QPointF(0, 0), state);
@@ -693,7 +695,7 @@ TEST_F(GuiKit, ADragToTheEndAsksForTheNextPage) {
         rows->addWidget(r);
     }
     form->setMenuLayout(rows);
-    gt::pump(50);
+    ASSERT_TRUE(gt::waitUntil([&] { return form->verticalScrollBar()->maximum() > 0; }, 3000)) << "laid out";
     QSignalSpy next(form, SIGNAL(callNextPage()));
     QWidget *viewport = form->scrollArea()->viewport();
     auto at = [&](QPoint p) { return viewport->childAt(p) ? viewport->childAt(p) : viewport; };
