@@ -10,6 +10,7 @@
 #include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -54,6 +55,7 @@ class GuiKit : public ::testing::Test {
     }
     void TearDown() override { delete mw; }
     int clicks() {
+        EXPECT_TRUE(peer.sync(mw));
         int n = 0;
         for (const gt::Frame &f : peer.frames())
             n += f.cmd == 5000;
@@ -111,22 +113,28 @@ TEST_F(GuiKit, WidgetButtonTapsDragsAndItsOwnDisabledFlag) {
         b->setPlaySound(c.sound);
         EXPECT_TRUE(b->isEnabled()) << "the flag is the button's own";
         QSignalSpy press(b, SIGNAL(press())), release(b, SIGNAL(release())), selected(b, SIGNAL(selected()));
+        QElapsedTimer t;
+        qint64 selectedAt = -1, referenceAt = -1;
+        auto stamp = QObject::connect(b, &WidgetButton::selected, b, [&] { selectedAt = t.elapsed(); });
         peer.clear();
         tap(b, c.from, c.to);
-        QElapsedTimer t;
         t.start();
+        // A plain 150 ms timer from the same moment: a slower board makes both late alike.
+        QTimer::singleShot(150, b, [&] { referenceAt = t.elapsed(); });
         EXPECT_EQ(press.count(), c.disabled ? 0 : 1);
         EXPECT_EQ(release.count(), c.disabled ? 0 : 1);
         EXPECT_EQ(selected.count(), 0);
         if (c.tap) {
-            ASSERT_TRUE(gt::waitUntil([&] { return selected.count() == 1; }, 1000));
-            EXPECT_NEAR((double)t.elapsed(), 150.0, 30.0);
+            ASSERT_TRUE(gt::waitUntil([&] { return selected.count() == 1 && referenceAt >= 0; }, 1000));
+            EXPECT_GE(selectedAt, 120);
+            EXPECT_NEAR((double)selectedAt, (double)referenceAt, 30.0);
         } else {
             gt::pump(300);
             EXPECT_EQ(selected.count(), 0);
         }
         gt::pump(50);
         EXPECT_EQ(clicks(), c.tap && c.sound ? 1 : 0);
+        QObject::disconnect(stamp);
         delete b;
     }
 }
