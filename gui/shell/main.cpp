@@ -49,10 +49,15 @@ int main(int argc, char *argv[]) {
     g_api.sleep(1);
     QApplication app(argc, argv);
     int code;
+    // Caught before the screens are built: a signal while they are (long on a
+    // busy board) waits in the pair and ends the program cleanly once its
+    // loop runs, instead of killing it halfway.
+    const bool paired = socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0;
+    catchUnixSignals({SIGQUIT, SIGINT, SIGTERM, SIGHUP});
     {
         MainWindow w;
         w.show();
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        if (paired) {
             QSocketNotifier *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
             QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
                 unsigned char b = 0;
@@ -63,7 +68,6 @@ int main(int argc, char *argv[]) {
                 }
             });
         }
-        catchUnixSignals({SIGQUIT, SIGINT, SIGTERM, SIGHUP});
         code = app.exec();
     }
     return code;

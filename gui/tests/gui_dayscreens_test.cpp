@@ -72,6 +72,7 @@ class DayScreens : public ::testing::Test {
     QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     void deliver(const QByteArray &f, int ms = 150) {
         peer.send(f);
+        EXPECT_TRUE(peer.sync(mw));
         gt::pump(ms);
     }
     void sendMenu() { deliver(frame(2908, 0, 0, menu)); }
@@ -80,12 +81,16 @@ class DayScreens : public ::testing::Test {
         sendMenu();
     }
     std::vector<Cmd> sent() {
+        EXPECT_TRUE(peer.sync(mw));
         std::vector<Cmd> out;
         for (const gt::Frame &f : peer.answers())
             out.push_back({f.cmd, f.p1, f.p2});
         return out;
     }
-    std::vector<gt::Frame> sentFrames() { return peer.answers(); }
+    std::vector<gt::Frame> sentFrames() {
+        EXPECT_TRUE(peer.sync(mw));
+        return peer.answers();
+    }
     bool sentContains(const std::vector<Cmd> &seq) {
         std::vector<Cmd> s = sent();
         return std::search(s.begin(), s.end(), seq.begin(), seq.end()) != s.end();
@@ -96,14 +101,14 @@ class DayScreens : public ::testing::Test {
             ASSERT_EQ(mw->changeWindow(title), 0) << title;
         }
         gt::pump(50);
+        EXPECT_TRUE(peer.sync(mw));
     }
     bool tap(QWidget *w) {
         if (!w)
             return false;
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(300);
-        return true;
+        EXPECT_TRUE(gt::tap(w));
+        gt::pump(150);
+        return peer.sync(mw);
     }
     template <class T = QWidget> T *child(const char *screenTitle, const char *name) {
         return mw->getWindow(screenTitle)->findChild<T *>(name);
@@ -121,6 +126,7 @@ class DayScreens : public ::testing::Test {
     }
     QString script(const char *key) { return QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText(); }
     int soundsOf(int n) {
+        EXPECT_TRUE(peer.sync(mw));
         int c = 0;
         for (const gt::Frame &f : peer.frames())
             if (f.cmd == 1908 && f.payload == u16(n))
@@ -413,12 +419,17 @@ TEST_F(DayScreens, AttendanceKeyConfirmsAndReturnsAfterTwoSeconds) {
     ASSERT_EQ(active(), "recognizeWindow");
     EXPECT_TRUE(child("recognizeWindow", "inout_button_layout")->isVisible());
     peer.clear();
-    tap(child("recognizeWindow", "outButton"));
+    // The two seconds run from the key's report, which starts them before this.
+    QElapsedTimer t;
+    LabelButton *key = child<LabelButton>("recognizeWindow", "outButton");
+    ASSERT_NE(key, nullptr);
+    auto started = QObject::connect(key, &LabelButton::selected, key, [&t] { t.start(); });
+    tap(key);
+    QObject::disconnect(started);
+    ASSERT_TRUE(t.isValid());
     EXPECT_TRUE(sentContains({{2020, 17, 0}}));
     EXPECT_TRUE(child("recognizeWindow", "completedTnALayout")->isVisible());
     EXPECT_TRUE(labelText("recognizeWindow", "completedTnaText").contains("03/05"));
-    QElapsedTimer t;
-    t.start();
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "liveWindow"; }, 3000));
     gt::pump(100);
     EXPECT_GT(t.elapsed(), 1500);
@@ -501,13 +512,15 @@ TEST_F(DayScreens, MealWithoutRepeatsPaysOneAndOutsideAPeriodShowsTheStatus) {
 }
 
 TEST_F(DayScreens, UntouchedResultReturnsAfterThreeSecondsAndAdminsGetTheMenu) {
-    deliver(frame(3010, 0, 1, infoRecord(1, "1001", "Kim")));
+    peer.send(frame(3010, 0, 1, infoRecord(1, "1001", "Kim")));
+    ASSERT_TRUE(peer.sync(mw));
+    // The screen's time runs from before here.
+    QElapsedTimer t;
+    t.start();
     ASSERT_EQ(active(), "recognizeWindow");
     QWidget *menuButton = child("recognizeWindow", "top")->findChild<QWidget *>("leftButton");
     ASSERT_NE(menuButton, nullptr);
     EXPECT_FALSE(menuButton->isVisible());
-    QElapsedTimer t;
-    t.start();
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "liveWindow"; }, 4500));
     EXPECT_GT(t.elapsed(), 2500);
     deliver(frame(3010, 0, 1, infoRecord(2, "9", "Admin")));

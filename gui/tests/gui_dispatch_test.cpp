@@ -48,6 +48,7 @@ class GuiDispatch : public ::testing::Test {
         mw = new MainWindow;
         mw->show();
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
+        ASSERT_TRUE(peer.sync(mw));
         peer.clear();
     }
     void TearDown() override {
@@ -58,7 +59,9 @@ class GuiDispatch : public ::testing::Test {
     // Sends a frame and lets the program handle it.
     void deliver(const QByteArray &f, int ms = 200) {
         peer.send(f);
+        EXPECT_TRUE(peer.sync(mw));
         gt::pump(ms);
+        EXPECT_TRUE(peer.sync(mw));
     }
 
     tt::Board board;
@@ -133,6 +136,7 @@ TEST_F(GuiDispatch, FramesThatAnswerOnTheLink) {
         SCOPED_TRACE(c.name);
         mw->changeWindow(c.screen);
         gt::pump(100);  // the screens' own show and hide frames
+        ASSERT_TRUE(peer.sync(mw));
         peer.clear();
         deliver(c.in, 300);
         EXPECT_EQ(peer.cmds(), c.out);
@@ -189,6 +193,7 @@ TEST_F(GuiDispatch, QuestionsActWhenConfirmed) {
         peer.clear();
         QTest::mouseClick(c.confirm ? q->confirmButton : q->cancelButton, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
         gt::pump(800);
+        ASSERT_TRUE(peer.sync(mw));
         std::vector<gt::Frame> out = notSleep(peer.answers());
         if (c.cmd == 0) {
             EXPECT_TRUE(out.empty()) << out.size() << " first " << (out.empty() ? 0 : out[0].cmd);
@@ -326,6 +331,7 @@ TEST_F(GuiDispatch, CardStepSendsOnByTheAuthenticationMethod) {
         mw->changeWindow("stayWindow");
         ASSERT_EQ(mw->changeWindow("userEnroll_cardTagWindow"), 0);
         gt::pump(100);
+        ASSERT_TRUE(peer.sync(mw));
         peer.clear();
         deliver(c.in, 300);
         std::vector<gt::Frame> out = peer.answers();

@@ -82,6 +82,7 @@ class EnrolSteps : public ::testing::Test {
     QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     void deliver(const QByteArray &f, int ms = 150) {
         peer.send(f);
+        EXPECT_TRUE(peer.sync(mw));
         gt::pump(ms);
     }
     void sendMenu() { deliver(frame(2908, 0, 0, menu)); }
@@ -103,6 +104,7 @@ class EnrolSteps : public ::testing::Test {
         return QByteArray((const char *)user, 486);
     }
     std::vector<Cmd> sent() {
+        EXPECT_TRUE(peer.sync(mw));
         std::vector<Cmd> out;
         for (const gt::Frame &f : peer.answers())
             out.push_back({f.cmd, f.p1, f.p2});
@@ -117,6 +119,7 @@ class EnrolSteps : public ::testing::Test {
         return out;
     }
     std::vector<gt::Frame> framesOf(uint16_t cmd) {
+        EXPECT_TRUE(peer.sync(mw));
         std::vector<gt::Frame> out;
         for (const gt::Frame &f : peer.answers())
             if (f.cmd == cmd)
@@ -128,6 +131,7 @@ class EnrolSteps : public ::testing::Test {
         return std::search(s.begin(), s.end(), seq.begin(), seq.end()) != s.end();
     }
     int soundsOf(int n) {
+        EXPECT_TRUE(peer.sync(mw));
         int c = 0;
         for (const gt::Frame &f : peer.frames())
             if (f.cmd == 1908 && f.payload == u16(n))
@@ -146,17 +150,16 @@ class EnrolSteps : public ::testing::Test {
             ASSERT_EQ(mw->changeWindow(title), 0) << title;
         }
         gt::pump(50);
+        EXPECT_TRUE(peer.sync(mw));
     }
     bool tap(QWidget *w, int settle = 300) {
         if (!w)
             return false;
         // Held a moment, as a finger is: the scrolling lists pass a press on
         // only after 100 ms without a drag.
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(150);
-        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(settle);
-        return true;
+        gt::tap(w, QPoint(5, 5), 3000, 150);
+        gt::pump(std::max(settle - 150, 50));
+        return peer.sync(mw);
     }
     // A tap on a row of a scrolling list; the list's scroller keeps synthetic
     // presses to itself offscreen, so the row's tap signal stands in.
@@ -164,7 +167,7 @@ class EnrolSteps : public ::testing::Test {
         if (!w || !QMetaObject::invokeMethod(w, "selected"))
             return false;
         gt::pump(100);
-        return true;
+        return peer.sync(mw);
     }
     WidgetButton *backArrow(const char *title) {
         return child<TopMenu>(title, "top")->findChild<WidgetButton *>("leftButton");

@@ -65,13 +65,16 @@ class FakeFaceServer {
         return n == 0 || fc_recvAll(cfd, out.data(), n, ms) == 0;
     }
     // One new-framing frame: kind, u32 length, payload.
-    bool readFrame(uint8_t &kind, Bytes &payload) {
+    bool readFrame(uint8_t &kind, Bytes &payload, int ms = 5000) {
         Bytes head;
-        if (!read(head, 5))
+        if (!read(head, 5, ms))
             return false;
         kind = head[0];
-        return read(payload, fc_u32(&head[1]));
+        return read(payload, fc_u32(&head[1]), ms);
     }
+    // The client's public key comes after it has made its key pair, at first
+    // use: seconds on a slow CPU.
+    bool readKeyFrame(uint8_t &kind, Bytes &pem) { return readFrame(kind, pem, 60000); }
     void send(const Bytes &b) { fc_send(cfd, b.data(), b.size()); }
     void sendFrame(uint8_t kind, const Bytes &payload, uint32_t announced = 0xFFFFFFFF) {
         Bytes f(5);
@@ -372,7 +375,7 @@ struct KeyServer {
         uint8_t kind = 0;
         Bytes pem;
         ASSERT_TRUE(srv.accept());
-        ASSERT_TRUE(srv.readFrame(kind, pem));
+        ASSERT_TRUE(srv.readKeyFrame(kind, pem));
         EXPECT_EQ(kind, 3);
         clientPem.assign(pem.begin(), pem.end());
         srv.sendFrame(3, reply(clientPem));
@@ -396,8 +399,9 @@ TEST_F(FaceClient, EncryptedLinkRoundTripsAndDropsForgedFrames) {
     });
     Kd_Client c("127.0.0.1", srv.port, 1);
     c.Kd_SetReceiveFunc(recordFunc);
-    ASSERT_EQ(c.Kd_Connect(), 0);
+    const int connected = c.Kd_Connect();
     server.join();
+    ASSERT_EQ(connected, 0);
     EXPECT_EQ(ks.clientPem.size(), (size_t)FC_PUBLIC_PEM_SIZE);
     EXPECT_EQ(ks.clientPem.rfind("-----BEGIN PUBLIC KEY-----\n", 0), 0u);
     struct stat st;
@@ -466,7 +470,7 @@ TEST_F(FaceClient, KeyReplyOutOfBoundsFailsTheConnect) {
         std::thread server([&] {
             uint8_t kind;
             Bytes pem;
-            if (srv.accept() && srv.readFrame(kind, pem))
+            if (srv.accept() && srv.readKeyFrame(kind, pem))
                 srv.sendFrame(k.kind, k.payload);
         });
         Kd_Client c("127.0.0.1", srv.port, 1);

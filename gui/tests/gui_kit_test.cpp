@@ -10,6 +10,7 @@
 #include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -54,6 +55,7 @@ class GuiKit : public ::testing::Test {
     }
     void TearDown() override { delete mw; }
     int clicks() {
+        EXPECT_TRUE(peer.sync(mw));
         int n = 0;
         for (const gt::Frame &f : peer.frames())
             n += f.cmd == 5000;
@@ -111,22 +113,28 @@ TEST_F(GuiKit, WidgetButtonTapsDragsAndItsOwnDisabledFlag) {
         b->setPlaySound(c.sound);
         EXPECT_TRUE(b->isEnabled()) << "the flag is the button's own";
         QSignalSpy press(b, SIGNAL(press())), release(b, SIGNAL(release())), selected(b, SIGNAL(selected()));
+        QElapsedTimer t;
+        qint64 selectedAt = -1, referenceAt = -1;
+        auto stamp = QObject::connect(b, &WidgetButton::selected, b, [&] { selectedAt = t.elapsed(); });
         peer.clear();
         tap(b, c.from, c.to);
-        QElapsedTimer t;
         t.start();
+        // A plain 150 ms timer from the same moment: a slower board makes both late alike.
+        QTimer::singleShot(150, b, [&] { referenceAt = t.elapsed(); });
         EXPECT_EQ(press.count(), c.disabled ? 0 : 1);
         EXPECT_EQ(release.count(), c.disabled ? 0 : 1);
         EXPECT_EQ(selected.count(), 0);
         if (c.tap) {
-            ASSERT_TRUE(gt::waitUntil([&] { return selected.count() == 1; }, 1000));
-            EXPECT_NEAR((double)t.elapsed(), 150.0, 30.0);
+            ASSERT_TRUE(gt::waitUntil([&] { return selected.count() == 1 && referenceAt >= 0; }, 1000));
+            EXPECT_GE(selectedAt, 120);
+            EXPECT_NEAR((double)selectedAt, (double)referenceAt, 30.0);
         } else {
             gt::pump(300);
             EXPECT_EQ(selected.count(), 0);
         }
         gt::pump(50);
         EXPECT_EQ(clicks(), c.tap && c.sound ? 1 : 0);
+        QObject::disconnect(stamp);
         delete b;
     }
 }
@@ -514,9 +522,10 @@ TEST_F(GuiKit, ScrollEndAsksForTheNextPageOncePerListHeight) {
     };
     addRows(10);
     form->setMenuLayout(rows);
-    gt::pump(50);
-    QSignalSpy next(form, SIGNAL(callNextPage()));
     QScrollBar *bar = form->verticalScrollBar();
+    // Laid out: ten rows of 100 px under a 600 px view.
+    ASSERT_TRUE(gt::waitUntil([&] { return bar->maximum() >= 400; }, 3000)) << bar->maximum();
+    QSignalSpy next(form, SIGNAL(callNextPage()));
     // The scroller's own scroll events, as a finger's drag sends them.
     auto scrollTo = [&](int y) {
         for (auto state : {QScrollEvent::ScrollUpdated, QScrollEvent::ScrollFinished}) {
@@ -531,8 +540,9 @@ TEST_F(GuiKit, ScrollEndAsksForTheNextPageOncePerListHeight) {
     scrollTo(0);
     scrollTo(bar->maximum());
     EXPECT_EQ(next.count(), 1) << "the same list's end again";
+    const int shorter = bar->maximum();
     addRows(3);
-    gt::pump(50);
+    ASSERT_TRUE(gt::waitUntil([&] { return bar->maximum() >= shorter + 300; }, 3000)) << bar->maximum();
     scrollTo(bar->maximum());
     EXPECT_EQ(next.count(), 2) << "rows were added";
 
@@ -546,7 +556,7 @@ TEST_F(GuiKit, ScrollEndAsksForTheNextPageOncePerListHeight) {
         otherRows->addWidget(l);
     }
     other->setMenuLayout(otherRows);
-    gt::pump(50);
+    ASSERT_TRUE(gt::waitUntil([&] { return other->verticalScrollBar()->maximum() >= 700; }, 3000));
     QSignalSpy otherNext(other, SIGNAL(callNextPage()));
     for (auto state : {QScrollEvent::ScrollUpdated, QScrollEvent::ScrollFinished}) {
         QScrollEvent e(QPointF(0, other->verticalScrollBar()->maximum()), QPointF(0, 0), state);
@@ -693,7 +703,7 @@ TEST_F(GuiKit, ADragToTheEndAsksForTheNextPage) {
         rows->addWidget(r);
     }
     form->setMenuLayout(rows);
-    gt::pump(50);
+    ASSERT_TRUE(gt::waitUntil([&] { return form->verticalScrollBar()->maximum() > 0; }, 3000)) << "laid out";
     QSignalSpy next(form, SIGNAL(callNextPage()));
     QWidget *viewport = form->scrollArea()->viewport();
     auto at = [&](QPoint p) { return viewport->childAt(p) ? viewport->childAt(p) : viewport; };

@@ -72,6 +72,16 @@ TEST_F(GuiProcess, StartScreenFollowsTheMarkerFile) {
     }
 }
 
+// The launcher may end the program while it still builds its screens.
+TEST_F(GuiProcess, TerminationSignalWhileStartingEndsCleanly) {
+    tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+    ASSERT_TRUE(gui.start("term_gui", {"", ""}));
+    ASSERT_TRUE(gui.waitOutput("changeWindow : stayWindow", std::chrono::seconds(15)));
+    gui.signal(SIGTERM);
+    EXPECT_TRUE(gui.waitOutput("\nquit the application by signal(15).\n", std::chrono::seconds(10))) << gui.output();
+    EXPECT_EQ(gui.wait(std::chrono::seconds(10)), 0) << gui.output();
+}
+
 TEST_F(GuiProcess, HelloOnceThenTerminationSignalEndsCleanly) {
     FakeMain peer;
     ASSERT_TRUE(peer.listen());

@@ -89,10 +89,12 @@ class Service : public ::testing::Test {
     QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     void deliver(const QByteArray &f, int ms = 150) {
         peer.send(f);
+        EXPECT_TRUE(peer.sync(mw));
         gt::pump(ms);
     }
     void sendMenu() { deliver(frame(2908, 0, 0, menu)); }
     std::vector<Cmd> sent() {
+        EXPECT_TRUE(peer.sync(mw));
         std::vector<Cmd> out;
         for (const gt::Frame &f : peer.answers())
             out.push_back({f.cmd, f.p1, f.p2});
@@ -110,6 +112,7 @@ class Service : public ::testing::Test {
         return framesOf(cmd);
     }
     std::vector<gt::Frame> framesOf(uint16_t cmd) {
+        EXPECT_TRUE(peer.sync(mw));
         std::vector<gt::Frame> out;
         for (const gt::Frame &f : peer.answers())
             if (f.cmd == cmd)
@@ -121,6 +124,7 @@ class Service : public ::testing::Test {
             ASSERT_EQ(mw->changeWindow(title), 0) << title;
         }
         gt::pump(50);
+        EXPECT_TRUE(peer.sync(mw));
     }
     template <class T = QWidget> T *child(const char *screenTitle, const char *name) {
         return mw->getWindow(screenTitle)->findChild<T *>(name);
@@ -128,10 +132,9 @@ class Service : public ::testing::Test {
     bool tap(QWidget *w) {
         if (!w)
             return false;
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(300);
-        return true;
+        gt::tap(w);
+        gt::pump(150);
+        return peer.sync(mw);
     }
     bool tapIn(const char *screenTitle, const char *parent, const char *name) {
         QWidget *p = child(screenTitle, parent);

@@ -64,6 +64,7 @@ class Settings : public ::testing::Test {
         set(244, {0x34, 0x12});
         menu.replace(311, 4, "1234");
         sendMenu();
+        ASSERT_TRUE(peer.sync(mw));
         peer.clear();
     }
     void TearDown() override {
@@ -89,6 +90,7 @@ class Settings : public ::testing::Test {
         mw->changeWindow("stayWindow");
         ASSERT_EQ(mw->changeWindow(title), 0) << title;
         gt::pump(30);
+        EXPECT_TRUE(peer.sync(mw));
         peer.clear();
     }
     template <class T = QWidget> T *child(const char *name) {
@@ -97,10 +99,9 @@ class Settings : public ::testing::Test {
     bool tap(QWidget *w) {
         if (!w)
             return false;
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(250);
-        return true;
+        gt::tap(w);
+        gt::pump(100);
+        return peer.sync(mw);
     }
     QString script(const char *key) { return QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText(); }
     bool popupWith(const char *key) {
@@ -119,6 +120,7 @@ class Settings : public ::testing::Test {
         if (atLeast > 0)
             gt::waitUntil([&] { return count() >= atLeast; }, 3000);
         gt::pump(atLeast > 0 ? 50 : 250);
+        EXPECT_TRUE(peer.sync(mw));
         QStringList out;
         for (const gt::Frame &f : peer.answers())
             if ((f.cmd >= 1950 && f.cmd <= 1958) || (f.cmd >= 1981 && f.cmd <= 1987))

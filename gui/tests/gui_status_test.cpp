@@ -272,6 +272,8 @@ TEST_F(GuiStatus, SelfCheckRunsEvery5sWhileRestIsOn) {
     EXPECT_NEAR((double)t.elapsed(), 5000.0, 400.0);
     EXPECT_EQ(codes().last(), 0);
     // Connected: the connection check and the questions for unsent data.
+    // The failed check's reply marks the link down when it ends: let it end first.
+    ASSERT_TRUE(gt::waitUntil([] { return !RestClass::inFlight(0); }, 3000));
     mw->updateRestConnectStatus(true);
     peer.clear();
     ASSERT_TRUE(gt::waitUntil([&] { return codes().size() == before + 3; }, 6000));

@@ -58,6 +58,7 @@ class UsbScreens : public ::testing::Test {
         menu[2] = 2;
         peer.send(frame(2908, 0, 0, menu));
         gt::pump(150);
+        ASSERT_TRUE(peer.sync(mw));
         peer.clear();
     }
     void TearDown() override {
@@ -67,10 +68,12 @@ class UsbScreens : public ::testing::Test {
     QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     void deliver(const QByteArray &f, int ms = 120) {
         peer.send(f);
+        EXPECT_TRUE(peer.sync(mw));
         gt::pump(ms);
     }
     // The USB commands sent (screen switches send frames of their own).
     std::vector<gt::Frame> usbFrames() {
+        EXPECT_TRUE(peer.sync(mw));
         std::vector<gt::Frame> out;
         for (const gt::Frame &f : peer.answers())
             if (f.cmd >= 1960 && f.cmd <= 1964)
@@ -84,6 +87,7 @@ class UsbScreens : public ::testing::Test {
         return out;
     }
     int sounds(int n) {
+        EXPECT_TRUE(peer.sync(mw));
         int c = 0;
         for (const gt::Frame &f : peer.frames())
             if (f.cmd == 1908 && f.payload == u16(n))
@@ -95,6 +99,7 @@ class UsbScreens : public ::testing::Test {
             ASSERT_EQ(mw->changeWindow(title), 0) << title;
         }
         gt::pump(60);
+        EXPECT_TRUE(peer.sync(mw));
     }
     WindowForm *screen(const char *title) { return mw->getWindow(title); }
     template <class T = QWidget> T *child(const char *title, const QString &name) {
@@ -115,13 +120,11 @@ class UsbScreens : public ::testing::Test {
         const QPoint at = mw->pos();
         if (lift)
             mw->move(at.x(), at.y() - lift);
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(150);
-        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(ms);
+        gt::tap(w, QPoint(5, 5), 3000, 150);
+        gt::pump(std::max(ms - 150, 50));
         if (lift)
             mw->move(at);
-        return true;
+        return peer.sync(mw);
     }
     // Texts of the visible popups, oldest first.
     QStringList popups() {

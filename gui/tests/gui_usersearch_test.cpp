@@ -75,9 +75,11 @@ class UserScreens : public ::testing::Test {
     QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     void deliver(const QByteArray &f, int ms = 150) {
         peer.send(f);
+        EXPECT_TRUE(peer.sync(mw));
         gt::pump(ms);
     }
     std::vector<Cmd> sent() {
+        EXPECT_TRUE(peer.sync(mw));
         std::vector<Cmd> out;
         for (const gt::Frame &f : peer.answers())
             if (f.cmd != 1908)
@@ -86,6 +88,7 @@ class UserScreens : public ::testing::Test {
     }
     const gt::Frame *sentFrame(uint16_t cmd) {
         static gt::Frame last;
+        EXPECT_TRUE(peer.sync(mw));
         for (const gt::Frame &f : peer.answers())
             if (f.cmd == cmd) {
                 last = f;
@@ -108,6 +111,7 @@ class UserScreens : public ::testing::Test {
         return gt::waitUntil([&] { return soundsOf(n) == count; }, 3000);
     }
     int soundsOf(int n) {
+        EXPECT_TRUE(peer.sync(mw));
         int c = 0;
         for (const gt::Frame &f : peer.frames())
             if (f.cmd == 1908 && f.payload == u16(n))
@@ -122,6 +126,7 @@ class UserScreens : public ::testing::Test {
             ASSERT_EQ(mw->changeWindow(title), 0) << title;
         }
         gt::pump(50);
+        EXPECT_TRUE(peer.sync(mw));
         if (clearAfter)
             peer.clear();
     }
@@ -130,9 +135,9 @@ class UserScreens : public ::testing::Test {
     }
     void tap(QWidget *w, int ms = 400) {
         ASSERT_NE(w, nullptr);
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(ms);
+        gt::tap(w);
+        gt::pump(std::max(ms - 150, 50));
+        EXPECT_TRUE(peer.sync(mw));
     }
     void back(const char *title) { tap(child<WidgetButton>(title, "leftButton")); }
     void home(const char *title) {

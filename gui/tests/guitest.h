@@ -3,9 +3,11 @@
 #pragma once
 #include <stdint.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include <QPixmap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
 
@@ -181,12 +185,51 @@ class FakeMain {
     QByteArray bytes(int conn = -1) {
         return received.empty() ? QByteArray() : received[conn < 0 ? received.size() - 1 : (size_t)conn];
     }
+    // Waits until the GUI has read and handled every frame sent to it so far
+    // and everything it wrote until then has arrived here. Both ends run in
+    // this thread, so a slow CPU only makes it take longer, never end early.
+    // Frames that timers of the GUI send later are not waited for.
+    bool sync(QObject *gui, int ms = 8000) {
+        QTcpSocket *mine = last();
+        QTcpSocket *theirs = nullptr;
+        for (QTcpSocket *s : gui->findChildren<QTcpSocket *>())
+            if (mine && s->state() == QAbstractSocket::ConnectedState && s->localPort() == mine->peerPort())
+                theirs = s;
+        if (!theirs)
+            return false;
+        auto drained = [](QTcpSocket *s) {
+            int queued = 0;
+            return s->bytesAvailable() == 0 && ::ioctl((int)s->socketDescriptor(), FIONREAD, &queued) == 0 &&
+                   queued == 0;
+        };
+        mine->flush();
+        if (!waitUntil([&] { return mine->bytesToWrite() == 0 && drained(theirs); }, ms))
+            return false;
+        theirs->flush();
+        return waitUntil([&] { return theirs->bytesToWrite() == 0 && drained(mine); }, ms);
+    }
 
   private:
     QTcpServer server;
     std::vector<QTcpSocket *> peers;
     std::vector<QByteArray> received;
 };
+
+// A finger's tap on w at `at`, held for holdMs; a button of the kit reports
+// it with its `selected` signal a moment later, which is waited for (false
+// when it does not come in ms). Widgets without the signal report at once.
+inline bool tap(QWidget *w, QPoint at = QPoint(5, 5), int ms = 3000, int holdMs = 0) {
+    if (!w)
+        return false;
+    std::unique_ptr<QSignalSpy> selected;
+    if (w->metaObject()->indexOfSignal("selected()") >= 0)
+        selected.reset(new QSignalSpy(w, SIGNAL(selected())));
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+    if (holdMs > 0)
+        pump(holdMs);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+    return !selected || waitUntil([&] { return selected->count() > 0; }, ms);
+}
 
 // Saves a widget as a PNG in the build's shots folder, for a person to look at
 // (a name may hold a sub-folder: "en/stayWindow").
