@@ -248,9 +248,7 @@ TEST_F(Factory, PingScreenChecksTheAddress) {
 
 // The four-try ping test against the ping stand-in.
 TEST_F(Factory, PingTestCountsFourTries) {
-    if (getenv("TERM_EMULATOR"))
-        GTEST_SKIP() << "under " << getenv("TERM_EMULATOR")
-                     << " QProcess reports the ping tool started, but no process is made: it never runs";
+    GT_SKIP_WITHOUT_CHILD_PROCESSES();
     auto *ping = screen<PingTestWindow>("pingWindow");
     auto *menu = screen<FactoryMenu>("factoryMenuWindow");
     struct Row {

@@ -260,7 +260,8 @@ TEST_F(GuiKit, TopMenuLocksTheBackButtonFor350ms) {
     // A show clears the lock at once.
     gt::pump(50);
     tap(left);
-    gt::pump(160);
+    // Reported, so its lock is on now.
+    ASSERT_TRUE(gt::waitUntil([&] { return back.count() == 2; }, 1000)) << back.count();
     bar->hide();
     bar->show();
     tap(left);

@@ -171,6 +171,7 @@ TEST_F(NetworkMenu, RowsLeadToTheirScreens) {
 // Only the second ping of four is answered: the count goes 1 to 4, the
 // result one second after the fourth, and the test is not started again.
 TEST_F(NetworkMenu, PingCountsFourAndReportsTheAnswers) {
+    GT_SKIP_WITHOUT_CHILD_PROCESSES();
     QElapsedTimer clock;
     clock.start();
     startPing("010.000.000.007");
@@ -226,6 +227,8 @@ class NetworkPing : public NetworkMenu, public ::testing::WithParamInterface<Una
 // with sound 203; a slow ping is ended, a refused address starts no process.
 TEST_P(NetworkPing, NoAnswerMeansNoResponse) {
     const Unanswered &c = GetParam();
+    if (c.pings > 0)
+        GT_SKIP_WITHOUT_CHILD_PROCESSES();
     if (c.answered) {
         ASSERT_EQ(board.act({"ping-answer", c.answered, c.delay}), 0);
     }

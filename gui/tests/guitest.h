@@ -35,6 +35,15 @@ extern "C" const char *__lsan_default_suppressions() {
     return "leak:libQt5Gui\nleak:libQt5Core\nleak:libQt5Widgets\nleak:libqoffscreen\nleak:libfontconfig\n";
 }
 
+// Under qemu-user QProcess reports a program started, but no process is made,
+// so a test that needs one (the ping tool) cannot run there.
+#define GT_SKIP_WITHOUT_CHILD_PROCESSES()                                                        \
+    do {                                                                                       \
+        if (getenv("TERM_EMULATOR"))                                                           \
+            GTEST_SKIP() << "under " << getenv("TERM_EMULATOR")                                \
+                         << " QProcess reports the ping tool started, but no process is made"; \
+    } while (0)
+
 namespace gt {
 
 inline QApplication *app() {
