@@ -17,6 +17,7 @@
 #include "combobox.h"
 #include "dialogform.h"
 #include "guitest.h"
+#include "settingsroad.h"
 #include "mainwindow.h"
 #include "plusminusbutton.h"
 #include "textedit.h"
@@ -49,26 +50,8 @@ class GuiSettingsRoad : public ::testing::Test {
             main.wait(10s);
         }
     }
-    // The settings record of the file, or empty while its CRC does not hold.
-    std::string settings() {
-        std::string f = tt::readFile(board.path("/mnt/data/db_setenv.dat"));
-        if (f.size() != 384)
-            return "";
-        const uint8_t *b = (const uint8_t *)f.data();
-        uint32_t stored = b[12] | b[13] << 8 | b[14] << 16 | (uint32_t)b[15] << 24;
-        return stored == crc32_ieee(b + 32, 352) ? f.substr(32) : "";
-    }
-    // The text is looked up as the popup shows: a reset may change the language.
-    bool popupWith(const char *key, int ms) {
-        return gt::waitUntil([&] {
-            QString t = QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText();
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<DialogForm *>(w))
-                    if (d->isVisible() && QTextDocumentFragment::fromHtml(d->infoText->text()).toPlainText() == t)
-                        return true;
-            return false;
-        }, ms);
-    }
+    std::string settings() { return settingsroad::record(board); }
+    bool popupWith(const char *key, int ms) { return settingsroad::popupWith(mw, key, ms); }
     void connectGui() {
         if (!mw) {
             mw = new MainWindow;

@@ -11,6 +11,7 @@
 
 #include "dialogform.h"
 #include "guitest.h"
+#include "settingsroad.h"
 #include "labelbutton.h"
 #include "mainwindow.h"
 #include "menubuttondepth3.h"
@@ -57,26 +58,9 @@ class GuiSoundRoad : public ::testing::Test {
             p.wait(10s);
         }
     }
-    // The settings record of the file, or empty while its CRC does not hold.
-    std::string settings() {
-        std::string f = tt::readFile(board.path("/mnt/data/db_setenv.dat"));
-        if (f.size() != 384)
-            return "";
-        const uint8_t *b = (const uint8_t *)f.data();
-        uint32_t stored = b[12] | b[13] << 8 | b[14] << 16 | (uint32_t)b[15] << 24;
-        return stored == crc32_ieee(b + 32, 352) ? f.substr(32) : "";
-    }
-    QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
-    bool popupWith(const char *key, int ms) {
-        QString t = plain(mw->getScript(key).script);
-        return gt::waitUntil([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<DialogForm *>(w))
-                    if (d->isVisible() && plain(d->infoText->text()) == t)
-                        return true;
-            return false;
-        }, ms);
-    }
+    std::string settings() { return settingsroad::record(board); }
+    static QString plain(const QString &html) { return settingsroad::plain(html); }
+    bool popupWith(const char *key, int ms) { return settingsroad::popupWith(mw, key, ms); }
     void connectGui() {
         if (!mw) {
             mw = new MainWindow;

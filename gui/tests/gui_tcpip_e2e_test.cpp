@@ -11,6 +11,7 @@
 
 #include "dialogform.h"
 #include "guitest.h"
+#include "settingsroad.h"
 #include "mainwindow.h"
 #include "term/crypto.h"
 #include "textedit.h"
@@ -66,25 +67,8 @@ class GuiTcpIpRoad : public ::testing::Test {
             EXPECT_TRUE(gt::waitUntil([&] { return !mw->isLinkUp(); }, 10000));
         }
     }
-    // The settings record of the file, or empty while its CRC does not hold.
-    std::string settings() {
-        std::string f = tt::readFile(board.path("/mnt/data/db_setenv.dat"));
-        if (f.size() != 384)
-            return "";
-        const uint8_t *b = (const uint8_t *)f.data();
-        uint32_t stored = b[12] | b[13] << 8 | b[14] << 16 | (uint32_t)b[15] << 24;
-        return stored == crc32_ieee(b + 32, 352) ? f.substr(32) : "";
-    }
-    bool popupWith(const char *key, int ms) {
-        QString t = QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText();
-        return gt::waitUntil([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<DialogForm *>(w))
-                    if (d->isVisible() && QTextDocumentFragment::fromHtml(d->infoText->text()).toPlainText() == t)
-                        return true;
-            return false;
-        }, ms);
-    }
+    std::string settings() { return settingsroad::record(board); }
+    bool popupWith(const char *key, int ms) { return settingsroad::popupWith(mw, key, ms); }
     void show(const char *title) {
         mw->changeWindow("stayWindow");
         ASSERT_EQ(mw->changeWindow(title), 0);
