@@ -19,6 +19,7 @@
 #include <QHostAddress>
 #include <QPainter>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSignalSpy>
@@ -258,7 +259,11 @@ inline QString screenshot(QWidget *w, const QString &name) {
             painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - w->mapToGlobal(QPoint(0, 0)), top->grab());
     }
     painter.end();
-    shot.save(path, "PNG");
+    // Other tests may save a shot of the same screen while this one reads it:
+    // written aside and renamed, a shot is always whole.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && shot.save(&file, "PNG"))
+        file.commit();
     return path;
 }
 
