@@ -56,7 +56,6 @@ void io_audioPattern(const uint8_t *data, int len) {
 }
 
 void *threadAPlayfunction(void *) {
-    alsaInitial();
     IO_LOG("threadAPlayfunction start");
     alsaPlay(207, 0);  // the start-up sound
     main_alsaListPlay();

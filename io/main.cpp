@@ -13,6 +13,7 @@
 #include "term/gpio.h"
 #include "term/led.h"
 #include "term/msgq.h"
+#include "term/sound.h"
 
 std::atomic<int32_t> g_running_gpio_normal{0};
 std::atomic<int32_t> g_running{0};
@@ -123,6 +124,9 @@ int main(int argc, char **argv) {
     } else {
         g_running_gpio_normal = 1;
         g_running = 1;
+        // Before any thread can ask for a sound: set up later, it would drop
+        // the sounds asked for as soon as term_main hears that term_io runs.
+        alsaInitial();
         pthread_attr_t attr;
         pthread_attr_init(&attr);
         pthread_attr_setstacksize(&attr, 2097152);

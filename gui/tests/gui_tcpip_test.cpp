@@ -122,7 +122,8 @@ class TcpIp : public ::testing::Test {
         return settings();
     }
     int sounds203() {
-        gt::pump(50);
+        // Whatever the screen sent until now has arrived.
+        EXPECT_TRUE(peer.sync(mw));
         int n = 0;
         for (const gt::Frame &f : peer.frames())
             n += f.cmd == 1908 && f.payload == QByteArray("\xCB\x00", 2);
