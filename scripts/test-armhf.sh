@@ -14,8 +14,12 @@ export TERM_EMULATOR=qemu-arm-static
 # Most tests wait (for a daemon, a time-out, a screen): more at once than there
 # are cores keeps them busy. Timing tests keep their margins at this load.
 jobs=${TERM_ARMHF_JOBS:-$(( $(nproc) * 3 / 2 ))}
+# A test that fails is run once more: under emulation a loaded host can stretch
+# a wait past its margin. The native run (scripts/test.sh) gives no second try,
+# and a fault that repeats still fails here.
 run() {
-  ./scripts/build-armhf.sh --run ctest --output-on-failure -j "$jobs" --timeout 300 "$@"
+  ./scripts/build-armhf.sh --run ctest --output-on-failure -j "$jobs" --timeout 300 \
+    --repeat until-pass:2 "$@"
 }
 if [ "${1:-}" = "--quick" ]; then
   rc=0
