@@ -17,18 +17,7 @@ static const char *const kRowKeys[3] = {"Button_FaceAuthSetting", "Button_Screen
 
 environment::environment(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
-    QWidget *background = new QWidget(this);
-    background->setObjectName("background");
-    background->setGeometry(0, 0, 480, 800);
-    background->setFont(QFont("Noto Sans CJK KR Medium"));
-    TopMenu *top = topMenu(this);
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
-    bar = new TopDepth_2depth(this);
-    bar->setObjectName("bar");
-    bar->setGeometry(0, 102, 480, 73);
-    bar->setIcon_2("/usr/img/ktr/resources/icons/top_depth/ic_gnb_setting.png");
-    dropShadow(bar);
+    bar = menuFrame(this, "/usr/img/ktr/resources/icons/top_depth/ic_gnb_setting.png");
     QVBoxLayout *layout;
     scrollList(this, &layout);
     const char *names[3] = {"faceRow", "screenRow", "soundRow"};

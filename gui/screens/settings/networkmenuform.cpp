@@ -47,18 +47,7 @@ MainWindow *mw() { return MainWindow::getMainWindow(); }
 NetworkMenuForm::NetworkMenuForm(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
     memset(menu, 0, sizeof menu);
-    QWidget *background = new QWidget(this);
-    background->setObjectName("background");
-    background->setGeometry(0, 0, 480, 800);
-    background->setFont(QFont("Noto Sans CJK KR Medium"));
-    TopMenu *top = topMenu(this);
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
-    bar = new TopDepth_2depth(this);
-    bar->setObjectName("bar");
-    bar->setGeometry(0, 102, 480, 73);
-    bar->setIcon_2("/usr/img/ktr/resources/icons/top_depth/ic_gnb_network.png");
-    dropShadow(bar);
+    bar = menuFrame(this, "/usr/img/ktr/resources/icons/top_depth/ic_gnb_network.png");
     QVBoxLayout *layout;
     scrollList(this, &layout);
     for (int i = 0; i < 6; i++) {

@@ -194,14 +194,30 @@ void rangePopup(QWidget *screen, int kind, std::initializer_list<const char *> k
 }
 
 // The second bar of the two time-window screens.
-TopDepth_2depth *windowBar(WindowForm *screen, const char *icon, const char *slot) {
+TopDepth_2depth *menuBar(WindowForm *screen, const char *icon) {
     TopDepth_2depth *bar = new TopDepth_2depth(screen);
     bar->setObjectName("bar");
     bar->setGeometry(0, 102, 480, 73);
     bar->setIcon_2(icon);
+    dropShadow(bar);
+    return bar;
+}
+
+TopDepth_2depth *menuFrame(WindowForm *screen, const char *icon) {
+    QWidget *background = new QWidget(screen);
+    background->setObjectName("background");
+    background->setGeometry(0, 0, 480, 800);
+    background->setFont(QFont("Noto Sans CJK KR Medium"));
+    TopMenu *top = topMenu(screen);
+    QObject::connect(top, SIGNAL(leftButtonTouch()), screen, SLOT(prevButtonTouch()));
+    QObject::connect(top, SIGNAL(rightButtonTouch()), screen, SLOT(homeButtonTouch()));
+    return menuBar(screen, icon);
+}
+
+TopDepth_2depth *windowBar(WindowForm *screen, const char *icon, const char *slot) {
+    TopDepth_2depth *bar = menuBar(screen, icon);
     bar->setBtnIcon("/usr/img/ktr/resources/icons/top_depth/btn_gnb_save.png");
     bar->setBtnVisible(true);
-    dropShadow(bar);
     QObject::connect(bar, SIGNAL(pressBtn()), screen, slot);
     return bar;
 }

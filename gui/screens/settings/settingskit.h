@@ -34,8 +34,13 @@ void failSound();
 void dropShadow(QWidget *bar);
 // Back arrow on the left, home on the right.
 TopMenu *topMenu(WindowForm *screen);
+// A menu screen's frame: its dark ground, the top bar wired to the screen's
+// prevButtonTouch() and homeButtonTouch(), and the second bar with its icon.
+TopDepth_2depth *menuFrame(WindowForm *screen, const char *icon);
 // The second bar with its save button (icon 2) connected to `slot`.
 TopDepth_3depth *saveBar(WindowForm *screen, const char *slot);
+// The second bar with its icon and drop shadow, no button.
+TopDepth_2depth *menuBar(WindowForm *screen, const char *icon);
 // The second bar of the time-window screens, its save button connected to `slot`.
 TopDepth_2depth *windowBar(WindowForm *screen, const char *icon, const char *slot);
 // The scrolling list below the two bars (y 175, 625 high) and its row layout.
