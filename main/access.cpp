@@ -375,6 +375,8 @@ static void cardEvent(const uint8_t *p) {
         return;
     }
     if (menu != 0) {
+        // Without a word the next person cannot tell a dropped card from a dead reader.
+        printf("[INFO]\t%4d:card ignored: menu open %s\n", __LINE__, __func__);
         clearEventFlags(EVF_CARD);
         return;
     }
@@ -456,6 +458,7 @@ static void faceEvent(const uint8_t *p) {
         return;
     }
     if (menu != 0) {
+        printf("[INFO]\t%4d:face ignored: menu open %s\n", __LINE__, __func__);
         clearEventFlags(EVF_FACE);
         return;
     }
