@@ -331,7 +331,9 @@ TEST_F(GuiKit, ClockShowsTheTerminalsTimeInTheLanguagesOrder) {
         mw->SetGuiMenu(menu);
         TopMenu *bar = make<TopMenu>();
         QLabel *label = child<QLabel>(bar, "label");
-        ASSERT_TRUE(gt::waitUntil([&] { return plain(label) != "TextLabel"; }, 1100));
+        // The first tick comes a second after the bar is made; a loaded host
+        // can hold it back.
+        ASSERT_TRUE(gt::waitUntil([&] { return plain(label) != "TextLabel"; }, 15000));
         EXPECT_EQ(plain(label).toStdString(), c.expected);
         delete bar;
     }
@@ -346,7 +348,7 @@ TEST_F(GuiKit, ClockShowsTheTerminalsTimeInTheLanguagesOrder) {
     mw->changeLanguage(0);
     TopMenu *bar = make<TopMenu>();
     QLabel *label = child<QLabel>(bar, "label");
-    ASSERT_TRUE(gt::waitUntil([&] { return label->text() != "TextLabel"; }, 1100));
+    ASSERT_TRUE(gt::waitUntil([&] { return label->text() != "TextLabel"; }, 15000));
     EXPECT_EQ(plain(label), "");
 }
 

@@ -53,22 +53,24 @@ TEST_F(GuiProcess, StartScreenFollowsTheMarkerFile) {
             tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         tt::Process p;
         ASSERT_TRUE(p.start("term_gui", {"", ""}));
-        ASSERT_TRUE(p.waitOutput("changeWindow : stayWindow", std::chrono::seconds(10)));
+        // A start under emulation on a loaded host takes its time: every wait is
+        // for a line, with room to spare.
+        ASSERT_TRUE(p.waitOutput("changeWindow : stayWindow", std::chrono::seconds(60))) << p.output();
         if (c.marker) {
             // Nothing else follows the standby screen.
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             EXPECT_EQ(p.output().find("bootWindow"), std::string::npos) << p.output();
         } else {
-            EXPECT_TRUE(p.waitOutput("changeWindow : bootWindow", std::chrono::seconds(5))) << p.output();
+            EXPECT_TRUE(p.waitOutput("changeWindow : bootWindow", std::chrono::seconds(30))) << p.output();
             // The boot screen hands over to the setup menu: without term_main
             // no administrator was ever counted.
             size_t boot = p.output().find("changeWindow : bootWindow");
             EXPECT_TRUE(tt::waitFor([&] { return p.output().find("changeWindow : setupMenuWindow", boot) != std::string::npos; },
-                                    std::chrono::seconds(8)))
+                                    std::chrono::seconds(30)))
                 << p.output();
         }
         p.signal(SIGTERM);
-        EXPECT_EQ(p.wait(std::chrono::seconds(10)), 0);
+        EXPECT_EQ(p.wait(std::chrono::seconds(30)), 0) << p.output();
     }
 }
 

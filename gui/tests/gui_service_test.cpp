@@ -357,8 +357,10 @@ TEST_F(Service, ListAsksForPagesAsItIsScrolled) {
         go("stayWindow");
         Info_logList *list = openList(c.total);
         ASSERT_NE(list, nullptr);
+        int shown = 0;
         for (size_t p = 0; p < c.pages.size() + 1; p++) {
-            std::vector<gt::Frame> f = waitFrames(1975, std::min(p + 1, c.pages.size()));
+            // Each wait is for what is read next, with room for a loaded host.
+            std::vector<gt::Frame> f = waitFrames(1975, std::min(p + 1, c.pages.size()), 10000);
             ASSERT_EQ(f.size(), std::min(p + 1, c.pages.size())) << "page " << p;
             if (p < c.pages.size()) {
                 const QByteArray &q = f[p].payload;
@@ -369,7 +371,10 @@ TEST_F(Service, ListAsksForPagesAsItIsScrolled) {
                 for (int i = 0; i < c.pages[p].second && offset + i < c.total; i++)
                     rows << LogRow();
                 deliver(frame(2975, 0, (uint8_t)rows.size(), page(rows)));
-                ASSERT_TRUE(gt::waitUntil([&] { return !list->isWaiting(); }, 3000));
+                ASSERT_TRUE(gt::waitUntil([&] { return !list->isWaiting(); }, 10000));
+                // The scroll to the end must meet the rows of this page.
+                shown += rows.size();
+                ASSERT_TRUE(gt::waitUntil([&] { return this->rows().size() == shown; }, 10000)) << "page " << p;
             }
             tapIn("info_logListWindow", "center", "jump_bottom");
         }

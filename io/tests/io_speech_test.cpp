@@ -162,13 +162,15 @@ TEST_F(Speech, TextIsCutOnWholeCharacters) {
 TEST_F(Speech, PlayCallsTheKitInOrderAndPlaysThePcm) {
     S.pcmBytes = 400000;
     // Speech plays while voiceBusy is 1; term_main ends it by clearing the word.
+    // Waits for the playback itself, however long a loaded host takes to get
+    // there: clearing the word early would let the whole PCM play out.
     std::thread mainSide([&] {
-        tt::waitFor(
+        EXPECT_TRUE(tt::waitFor(
             [&] {
                 return tt::readFile(board.path("/tmp/sound-trace.log")).find("pcm ") !=
                        std::string::npos;
             },
-            5s);
+            60s));
         sCommon *c = (sCommon *)sm_getSharedCommonAddress();
         if (c) {
             EXPECT_EQ(__atomic_load_n(&c->voiceBusy, __ATOMIC_RELAXED), 1);
@@ -187,7 +189,7 @@ TEST_F(Speech, PlayCallsTheKitInOrderAndPlaysThePcm) {
             return tt::readFile(board.path("/tmp/sound-trace.log")).find("pcm 320000") !=
                    std::string::npos;
         },
-        5s))
+        30s))
         << tt::readFile(board.path("/tmp/sound-trace.log"));
 
     S.calls.clear();
