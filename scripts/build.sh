@@ -1,10 +1,18 @@
 #!/bin/sh
-# scripts/build.sh [--sanitize]: configures and builds build/ (programs in build/bin);
-# with --sanitize, the ASan + UBSan build in build-asan/ that the tests use.
+# scripts/build.sh [--sanitize] [--no-tests]: configures and builds build/
+# (programs in build/bin); with --sanitize, the ASan + UBSan build in build-asan/
+# that the tests use. --no-tests builds the programs, libraries and tools only
+# (what scripts/run.sh needs); without it the tests are built too.
 set -eu
 cd "$(dirname "$0")/.."
-san=OFF dir=build
-if [ "${1:-}" = "--sanitize" ]; then san=ON dir=build-asan; fi
+san=OFF dir=build tests=ON
+for a in "$@"; do
+  case "$a" in
+    --sanitize) san=ON dir=build-asan ;;
+    --no-tests) tests=OFF ;;
+    *) echo "usage: scripts/build.sh [--sanitize] [--no-tests]" >&2; exit 2 ;;
+  esac
+done
 launcher=""
 if command -v ccache >/dev/null 2>&1; then
   # Relative paths in the cache key let every checkout of the tree share one cache.
@@ -12,5 +20,5 @@ if command -v ccache >/dev/null 2>&1; then
   launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 fi
 # shellcheck disable=SC2086
-cmake -S . -B "$dir" -G Ninja -DTERM_SANITIZE=$san $launcher >/dev/null
+cmake -S . -B "$dir" -G Ninja -DTERM_SANITIZE=$san -DTERM_TESTS=$tests $launcher >/dev/null
 cmake --build "$dir"

@@ -1,6 +1,7 @@
 #!/bin/sh
-# scripts/run.sh [ROOT]: installs what is missing, builds, makes (or refreshes) a
-# simulated board under ROOT (default run/board) and starts the terminal on it,
+# scripts/run.sh [ROOT]: installs what is missing, builds the programs, libraries
+# and tools into build/ (no tests: scripts/test.sh has them), makes (or refreshes)
+# a simulated board under ROOT (default run/board) and starts the terminal on it,
 # isolated by sim/sandbox. Prints "terminal ready" once every program runs.
 # Ctrl-C, kill -INT or kill -TERM of this script's pid, or `sim/board ROOT stop`
 # stops it. One terminal per board: a second run.sh on ROOT says who holds it.
@@ -22,7 +23,7 @@ if ! flock -n 9; then
 fi
 printf 'pid %d (run.sh)\n' $$ > "$lock"
 ./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/build.sh --no-tests
 sim/board-init "$ROOT"
 export TERM_ROOT="$ROOT"
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
