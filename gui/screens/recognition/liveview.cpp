@@ -1,6 +1,9 @@
 #include "liveview.h"
 
 #include <QDate>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
@@ -40,6 +43,16 @@ LiveView::LiveView(QWidget *parent, QString title) : WindowForm(parent, title) {
     center_background = new WidgetButton(center);
     center_background->setObjectName("center_background");
     center_background->setGeometry(0, 0, 480, 700);
+    const QString platform = QGuiApplication::platformName();
+    if (boardHostMode() && platform != "offscreen" && platform != "minimal") {
+        // Below the guide, which keeps the key colour until a picture comes.
+        overlayPicture = new QLabel(center_background);
+        overlayPicture->setObjectName("overlayPicture");
+        overlayPicture->setGeometry(0, 0, 480, 700);
+        overlayPicture->hide();
+        overlayTimer.setInterval(80);
+        connect(&overlayTimer, SIGNAL(timeout()), this, SLOT(refreshOverlay()));
+    }
     guide = new QLabel(center_background);
     guide->setObjectName("guide");
     guide->setGeometry(0, 0, 480, 700);
@@ -140,11 +153,49 @@ void LiveView::showEvent(QShowEvent *event) {
     enrollButton->setVisible(menu[MENU_REGIST_MODE] == 0);
     buttonLayout->setVisible(mw->getState1N1() != 1);
     mw->StopMenuTimer();
+    if (overlayPicture) {
+        refreshOverlay();
+        overlayTimer.start();
+    }
+}
+
+// The overlay plane as the board's display controller would show it: the
+// RGB565 frame of dev/fb1 (sized by its virtual_size), at the same screen
+// position, while the plane is not blanked.
+void LiveView::refreshOverlay() {
+    if (!overlayPicture)
+        return;
+    QImage frame;
+    const QString sys = boardPath("/sys/class/graphics/fb1/");
+    QFile blank(sys + "blank"), size(sys + "virtual_size"), bpp(sys + "bits_per_pixel");
+    int w = 0, h = 0;
+    if (blank.open(QIODevice::ReadOnly) && blank.readAll().trimmed() == "0" && size.open(QIODevice::ReadOnly) &&
+        bpp.open(QIODevice::ReadOnly) && bpp.readAll().trimmed() == "16") {
+        QList<QByteArray> wh = size.readAll().trimmed().split(',');
+        if (wh.size() == 2) {
+            w = wh[0].toInt();
+            h = wh[1].toInt();
+        }
+    }
+    QFile fb(boardPath("/dev/fb1"));
+    if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && fb.open(QIODevice::ReadOnly)) {
+        QByteArray data = fb.read(qint64(w) * h * 2);
+        if (data.size() == w * h * 2)
+            frame = QImage((const uchar *)data.constData(), w, h, w * 2, QImage::Format_RGB16)
+                        .copy(QRect(center_background->mapTo(window(), QPoint(0, 0)), center_background->size()));
+    }
+    if (!frame.isNull())
+        overlayPicture->setPixmap(QPixmap::fromImage(frame));
+    if (overlayPicture->isHidden() != frame.isNull()) {
+        overlayPicture->setVisible(!frame.isNull());
+        guide->setStyleSheet(frame.isNull() ? "background : #ff00ff;" : "background : transparent;");
+    }
 }
 
 void LiveView::hideEvent(QHideEvent *event) {
     WindowForm::hideEvent(event);
     liveTimer.stop();
+    overlayTimer.stop();
     trackingBoxes[0]->hide();
     doorPopup->hide();
     MainWindow *mw = MainWindow::getMainWindow();

@@ -1,7 +1,9 @@
 // The live view "liveWindow": the camera picture shows through the key colour
 // #ff00ff that this screen paints over its centre; over it go up to nine face
 // tracking boxes, the work-state banner and the touch targets (enrolment,
-// customer number, menu). It returns to standby when idle.
+// customer number, menu). It returns to standby when idle. On a host with a
+// display nothing stands behind the window, so the screen itself draws the
+// simulated overlay plane (dev/fb1) where the key colour would let it through.
 #pragma once
 #include <QLabel>
 #include <QRect>
@@ -50,6 +52,7 @@ class LiveView : public WindowForm {
     void enrollButtonTouch();
     void trackingBoxHide();
     void verified();
+    void refreshOverlay();
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -72,6 +75,9 @@ class LiveView : public WindowForm {
     QLabel *noti_text;
     QTimer liveTimer;
     QTimer trackingHideTimer;
+    // Host with a display only: the overlay plane's picture and its refresh.
+    QLabel *overlayPicture = nullptr;
+    QTimer overlayTimer;
     QVector<TrackingBoxForm *> trackingBoxes;
     DialogForm *doorPopup;
     uint8_t menu[GuiRec::REC_MENU_SIZE] = {};
