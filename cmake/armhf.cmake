@@ -1,7 +1,7 @@
 # The board's architecture: 32-bit ARM, hard float, Debian's cross compiler.
-# Libraries come from the armhf packages installed beside the amd64 ones
-# (/usr/lib/arm-linux-gnueabihf) and from the side sysroot that
-# scripts/build-armhf.sh unpacks for those that cannot be co-installed.
+# Every library, header and package file of the target comes from the side
+# sysroot that scripts/build-armhf.sh unpacks (none from the host's dpkg);
+# the C and C++ libraries are the cross compiler's own.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
@@ -17,9 +17,8 @@ set(TERM_ARMHF_SYSROOT "${TERM_ARMHF_SYSROOT}" CACHE PATH "Side sysroot of the a
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TERM_ARMHF_SYSROOT)
 
 # Libraries, headers and package files of the target only; programs (moc, uic,
-# rcc) are the host's. The sysroot comes first, so a library it holds (OpenCV's)
-# is taken from there whole, never half from each place.
-set(CMAKE_FIND_ROOT_PATH "${TERM_ARMHF_SYSROOT}" /)
+# rcc) are the host's.
+set(CMAKE_FIND_ROOT_PATH "${TERM_ARMHF_SYSROOT}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -35,9 +34,16 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${_armhf_link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_armhf_link}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_armhf_link}")
 
-# pkg-config reads the target's package files only; libnfc's comes from the
-# sysroot, rewritten by scripts/build-armhf.sh.
+# Headers without a -I of their own (<openssl/opensslconf.h> sits in the
+# multiarch folder) are found where the board's compiler would look.
+set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES
+  "${TERM_ARMHF_SYSROOT}/usr/include/arm-linux-gnueabihf;${TERM_ARMHF_SYSROOT}/usr/include")
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES "${CMAKE_C_STANDARD_INCLUDE_DIRECTORIES}")
+
+# pkg-config reads the sysroot's package files only, their paths inside it.
 set(ENV{PKG_CONFIG_LIBDIR}
-  "${TERM_ARMHF_SYSROOT}/pkgconfig:/usr/lib/arm-linux-gnueabihf/pkgconfig:/usr/share/pkgconfig")
+  "${TERM_ARMHF_SYSROOT}/usr/lib/arm-linux-gnueabihf/pkgconfig:${TERM_ARMHF_SYSROOT}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "${TERM_ARMHF_SYSROOT}")
+set(ENV{PKG_CONFIG_ALLOW_SYSTEM_CFLAGS} 1)
+set(ENV{PKG_CONFIG_ALLOW_SYSTEM_LIBS} 1)

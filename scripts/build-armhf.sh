@@ -2,22 +2,23 @@
 # scripts/build-armhf.sh: installs what is missing and cross-builds every program,
 # library, tool and test for the board (32-bit ARM, armhf) into build-armhf/.
 # scripts/build-armhf.sh --run COMMAND...: runs COMMAND where armhf programs run
-# (the emulator registered in binfmt_misc of a user+mount namespace of its own).
+# (the emulator registered in binfmt_misc of a user+mount namespace of its own,
+# the side sysroot's libraries where the board has them).
 #
-# Dependencies are Debian's: the armhf -dev packages that install beside the amd64
-# ones (dpkg --add-architecture armhf), and a side sysroot in build-armhf/sysroot
-# (mmdebstrap --variant=extract) for those that would pull non-multiarch packages
-# or remove amd64 twins. Nothing the native build needs is removed or downgraded:
-# apt's plan is checked first. The host's binfmt settings are never touched.
+# The host gets only what it lacks of the cross compiler and mmdebstrap (apt's
+# plan is simulated first: nothing installed is upgraded, downgraded or removed).
+# Every armhf library lives in a side sysroot, build-armhf/sysroot (mmdebstrap
+# --variant=extract): the host's dpkg never sees an armhf package, so no amd64
+# package has to move to match one. The host's binfmt settings are never touched.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$top/build-armhf
 sysroot=$dir/sysroot
 HOST_PKGS="g++-arm-linux-gnueabihf mmdebstrap"
-ARMHF_PKGS="libgtest-dev libgmock-dev libsqlite3-dev libasound2-dev libnfc6 \
- libopencv-core-dev libopencv-imgproc-dev libzmq3-dev libjsoncpp-dev libpistache-dev \
- qtbase5-dev libqt5svg5-dev libssl-dev libespeak-ng-dev zlib1g-dev"
-SIDE_PKGS="libnfc-dev,libopencv-imgcodecs-dev,libopencv-objdetect-dev"
+SIDE_PKGS="libc6-dev,libgtest-dev,libgmock-dev,libsqlite3-dev,libasound2-dev,libnfc-dev,\
+libopencv-core-dev,libopencv-imgproc-dev,libopencv-imgcodecs-dev,libopencv-objdetect-dev,\
+libzmq3-dev,libjsoncpp-dev,libpistache-dev,rapidjson-dev,qtbase5-dev,libqt5svg5-dev,\
+libssl-dev,libespeak-ng-dev,zlib1g-dev"
 SUITE=bookworm
 
 fail() { echo "build-armhf: $*" >&2; exit 1; }
@@ -45,7 +46,7 @@ run_armhf() {
   userns="unshare --user --map-root-user"
   if [ "$(id -u)" = 0 ]; then userns="$top/sim/userns unshare"; fi
   # shellcheck disable=SC2086,SC2016
-  $userns --mount --propagation private /bin/sh -c '
+  SYSROOT=$sysroot $userns --mount --propagation private /bin/sh -c '
     q=$1; shift
     b=/proc/sys/fs/binfmt_misc
     if ! mount -t binfmt_misc binfmt_misc "$b" 2>/dev/null; then
@@ -67,6 +68,13 @@ run_armhf() {
       echo "build-armhf: the host'"'"'s binfmt settings, which this script never does). Nothing was changed." >&2
       exit 3
     fi
+    # The armhf loader and libraries where the board has them (Qt looks for
+    # its plugins there): the sysroot'"'"'s two entries are laid over /usr/lib in
+    # this namespace only, read-only; nothing else of /usr/lib changes.
+    if [ -d "$SYSROOT.usrlib" ]; then
+      mount -t overlay overlay -o "ro,lowerdir=$SYSROOT.usrlib:/usr/lib" /usr/lib ||
+        { echo "build-armhf: cannot show the sysroot'"'"'s libraries in /usr/lib" >&2; exit 3; }
+    fi
     # ELF, 32-bit, little endian, ARM (40); F: the emulator is opened now.
     printf "%s" ":qemu-arm:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x28\x00:\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:$q:F" \
       >"$b/register" || { echo "build-armhf: cannot register the emulator" >&2; exit 3; }
@@ -81,33 +89,13 @@ if [ "${1:-}" = "--run" ]; then
 fi
 
 cd "$top"
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-
 ./scripts/install-deps.sh
-missing=""
-for p in $HOST_PKGS; do installed "$p" || missing="$missing $p"; done
-for p in $ARMHF_PKGS; do installed "$p:armhf" || missing="$missing $p:armhf"; done
-if [ -n "$missing" ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "build-armhf: missing packages:$missing" >&2
-    fail "as root: dpkg --add-architecture armhf && apt-get update && apt-get install --no-install-recommends$missing"
-  fi
-  dpkg --print-foreign-architectures | grep -qx armhf || dpkg --add-architecture armhf
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  # shellcheck disable=SC2086
-  plan=$(apt-get -s install --no-install-recommends $missing) || fail "apt cannot install:$missing"
-  if echo "$plan" | grep -qE '^Remv |downgrad'; then
-    echo "$plan" | grep -E '^Remv |downgrad' >&2
-    fail "apt would remove or downgrade packages the native build needs; nothing installed"
-  fi
-  # shellcheck disable=SC2086
-  apt-get install -y -qq --no-install-recommends $missing
-fi
+# shellcheck disable=SC2086
+./scripts/install-missing.sh $HOST_PKGS || fail "the cross compiler or mmdebstrap is missing (see above)"
 
 # The side sysroot, unpacked once per package set (no maintainer script runs; the
 # mount namespace keeps anything mmdebstrap mounts off the host).
-stamp="$SUITE $SIDE_PKGS"
+stamp="2 $SUITE $SIDE_PKGS"
 if [ "$(cat "$sysroot/.packages" 2>/dev/null)" != "$stamp" ]; then
   command -v mmdebstrap >/dev/null 2>&1 || fail "no mmdebstrap: apt-get install mmdebstrap"
   rm -rf "$sysroot"
@@ -121,28 +109,45 @@ EOF
   unshare --mount --propagation private mmdebstrap --quiet --variant=extract \
     --architectures=armhf --include="$SIDE_PKGS" --skip=check/empty "$SUITE" "$sysroot" "$sources" ||
     fail "mmdebstrap could not unpack $SIDE_PKGS into $sysroot"
-  # libnfc without its libusb requirement (term_io does not use libusb), shared
-  # only (the archive needs libusb), and with only its own headers on the include path.
-  rm -f "$sysroot/usr/lib/arm-linux-gnueabihf/libnfc.a"
-  # The other headers are the host's (the cross compiler's C library, OpenCV's
-  # from the amd64 and armhf packages): a second copy would shadow them.
-  mkdir -p "$sysroot/pkgconfig" "$sysroot/include-nfc"
-  mv "$sysroot/usr/include/nfc" "$sysroot/include-nfc/nfc"
-  rm -rf "$sysroot/usr/include"
-  sed -e "s|^prefix=.*|prefix=$sysroot/usr|" -e "s|^includedir=.*|includedir=$sysroot/include-nfc|" \
-    -e '/^Requires/d' "$sysroot/usr/lib/arm-linux-gnueabihf/pkgconfig/libnfc.pc" >"$sysroot/pkgconfig/libnfc.pc"
-  # What the host's armhf packages already hold is taken from there: one copy of
-  # every library, the one apt keeps up to date.
-  for f in "$sysroot"/usr/lib/arm-linux-gnueabihf/* "$sysroot"/lib/arm-linux-gnueabihf/*; do
-    if [ ! -d "$f" ] && [ -e "/usr/lib/arm-linux-gnueabihf/${f##*/}" ]; then rm -f "$f"; fi
+  # The cross compiler brings the C and C++ library headers of its own: the
+  # sysroot's copies (of another version) would shadow them.
+  inc=$sysroot/usr/include
+  rm -rf "$inc/c++" "$inc/arm-linux-gnueabihf/c++"
+  (cd /usr/arm-linux-gnueabihf/include && find . -type f) | while read -r f; do
+    rm -f "$inc/$f" "$inc/arm-linux-gnueabihf/$f"
   done
-  # Link names whose library went (libnfc.so) point at the host's copy.
-  for f in "$sysroot"/usr/lib/arm-linux-gnueabihf/* "$sysroot"/lib/arm-linux-gnueabihf/*; do
-    if [ -L "$f" ] && [ ! -e "$f" ]; then
-      t=$(readlink "$f")
-      [ -e "/usr/lib/arm-linux-gnueabihf/${t##*/}" ] && ln -sfn "/usr/lib/arm-linux-gnueabihf/${t##*/}" "$f"
-    fi
+  # Qt's build tools (moc, uic, rcc) must be the host's programs.
+  for t in "$sysroot"/usr/lib/qt5/bin/*; do
+    [ -e "/usr/lib/qt5/bin/${t##*/}" ] && ln -sfn "/usr/lib/qt5/bin/${t##*/}" "$t"
   done
+  # One library folder, as on a merged-/usr board: /lib's entries move to /usr/lib.
+  if [ -d "$sysroot/lib" ] && [ ! -L "$sysroot/lib" ]; then
+    (cd "$sysroot/lib" && find . ! -type d) | while read -r f; do
+      mkdir -p "$(dirname "$sysroot/usr/lib/$f")"
+      [ -e "$sysroot/usr/lib/$f" ] || [ -L "$sysroot/usr/lib/$f" ] || mv "$sysroot/lib/$f" "$sysroot/usr/lib/$f"
+    done
+    rm -rf "$sysroot/lib"
+    ln -s usr/lib "$sysroot/lib"
+  fi
+  # Absolute link names inside the sysroot point into it.
+  find "$sysroot/usr/lib" -type l | while read -r l; do
+    t=$(readlink "$l")
+    case "$t" in /usr/lib/qt5/bin/*) ;; /*) ln -sfn "$sysroot$t" "$l" ;; esac
+  done
+  # No maintainer script ran, so the alternatives of BLAS and LAPACK (which
+  # OpenCV links) are made here: the one implementation there is.
+  for d in blas lapack; do
+    for f in "$sysroot/usr/lib/arm-linux-gnueabihf/$d"/lib*.so*; do
+      [ -e "$f" ] || continue
+      n=$sysroot/usr/lib/arm-linux-gnueabihf/${f##*/}
+      [ -e "$n" ] || ln -sfn "$d/${f##*/}" "$n"
+    done
+  done
+  # What run_armhf lays over /usr/lib: the loader and the library folder.
+  rm -rf "$sysroot.usrlib"
+  mkdir -p "$sysroot.usrlib"
+  ln -s "$sysroot/usr/lib/arm-linux-gnueabihf" "$sysroot.usrlib/arm-linux-gnueabihf"
+  ln -s "$sysroot/usr/lib/ld-linux-armhf.so.3" "$sysroot.usrlib/ld-linux-armhf.so.3"
   echo "$stamp" >"$sysroot/.packages"
 fi
 
