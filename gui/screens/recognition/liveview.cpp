@@ -43,8 +43,11 @@ LiveView::LiveView(QWidget *parent, QString title) : WindowForm(parent, title) {
     center_background = new WidgetButton(center);
     center_background->setObjectName("center_background");
     center_background->setGeometry(0, 0, 480, 700);
+    // TERM_GUI_OVERLAY_VIEW=1 draws it offscreen too (tests), 0 never.
     const QString platform = QGuiApplication::platformName();
-    if (boardHostMode() && platform != "offscreen" && platform != "minimal") {
+    const QByteArray force = qgetenv("TERM_GUI_OVERLAY_VIEW");
+    bool drawPlane = force.isEmpty() ? platform != "offscreen" && platform != "minimal" : force == "1";
+    if (boardHostMode() && drawPlane) {
         // Below the guide, which keeps the key colour until a picture comes.
         overlayPicture = new QLabel(center_background);
         overlayPicture->setObjectName("overlayPicture");
