@@ -51,9 +51,11 @@ pulseAfter() {
 lines() { wc -l < "$1" 2>/dev/null || echo 0; }
 
 step "first start: ./scripts/run.sh (builds build/, makes $B)"
+testsBefore=no
+[ ! -e build/tests ] || testsBefore=yes
 start 3600
 [ -x build/bin/term_main ] && [ -x build/bin/term_gui ] && [ -x build/bin/jpeg_stream ] || fail "run.sh built no programs into build/bin"
-[ ! -e build/tests ] || fail "run.sh built the tests"
+[ $testsBefore = yes ] || [ ! -e build/tests ] || fail "run.sh built the tests"
 step "a second run.sh on the same board is refused"
 if ./scripts/run.sh > "$log/second.log" 2>&1; then fail "a second run.sh started"; fi
 grep -q "is held by pid $run (run.sh)" "$log/second.log" || fail "the second run.sh did not name the holder"
