@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <mutex>
-
 namespace {
 
 class Writer {
@@ -296,21 +294,23 @@ std::string statusjson_deviceStatus(const uint8_t *m, const StatusAddresses &dhc
     return std::move(w.out);
 }
 
-std::string statusjson_deviceStatusAt(const uint8_t *menu, const StatusAddresses &dhcp, time_t now) {
-    static std::mutex m;
-    static uint8_t lastMenu[380];
-    static time_t lastTime = -1;
-    static StatusAddresses lastDhcp;
-    static std::string last;
-    std::lock_guard<std::mutex> lock(m);
-    if (now != lastTime || memcmp(menu, lastMenu, sizeof lastMenu) != 0 || dhcp.ip != lastDhcp.ip ||
-        dhcp.gateway != lastDhcp.gateway || dhcp.mask != lastDhcp.mask) {
+const std::string &statusjson_deviceStatusAt(const uint8_t *menu, const StatusAddresses &dhcp, time_t now) {
+    // One cache per thread: no lock, and the text is handed out without a copy.
+    struct Cache {
+        uint8_t menu[380];
+        time_t time = -1;
+        StatusAddresses dhcp;
+        std::string text;
+    };
+    thread_local Cache c;
+    if (now != c.time || memcmp(menu, c.menu, sizeof c.menu) != 0 || dhcp.ip != c.dhcp.ip ||
+        dhcp.gateway != c.dhcp.gateway || dhcp.mask != c.dhcp.mask) {
         struct tm local;
         localtime_r(&now, &local);
-        last = statusjson_deviceStatus(menu, dhcp, local);
-        memcpy(lastMenu, menu, sizeof lastMenu);
-        lastTime = now;
-        lastDhcp = dhcp;
+        c.text = statusjson_deviceStatus(menu, dhcp, local);
+        memcpy(c.menu, menu, sizeof c.menu);
+        c.time = now;
+        c.dhcp = dhcp;
     }
-    return last;
+    return c.text;
 }

@@ -21,5 +21,6 @@ std::string statusjson_deviceStatus(const uint8_t *menu, const StatusAddresses &
 // The same answer for the terminal's time `now`, written again only when the
 // snapshot, the second or the DHCP texts differ from the last call's (a
 // management server polling the status gets the same text many times a
-// second). Safe from any thread.
-std::string statusjson_deviceStatusAt(const uint8_t *menu, const StatusAddresses &dhcp, time_t now);
+// second). Each thread has its own last answer; the text stays valid until
+// the thread's next call.
+const std::string &statusjson_deviceStatusAt(const uint8_t *menu, const StatusAddresses &dhcp, time_t now);
