@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -34,6 +35,20 @@ double monoMs() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Resident memory of this process (kB), from /proc.
+long rssKb() {
+    FILE *f = fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "VmRSS: %ld", &kb) == 1)
+            break;
+    fclose(f);
+    return kb;
 }
 
 // An application that notes the end of the first event whose handling
@@ -51,7 +66,8 @@ class StampApp : public QApplication {
             stamped = true;
             printf("frame %.3f\n", monoMs());
             fflush(stdout);
-            _exit(0); // the rest of the program's life is not measured
+            if (!getenv("FIRSTFRAME_MEMORY"))
+                _exit(0); // the rest of the program's life is not measured
         }
         return r;
     }
@@ -86,10 +102,28 @@ TEST(GuiFirstFrameBench, DISABLED_Child) {
             pages->addWidget(page);
         }
         w.show();
+        QTimer::singleShot(1000, [] {
+            printf("rss %ld\n", rssKb());
+            fflush(stdout);
+            _exit(0);
+        });
         app.exec();
     } else {
         MainWindow w;
         w.show();
+        // Memory once every screen is built (and a second more).
+        QTimer *done = new QTimer(&w);
+        QObject::connect(done, &QTimer::timeout, [&w, done] {
+            if (!w.allScreensBuilt())
+                return;
+            done->stop();
+            QTimer::singleShot(1000, [] {
+                printf("rss %ld\n", rssKb());
+                fflush(stdout);
+                _exit(0);
+            });
+        });
+        done->start(50);
         app.exec();
     }
     FAIL() << "no frame";
@@ -97,7 +131,7 @@ TEST(GuiFirstFrameBench, DISABLED_Child) {
 
 // One child run; the time from just before it was started to its first
 // frame, or a negative value.
-double firstFrame(const char *kind, const std::string &root) {
+double firstFrame(const char *kind, const std::string &root, long *rss = nullptr) {
     int out[2];
     if (pipe(out) != 0)
         return -1;
@@ -110,6 +144,8 @@ double firstFrame(const char *kind, const std::string &root) {
         dup2(null, 2);
         setenv("FIRSTFRAME_KIND", kind, 1);
         setenv("TERM_ROOT", root.c_str(), 1);
+        if (rss)
+            setenv("FIRSTFRAME_MEMORY", "1", 1);
         execl("/proc/self/exe", "gui_firstframe_bench_test", "--gtest_also_run_disabled_tests",
               "--gtest_filter=GuiFirstFrameBench.DISABLED_Child", (char *)nullptr);
         _exit(127);
@@ -123,6 +159,9 @@ double firstFrame(const char *kind, const std::string &root) {
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    size_t mem = text.find("rss ");
+    if (rss)
+        *rss = mem == std::string::npos ? -1 : atol(text.c_str() + mem + 4);
     size_t at = text.find("frame ");
     if (at == std::string::npos)
         return -1;
@@ -165,6 +204,19 @@ TEST(GuiFirstFrameBench, DISABLED_TermGuiBesideABareQtProgram) {
     printf("first frame, %d runs each, medians: term_gui %.0f ms (%s), bare Qt program %.0f ms (%s), ratio %.2f; "
            "term_gui without the board's fonts %.0f ms\n",
            rounds, median(gui), range(gui).c_str(), median(plain), range(plain).c_str(), ratio, median(noFonts));
+    fflush(stdout);
+    // Resident memory once everything is built, median of 3.
+    std::vector<double> guiMb, plainMb;
+    for (int r = 0; r < 3; r++) {
+        long a = 0, b = 0;
+        firstFrame("gui", board.root(), &a);
+        firstFrame("bare", board.root(), &b);
+        guiMb.push_back(a / 1024.0);
+        plainMb.push_back(b / 1024.0);
+    }
+    printf("resident memory a second after every screen is built: term_gui %.1f MB, bare Qt program %.1f MB "
+           "(a second after its first frame), ratio %.2f\n",
+           median(guiMb), median(plainMb), median(guiMb) / median(plainMb));
     fflush(stdout);
     EXPECT_LE(ratio, 2.0) << "aim: within twice the bare program's";
 }
