@@ -81,6 +81,7 @@ class RestServer {
     // server; a refused caller is logged.
     bool callerAllowed(const Req &req, const char *route);
     void answer(Resp &resp, const QJsonObject &body);
+    void answerText(Resp &resp, const std::string &json);
     void answerCode(Resp &resp, int code) { answer(resp, getErrCodeJSon(code)); }
     int writeDropFolder(const QString &kind, const QString &id, const QByteArray &photo,
                         const QByteArray &templ, const QByteArray &info);

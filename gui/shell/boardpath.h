@@ -14,3 +14,9 @@ QString boardPath(const QString &path);
 // The terminal's local time: the host clock plus the simulated board's clock
 // offset in host mode, the system clock on the board.
 QDateTime boardNow();
+// The same time in seconds since the epoch, and as broken-down local time
+// without a look at the time zone file per call (for paths that ask for it
+// on every request).
+#include <time.h>
+time_t boardTime();
+void boardLocalTime(struct tm *out);

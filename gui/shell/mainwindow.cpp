@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHostAddress>
+#include <QLayout>
 
 #include "boardpath.h"
 #include "dialogform.h"
@@ -269,74 +270,144 @@ void MainWindow::linkBoardFonts() {
     }
 }
 
+template <class T> static WindowForm *makeScreen(MainWindow *parent, const char *title) {
+    return new T(parent, title);
+}
+
+// The registry in its order; a screen is built when it is first asked for,
+// or in the event loop's idle time after the first show, whichever comes
+// first. Only the first screen is built before the first frame.
 void MainWindow::initWindowList() {
-    windowList.append(new BootingForm(this, "bootWindow"));
-    windowList.append(new StayWindow(this, "stayWindow"));
-    windowList.append(new LiveView(this, "liveWindow"));
-    windowList.append(new KtrMenuForm(this, "ktrMenuWindow"));
-    windowList.append(new UsbMenu(this, "usbMenuWindow"));
-    windowList.append(new NetworkMenuForm(this, "networkMenuWindow"));
-    windowList.append(new PingTestWindow(this, "pingWindow"));
-    windowList.append(new TCP_Window(this, "tcpIpWindow"));
-    windowList.append(new ddns_window(this, "ddnsWindow"));
-    windowList.append(new environment(this, "enviWindow"));
-    windowList.append(new EnviFaceRecog(this, "enviFaceWindow"));
-    windowList.append(new enviScreen(this, "enviScreenWindow"));
-    windowList.append(new EnviScreen_StayView(this, "enviScreen_StayWindow"));
-    windowList.append(new EnviScreen_ImageSelect(this, "enviscreen_imageselect"));
-    windowList.append(new enviSound(this, "enviSoundWindow"));
-    windowList.append(new EnviSound_Alarm(this, "enviSound_Alarm"));
-    windowList.append(new EnviSound_RecogFail(this, "enviSound_RecogFail"));
-    windowList.append(new UsbUploadFileSelecter(this, "usbUploadFileSelector"));
-    windowList.append(new UserMenuForm(this, "userMenuWindow"));
-    windowList.append(new workWindow(this, "workMenuWindow"));
-    windowList.append(new FoodWindow(this, "foodMenuWindow"));
-    windowList.append(new UserEnroll(this, "userEnrollMenuWindow"));
-    windowList.append(new UserEnroll_Qualification(this, "userEnroll_qualWindow"));
-    windowList.append(new UserEnroll_CardTag(this, "userEnroll_cardTagWindow"));
-    windowList.append(new UserEnroll_ReCardTag(this, "userEnroll_reCardTagWindow"));
-    windowList.append(new SetupDefault(this, "setupDefaultWindow"));
-    windowList.append(new SetupMenu(this, "setupMenuWindow"));
-    windowList.append(new UserEnroll_ID(this, "userEnroll_IDWindow"));
-    windowList.append(new UserEnroll_Face(this, "userEnroll_FaceWindow"));
-    windowList.append(new Info_ReaderWindow(this, "info_readerWindow"));
-    windowList.append(new info_conWindow(this, "info_conWindow"));
-    windowList.append(new RecognizeWindow(this, "recognizeWindow"));
-    windowList.append(new InputSub(this, "inputSubWindow"));
-    windowList.append(new UserSearch(this, "user_searchWindow"));
-    windowList.append(new UserSearch_Card(this, "userSearch_cardWindow"));
-    windowList.append(new UserSearch_Face(this, "userSearch_faceWindow"));
-    windowList.append(new UserSearch_ID(this, "userSearch_idWindow"));
-    windowList.append(new UserSearch_userInfo(this, "userSearch_InfoWindow"));
-    windowList.append(new UserGroupInfo(this, "userGroupInfoWindow"));
-    windowList.append(new Info_LogSearch(this, "info_logSearchWindow"));
-    windowList.append(new UserInfoUpload(this, "userInfo_uploadWindow"));
-    windowList.append(new Info_logList(this, "info_logListWindow"));
-    windowList.append(new Info_KeyDataWindow(this, "info_keyDataWindow"));
-    windowList.append(new UsbOutLogDate(this, "UsbOutLogWindow"));
-    windowList.append(new FactoryMenu(this, "factoryMenuWindow"));
-    windowList.append(new f_pwrTest(this, "f_pwrTestWindow"));
-    windowList.append(new f_lcdTest(this, "f_lcdTestWindow"));
-    windowList.append(new f_lcd_touchTest(this, "f_lcdTouchTestWindow"));
-    windowList.append(new f_lcd_pixelTest(this, "f_lcdPixelTestWindow"));
-    windowList.append(new f_soundTest(this, "f_soundTestWindow"));
-    windowList.append(new f_ledTest(this, "f_ledTestWindow"));
-    windowList.append(new f_ioTest(this, "f_ioTestWindow"));
-    windowList.append(new f_tofTest(this, "f_tofTestWindow"));
-    windowList.append(new f_lightTest(this, "f_lightTestWindow"));
-    windowList.append(new f_netTest(this, "f_netTestWindow"));
-    windowList.append(new f_camTest(this, "f_camTestWindow"));
-    windowList.append(new f_cardTest(this, "f_cardTestWindow"));
-    windowList.append(new f_verTest(this, "f_verTestWindow"));
-    windowList.append(new f_rtcTest(this, "f_rtcTestWindow"));
-    windowList.append(new f_macRegTest(this, "f_macRegTestWindow"));
-    windowList.append(new f_memoryTest(this, "f_memoryTestWindow"));
-    windowList.append(new upgradingWindow(this, "upgradingWindow"));
-    windowList.append(new Cloud_Window(this, "cloudWindow"));
-    windowList.append(new InputAdminPassword(this, "InputAdminPassword"));
-    windowList.append(new ColorTestForm(this, "colorTestWindow"));
-    windowList.append(new SetupRegistModeForm(this, "setupRegistModeWindow"));
-    windowList.append(new InputDestination(this, "InputDestinationForm"));
+    static const struct {
+        const char *title;
+        WindowForm *(*make)(MainWindow *, const char *);
+    } kScreens[] = {
+        {"bootWindow", &makeScreen<BootingForm>},
+        {"stayWindow", &makeScreen<StayWindow>},
+        {"liveWindow", &makeScreen<LiveView>},
+        {"ktrMenuWindow", &makeScreen<KtrMenuForm>},
+        {"usbMenuWindow", &makeScreen<UsbMenu>},
+        {"networkMenuWindow", &makeScreen<NetworkMenuForm>},
+        {"pingWindow", &makeScreen<PingTestWindow>},
+        {"tcpIpWindow", &makeScreen<TCP_Window>},
+        {"ddnsWindow", &makeScreen<ddns_window>},
+        {"enviWindow", &makeScreen<environment>},
+        {"enviFaceWindow", &makeScreen<EnviFaceRecog>},
+        {"enviScreenWindow", &makeScreen<enviScreen>},
+        {"enviScreen_StayWindow", &makeScreen<EnviScreen_StayView>},
+        {"enviscreen_imageselect", &makeScreen<EnviScreen_ImageSelect>},
+        {"enviSoundWindow", &makeScreen<enviSound>},
+        {"enviSound_Alarm", &makeScreen<EnviSound_Alarm>},
+        {"enviSound_RecogFail", &makeScreen<EnviSound_RecogFail>},
+        {"usbUploadFileSelector", &makeScreen<UsbUploadFileSelecter>},
+        {"userMenuWindow", &makeScreen<UserMenuForm>},
+        {"workMenuWindow", &makeScreen<workWindow>},
+        {"foodMenuWindow", &makeScreen<FoodWindow>},
+        {"userEnrollMenuWindow", &makeScreen<UserEnroll>},
+        {"userEnroll_qualWindow", &makeScreen<UserEnroll_Qualification>},
+        {"userEnroll_cardTagWindow", &makeScreen<UserEnroll_CardTag>},
+        {"userEnroll_reCardTagWindow", &makeScreen<UserEnroll_ReCardTag>},
+        {"setupDefaultWindow", &makeScreen<SetupDefault>},
+        {"setupMenuWindow", &makeScreen<SetupMenu>},
+        {"userEnroll_IDWindow", &makeScreen<UserEnroll_ID>},
+        {"userEnroll_FaceWindow", &makeScreen<UserEnroll_Face>},
+        {"info_readerWindow", &makeScreen<Info_ReaderWindow>},
+        {"info_conWindow", &makeScreen<info_conWindow>},
+        {"recognizeWindow", &makeScreen<RecognizeWindow>},
+        {"inputSubWindow", &makeScreen<InputSub>},
+        {"user_searchWindow", &makeScreen<UserSearch>},
+        {"userSearch_cardWindow", &makeScreen<UserSearch_Card>},
+        {"userSearch_faceWindow", &makeScreen<UserSearch_Face>},
+        {"userSearch_idWindow", &makeScreen<UserSearch_ID>},
+        {"userSearch_InfoWindow", &makeScreen<UserSearch_userInfo>},
+        {"userGroupInfoWindow", &makeScreen<UserGroupInfo>},
+        {"info_logSearchWindow", &makeScreen<Info_LogSearch>},
+        {"userInfo_uploadWindow", &makeScreen<UserInfoUpload>},
+        {"info_logListWindow", &makeScreen<Info_logList>},
+        {"info_keyDataWindow", &makeScreen<Info_KeyDataWindow>},
+        {"UsbOutLogWindow", &makeScreen<UsbOutLogDate>},
+        {"factoryMenuWindow", &makeScreen<FactoryMenu>},
+        {"f_pwrTestWindow", &makeScreen<f_pwrTest>},
+        {"f_lcdTestWindow", &makeScreen<f_lcdTest>},
+        {"f_lcdTouchTestWindow", &makeScreen<f_lcd_touchTest>},
+        {"f_lcdPixelTestWindow", &makeScreen<f_lcd_pixelTest>},
+        {"f_soundTestWindow", &makeScreen<f_soundTest>},
+        {"f_ledTestWindow", &makeScreen<f_ledTest>},
+        {"f_ioTestWindow", &makeScreen<f_ioTest>},
+        {"f_tofTestWindow", &makeScreen<f_tofTest>},
+        {"f_lightTestWindow", &makeScreen<f_lightTest>},
+        {"f_netTestWindow", &makeScreen<f_netTest>},
+        {"f_camTestWindow", &makeScreen<f_camTest>},
+        {"f_cardTestWindow", &makeScreen<f_cardTest>},
+        {"f_verTestWindow", &makeScreen<f_verTest>},
+        {"f_rtcTestWindow", &makeScreen<f_rtcTest>},
+        {"f_macRegTestWindow", &makeScreen<f_macRegTest>},
+        {"f_memoryTestWindow", &makeScreen<f_memoryTest>},
+        {"upgradingWindow", &makeScreen<upgradingWindow>},
+        {"cloudWindow", &makeScreen<Cloud_Window>},
+        {"InputAdminPassword", &makeScreen<InputAdminPassword>},
+        {"colorTestWindow", &makeScreen<ColorTestForm>},
+        {"setupRegistModeWindow", &makeScreen<SetupRegistModeForm>},
+        {"InputDestinationForm", &makeScreen<InputDestination>},
+    };
+    windowList.clear();
+    for (const auto &s : kScreens)
+        windowList.append(ScreenEntry{s.title, s.make, nullptr, false});
+    idleBuild = new QTimer(this);
+    idleBuild->setObjectName("idleScreenBuild");
+    idleBuild->setInterval(0); // runs when the queue of events is empty
+    connect(idleBuild, &QTimer::timeout, this, &MainWindow::buildNextScreen);
+}
+
+int MainWindow::screenIndex(const QString &title) const {
+    for (int i = 0; i < windowList.size(); i++) {
+        if (title == QLatin1String(windowList[i].title))
+            return i;
+    }
+    return -1;
+}
+
+WindowForm *MainWindow::screenAt(int i) {
+    ScreenEntry &e = windowList[i];
+    if (!e.screen && !e.building) {
+        e.building = true; // a constructor that asks for itself gets none
+        WindowForm *w = e.make(this, e.title);
+        windowList[i].screen = w; // the list may have been read meanwhile, not changed
+        windowList[i].building = false;
+        w->hide();
+    }
+    return windowList[i].screen;
+}
+
+QList<WindowForm *> MainWindow::windows() {
+    QList<WindowForm *> all;
+    for (int i = 0; i < windowList.size(); i++)
+        all.append(screenAt(i));
+    return all;
+}
+
+bool MainWindow::allScreensBuilt() const {
+    for (const ScreenEntry &e : windowList)
+        if (!e.screen)
+            return false;
+    return true;
+}
+
+// One screen per idle turn, polished and laid out, so that its first show
+// only shows it.
+void MainWindow::buildNextScreen() {
+    for (int i = 0; i < windowList.size(); i++) {
+        if (windowList[i].screen || windowList[i].building)
+            continue;
+        WindowForm *w = screenAt(i);
+        if (w) {
+            w->ensurePolished();
+            if (QLayout *l = w->layout())
+                l->activate();
+        }
+        return;
+    }
+    idleBuild->stop();
 }
 
 int MainWindow::changeWindow(QString title) { return switchWindow(title, QVariant(), false); }
@@ -349,41 +420,34 @@ int MainWindow::switchWindow(QString title, QVariant param, bool withParam) {
     QString current = activeWindow ? activeWindow->getTitle() : QString("");
     if (title == current)
         return -1;
-    int index = -1;
-    for (int i = 0; i < windowList.size(); i++) {
-        if (windowList[i]->getTitle() == title) {
-            index = i;
-            break;
-        }
-    }
+    int index = screenIndex(title);
     if (index < 0) {
         GUI_LOG("no screen %s", qPrintable(title));
         return 1;
     }
+    WindowForm *next = screenAt(index);
+    if (!next)
+        return 1;
     if (activeIndex >= 0)
-        windowList[activeIndex]->windowOutEvent();
+        windowList[activeIndex].screen->windowOutEvent();
     emit signal_changeWindow(title);
-    WindowForm *next = windowList[index];
     if (withParam)
         next->setParam(param);
     next->show();
     next->raise();
     activeIndex = index;
     activeWindow = next;
-    for (WindowForm *w : windowList) {
-        if (w != next)
-            w->hide();
+    for (const ScreenEntry &e : windowList) {
+        if (e.screen && e.screen != next)
+            e.screen->hide();
     }
     GUI_LOG("changeWindow : %s", qPrintable(title));
     return 0;
 }
 
 WindowForm *MainWindow::getWindow(QString title) {
-    for (WindowForm *w : windowList) {
-        if (w->getTitle() == title)
-            return w;
-    }
-    return nullptr;
+    int i = screenIndex(title);
+    return i < 0 ? nullptr : screenAt(i);
 }
 
 WindowForm *MainWindow::getActivateWindowForm() { return activeWindow; }
@@ -402,6 +466,8 @@ void MainWindow::changeWindowShowEvent(QString title) {
 void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     checkBootchecker();
+    if (!allScreensBuilt())
+        idleBuild->start();
 }
 
 void MainWindow::checkBootchecker() {

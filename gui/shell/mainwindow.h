@@ -54,7 +54,9 @@ class MainWindow : public QMainWindow {
     WindowForm *getWindow(QString title);
     WindowForm *getActivateWindowForm();
     void setChangeWindowFlag(bool on);
-    QList<WindowForm *> windows() const { return windowList; }
+    // Every registered screen in order (each built now if it was not yet).
+    QList<WindowForm *> windows();
+    bool allScreensBuilt() const;
 
     // Shared records, copied in and out whole.
     void GetGuiMenu(void *out);
@@ -221,6 +223,9 @@ class MainWindow : public QMainWindow {
     static const DispatchEntry dispatchTable[];
 
     void initWindowList();
+    int screenIndex(const QString &title) const;
+    WindowForm *screenAt(int index);
+    void buildNextScreen();
     int switchWindow(QString title, QVariant param, bool withParam);
     void checkBootchecker();
     void linkBoardImages();
@@ -291,7 +296,14 @@ class MainWindow : public QMainWindow {
     void onIgnored(uint16_t, uint16_t, const uint8_t *);
     void onFactory(uint16_t, uint16_t, const uint8_t *);
 
-    QList<WindowForm *> windowList;
+    struct ScreenEntry {
+        const char *title;
+        WindowForm *(*make)(MainWindow *, const char *);
+        WindowForm *screen; // null until built
+        bool building;
+    };
+    QList<ScreenEntry> windowList;
+    QTimer *idleBuild = nullptr;
     uint8_t guiUserLog[GuiRec::REC_USERLOG_SIZE];
     uint8_t lastAuth[GuiRec::REC_INFO_SIZE];
     uint8_t mealCount[GuiRec::REC_MEAL_SIZE];
