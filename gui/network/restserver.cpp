@@ -1,6 +1,7 @@
 #include "restserver.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -103,7 +104,7 @@ const Range kRanges[] = {
     {&Device_Setup_Parameter::deviceNo, "DeviceNo", 0, 65535},
     {&Device_Setup_Parameter::doorOpenDuration, "DoorOpenDuration", 1, 20},
     {&Device_Setup_Parameter::language, "Language", 0, 9},
-    {&Device_Setup_Parameter::relayType, "RelayType", 0, 1},
+    {&Device_Setup_Parameter::relayType, "RelayType", 0, 2}, // 1 normally open, 2 normally closed
     {&Device_Setup_Parameter::relayUse, "RelayUse", 0, 1},
     {&Device_Setup_Parameter::syncTime, "SyncTime", 0, 2},
     {&Device_Setup_Parameter::tamperSwitch, "TamperSwitch", 0, 1},
@@ -179,11 +180,12 @@ bool RestServer::init(unsigned) {
 
 void RestServer::setupRoutes() {
     using Rest::Routes::bind;
-    struct Route {
-        const char *name;
-        void (RestServer::*handler)(const Req &, Resp);
-    };
-    static const Route routes[] = {
+    for (const Route &r : kRouteTable)
+        Rest::Routes::Post(router, std::string(kBase) + r.name, bind(r.handler, this));
+    router.addNotFoundHandler(bind(&RestServer::notFound, this));
+}
+
+const RestServer::Route RestServer::kRouteTable[] = {
         {"user-data-send.do", &RestServer::doUserDataSend},
         {"user-data-get.do", &RestServer::doUserDataInfo},
         {"user-data-del.do", &RestServer::doUserDataDelete},
@@ -197,11 +199,7 @@ void RestServer::setupRoutes() {
         {"run-enroll-mode.do", &RestServer::doRunEnrollMode},
         {"run-recognize-mode.do", &RestServer::doRunRecognizeMode},
         {"user-list-get.do", &RestServer::doUserListInfo},
-    };
-    for (const Route &r : routes)
-        Rest::Routes::Post(router, std::string(kBase) + r.name, bind(r.handler, this));
-    router.addNotFoundHandler(bind(&RestServer::notFound, this));
-}
+};
 
 bool RestServer::start() {
     try {
@@ -320,12 +318,13 @@ QString RestServer::getMacAddress() {
 }
 
 // Every route but run-recognize-mode serves only the configured management
-// server, and only while manager control is on; 0.0.0.0 names no server.
-bool RestServer::callerAllowed(const Req &req, const char *route) {
+// server, and (but for the two reading routes) only while manager control is
+// on; 0.0.0.0 names no server.
+bool RestServer::callerAllowed(const Req &req, const char *route, bool needControl) {
     refreshMenu();
     std::string peer = req.address().host();
     QString manager = dottedBytes(248);
-    if (menu[154] != 1) {
+    if (needControl && menu[154] != 1) {
         GUI_LOG("%s refused: manager control off (peer %s)", route, peer.c_str());
         return false;
     }
@@ -344,17 +343,23 @@ void RestServer::answer(Resp &resp, const QJsonObject &body) {
 
 void RestServer::notFound(const Req &req, Resp resp) {
     std::string res = req.resource();
-    // A listed path asked with another method.
-    if (res.rfind(kBase, 0) == 0 && res.size() > 3 && res.compare(res.size() - 3, 3, ".do") == 0) {
-        resp.send(Http::Code::Method_Not_Allowed, "Method Not Allowed");
-        return;
-    }
+    // A listed path asked with another method; any other path is not found.
+    for (const Route &r : kRouteTable)
+        if (res == std::string(kBase) + r.name) {
+            resp.send(Http::Code::Method_Not_Allowed, "Method Not Allowed");
+            return;
+        }
     resp.send(Http::Code::Not_Found, "Not Found");
 }
 
 int RestServer::checkId(const QString &id) {
     if (hasControl(id))
         return 9999;
+    // The id travels as one byte per character and "," joins the user list:
+    // printable ASCII without "," only.
+    for (QChar c : id)
+        if (c.unicode() > 0x7e || c == ',')
+            return 3001;
     QByteArray u = id.toUtf8();
     if (id.size() < kIdMin || id.size() > kIdMax || id.contains('_') || u.size() > USER_ID_MAX ||
         file_checkUserId(u.constData(), u.size()) != 0)
@@ -472,10 +477,22 @@ void RestServer::doRunEnrollMode(const Req &req, Resp resp) {
 }
 
 int RestServer::sqlOpen_ex() {
-    if (userDb)
-        return 0;
-    // Read-only: the daemon owns the file, and a missing file is not made.
     QByteArray path = QFile::encodeName(boardPath(kUserDb));
+    // term_main re-creates the file when all users are deleted: a handle on
+    // the old file would list the users that are gone.
+    struct stat st;
+    bool present = stat(path.constData(), &st) == 0;
+    if (userDb && present && st.st_dev == userDbDev && st.st_ino == userDbIno)
+        return 0;
+    if (userDb) {
+        sqlite3_close(userDb);
+        userDb = nullptr;
+    }
+    if (!present)
+        return -1;
+    userDbDev = st.st_dev;
+    userDbIno = st.st_ino;
+    // Read-only: the daemon owns the file, and a missing file is not made.
     if (sqlite3_open_v2(path.constData(), &userDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         GUI_LOG("user database: %s", userDb ? sqlite3_errmsg(userDb) : "no memory");
         sqlite3_close(userDb);
@@ -505,7 +522,7 @@ QStringList RestServer::sqlGetUserId() {
 }
 
 void RestServer::doUserListInfo(const Req &req, Resp resp) {
-    if (!callerAllowed(req, "user-list-get"))
+    if (!callerAllowed(req, "user-list-get", false))
         return answerCode(resp, 2000);
     QStringList ids = sqlGetUserId();
     QJsonObject o = getErrCodeJSon(1000);
@@ -585,7 +602,7 @@ QJsonObject RestServer::groupCounts() const {
 }
 
 void RestServer::doUserGroupInfo(const Req &req, Resp resp) {
-    if (!callerAllowed(req, "user-group-info"))
+    if (!callerAllowed(req, "user-group-info", false))
         return answerCode(resp, 2000);
     QJsonObject o = getErrCodeJSon(1000);
     o["groupInfo"] = groupCounts();
@@ -734,10 +751,15 @@ void RestServer::doSetDevice(const Req &req, Resp resp) {
             return answerCode(resp, 9999);
         }
     }
-    bool bad = (!p.managerIpAddress.isEmpty() && !dottedIpv4(p.managerIpAddress)) || p.adminPassword.size() > 11 ||
-               hasControl(p.adminPassword) || hasControl(p.time);
-    if (bad) {
-        GUI_LOG("device-set refused: manager address, password or time malformed");
+    // A malformed manager address only leaves the address as it is (the
+    // bridge stores a well-formed one); the other values still apply.
+    if (!p.managerIpAddress.isEmpty() && !dottedIpv4(p.managerIpAddress)) {
+        GUI_LOG("device-set: manager address %s malformed, kept",
+                qPrintable(p.managerIpAddress.left(20).toHtmlEscaped()));
+        p.managerIpAddress.clear();
+    }
+    if (p.adminPassword.size() > 11 || hasControl(p.adminPassword) || hasControl(p.time)) {
+        GUI_LOG("device-set refused: password or time malformed");
         return answerCode(resp, 9999);
     }
     handOver(14, QVariant::fromValue(p));

@@ -145,6 +145,22 @@ TEST_F(RestUsers, UserListCountsTheValidUsersOfTheBackupDatabase) {
     QJsonObject info = post("user-list-get.do").json().value("userInfo").toObject();
     EXPECT_EQ(info.value("UserCount").toString(), "3");
     EXPECT_EQ(info.value("UserList").toString(), "A100001,B200002,C300003");
+
+    // term_main re-creates the file (all users deleted): the list is the new one.
+    std::string file = board.path("/mnt/data/db_user2/DB_userT.bin");
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE USER_T (NO INTEGER, UID TEXT, MARK INTEGER);"
+                           "INSERT INTO USER_T VALUES (1,'E500005',0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    info = post("user-list-get.do").json().value("userInfo").toObject();
+    EXPECT_EQ(info.value("UserCount").toString(), "1");
+    EXPECT_EQ(info.value("UserList").toString(), "E500005");
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    EXPECT_EQ(post("user-list-get.do").json().value("userInfo").toObject().value("UserCount").toString(), "0");
 }
 
 // Benchmark, off by default: a drop folder reaches term_main quickly.
