@@ -86,6 +86,25 @@ TEST(NetUsers, RegistrationIsAppliedWhileTheManagementFunctionIsOn) {
     EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/810100.jpg")));
 }
 
+// A card user sent with a photo (and the empty template the REST server
+// writes for it): the photo goes into the user's folder, nothing stays.
+TEST(NetUsers, CardUserWithAPhotoLeavesNothingBehind) {
+    peers::Rig r;
+    peers::writeSettings(r.board, [](TmSetEnv &e) { e.devSWmanager = 1; });
+    dropFiles(r.board, "840100", false, true);
+    tt::writeFile(r.board.path("/mnt/data/Images/840100"), "");
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    ASSERT_TRUE(r.gui.send(MQ_GUI_NET_USER_REGIST, 0, 0, netUser(0, 0, "840100").bytes()));
+    Msg done;
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_NET_USER_REGIST, &done, 1, 10s)) << r.main.output();
+    EXPECT_EQ(done.p1, 0);
+    EXPECT_EQ(tt::readFile(r.board.path("/mnt/data/user/840/100/udi0.jpg")), "jpg");
+    EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/user/840/100/840100")));
+    EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/840100")));
+    EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/840100.jpg")));
+    EXPECT_EQ(r.cam->count(MQ_MCAM_FACE_ADD), 0u);
+}
+
 TEST(NetUsers, EntriesWaitWhileTheManagementFunctionIsOff) {
     peers::Rig r;
     peers::writeSettings(r.board, [](TmSetEnv &e) { e.devSWmanager = 0; });
