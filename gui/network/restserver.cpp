@@ -1,11 +1,15 @@
 #include "restserver.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <initializer_list>
+#include <list>
+#include <mutex>
 
 #include <QByteArray>
 #include <QDir>
@@ -16,6 +20,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <pistache/peer.h>
 #include <sqlite3.h>
 
 #include "boardpath.h"
@@ -164,10 +169,20 @@ bool RestServer::init(unsigned) {
     // One worker: every handler runs on it, one request at a time. The
     // library installs no signal handler of its own (the program has one);
     // ReuseAddr lets a restarted program bind while old sockets time out.
+    // A caller that stalls is dropped: 10 s for the headers and for the
+    // body, 30 s for an idle kept-alive connection.
+    std::chrono::milliseconds header(kHeaderTimeoutMs), keepAlive(kKeepAliveMs);
+    if (const char *t = getenv("TERM_GUI_REST_TIMEOUT_MS")) {
+        header = std::chrono::milliseconds(atoi(t) > 0 ? atoi(t) : kHeaderTimeoutMs);
+        keepAlive = header * 3;
+    }
     auto opts = Http::Endpoint::options()
                     .threads(1)
                     .flags(Tcp::Options::ReuseAddr)
-                    .maxRequestSize(kMaxRequest);
+                    .maxRequestSize(kMaxRequest)
+                    .headerTimeout(header)
+                    .bodyTimeout(header)
+                    .keepaliveTimeout(keepAlive);
     try {
         endpoint->init(opts);
     } catch (const std::exception &e) {
@@ -201,9 +216,117 @@ const RestServer::Route RestServer::kRouteTable[] = {
         {"user-list-get.do", &RestServer::doUserListInfo},
 };
 
+// ---- Connections -------------------------------------------------------------
+//
+// Every connection is looked at when it is accepted. The configured manager's
+// connections are always taken; any other address may hold at most
+// kForeignPerAddress connections, all of them together with the manager's at
+// most kConnectionsMax (the oldest foreign one makes room for the manager),
+// and its requests are parsed into a small buffer: it may only ask
+// run-recognize-mode, whose body is never read.
+
+struct RestServer::Guard {
+    std::mutex lock;
+    struct Conn {
+        std::weak_ptr<Tcp::Peer> peer;
+        std::string host;
+        bool manager;
+    };
+    std::list<Conn> conns; // oldest first
+    std::atomic<unsigned> refused{0};
+};
+
+namespace {
+
+std::string managerHost() {
+    uint8_t m[RestServer::kMenuSize];
+    if (MainWindow *mw = MainWindow::getMainWindow())
+        mw->GetGuiMenu(m);
+    else
+        memset(m, 0, sizeof m);
+    if (!m[248] && !m[249] && !m[250] && !m[251])
+        return std::string(); // no server configured
+    char b[16];
+    snprintf(b, sizeof b, "%u.%u.%u.%u", m[248], m[249], m[250], m[251]);
+    return b;
+}
+
+void drop(const std::shared_ptr<Tcp::Peer> &peer) {
+    // The library sees the end of the stream and cleans the peer up itself.
+    ::shutdown(peer->fd(), SHUT_RDWR);
+}
+
+class GuardHandler : public Rest::Private::RouterHandler {
+  public:
+    HTTP_PROTOTYPE(GuardHandler)
+    GuardHandler(const Rest::Router &router, std::shared_ptr<RestServer::Guard> guard)
+        : RouterHandler(router), guard(std::move(guard)) {}
+
+    void onConnection(const std::shared_ptr<Tcp::Peer> &peer) override {
+        std::string host = peer->address().host();
+        bool manager = host == managerHost();
+        std::shared_ptr<Tcp::Peer> victim;
+        bool take = true;
+        {
+            std::lock_guard<std::mutex> l(guard->lock);
+            size_t same = 0;
+            for (auto it = guard->conns.begin(); it != guard->conns.end();) {
+                if (it->peer.expired()) {
+                    it = guard->conns.erase(it);
+                    continue;
+                }
+                same += it->host == host;
+                ++it;
+            }
+            if (!manager && same >= RestServer::kForeignPerAddress)
+                take = false;
+            else if (guard->conns.size() >= RestServer::kConnectionsMax) {
+                take = false;
+                if (manager)
+                    for (auto it = guard->conns.begin(); it != guard->conns.end(); ++it)
+                        if (!it->manager) {
+                            victim = it->peer.lock();
+                            guard->conns.erase(it);
+                            take = true;
+                            break;
+                        }
+            }
+            if (take)
+                guard->conns.push_back({peer, host, manager});
+        }
+        // The parser as the library makes it, smaller for a foreign caller.
+        size_t limit = manager ? getMaxRequestSize() : RestServer::kForeignRequestMax;
+        peer->putData(ParserData, std::make_shared<Http::RequestParser>(limit));
+        if (victim)
+            drop(victim);
+        if (!take) {
+            if (guard->refused++ % 256 == 0)
+                GUI_LOG("rest connection from %s refused (%u so far)", host.c_str(), guard->refused.load());
+            drop(peer);
+        }
+    }
+    void onDisconnection(const std::shared_ptr<Tcp::Peer> &peer) override {
+        {
+            std::lock_guard<std::mutex> l(guard->lock);
+            for (auto it = guard->conns.begin(); it != guard->conns.end(); ++it)
+                if (it->peer.lock() == peer) {
+                    guard->conns.erase(it);
+                    break;
+                }
+        }
+        RouterHandler::onDisconnection(peer);
+    }
+
+  private:
+    std::shared_ptr<RestServer::Guard> guard;
+};
+
+} // namespace
+
 bool RestServer::start() {
     try {
-        endpoint->setHandler(router.handler());
+        guard = std::make_shared<Guard>();
+        endpoint->setHandler(std::make_shared<GuardHandler>(router, guard));
         endpoint->serveThreaded(); // binds, then serves on the library's threads
         boundPort = (uint16_t)endpoint->getPort();
     } catch (const std::exception &e) {
@@ -561,7 +684,12 @@ void RestServer::doDoorOpen(const Req &req, Resp resp) {
     answerCode(resp, 1000);
 }
 
-void RestServer::doRunRecognizeMode(const Req &, Resp resp) {
+void RestServer::doRunRecognizeMode(const Req &req, Resp resp) {
+    // The one route open to every host: a foreign caller's body stays small.
+    if (req.body().size() > kForeignBodyMax && req.address().host() != managerHost()) {
+        resp.send(Http::Code::Request_Entity_Too_Large, "Request Entity Too Large");
+        return;
+    }
     handOver(11, QVariant());
     answerCode(resp, 1000);
 }

@@ -24,6 +24,16 @@ class RestServer {
   public:
     static const int kMenuSize = 380;
     static const size_t kMaxRequest = 2097152; // bounds the base64 photo and template
+    // Callers other than the configured manager: per address, in all (the
+    // manager's connections counted), and one request (headers and a body of
+    // at most 4 KiB).
+    static const size_t kForeignPerAddress = 8;
+    static const size_t kConnectionsMax = 128;
+    static const size_t kForeignBodyMax = 4096;
+    static const size_t kForeignRequestMax = kForeignBodyMax + 4096;
+    static const int kHeaderTimeoutMs = 10000; // headers, and the body
+    static const int kKeepAliveMs = 30000;
+    struct Guard;
 
     explicit RestServer(Pistache::Address address);
     ~RestServer();
@@ -104,4 +114,5 @@ class RestServer {
     NetworkHelper netTool;
     Pistache::Address address;
     std::atomic<uint16_t> boundPort{0};
+    std::shared_ptr<Guard> guard;
 };
