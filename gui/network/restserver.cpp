@@ -201,19 +201,19 @@ void RestServer::setupRoutes() {
 }
 
 const RestServer::Route RestServer::kRouteTable[] = {
-        {"user-data-send.do", &RestServer::doUserDataSend},
-        {"user-data-get.do", &RestServer::doUserDataInfo},
-        {"user-data-del.do", &RestServer::doUserDataDelete},
-        {"device-fw-update.do", &RestServer::doUpdateFW},
-        {"time-set.do", &RestServer::doSetTime},
-        {"device-set.do", &RestServer::doSetDevice},
-        {"system-set.do", &RestServer::doSetSystem},
-        {"door-open.do", &RestServer::doDoorOpen},
-        {"user-group-info.do", &RestServer::doUserGroupInfo},
-        {"device-status.do", &RestServer::doDeviceStatus},
-        {"run-enroll-mode.do", &RestServer::doRunEnrollMode},
-        {"run-recognize-mode.do", &RestServer::doRunRecognizeMode},
-        {"user-list-get.do", &RestServer::doUserListInfo},
+    {"user-data-send.do", &RestServer::doUserDataSend},
+    {"user-data-get.do", &RestServer::doUserDataInfo},
+    {"user-data-del.do", &RestServer::doUserDataDelete},
+    {"device-fw-update.do", &RestServer::doUpdateFW},
+    {"time-set.do", &RestServer::doSetTime},
+    {"device-set.do", &RestServer::doSetDevice},
+    {"system-set.do", &RestServer::doSetSystem},
+    {"door-open.do", &RestServer::doDoorOpen},
+    {"user-group-info.do", &RestServer::doUserGroupInfo},
+    {"device-status.do", &RestServer::doDeviceStatus},
+    {"run-enroll-mode.do", &RestServer::doRunEnrollMode},
+    {"run-recognize-mode.do", &RestServer::doRunRecognizeMode},
+    {"user-list-get.do", &RestServer::doUserListInfo},
 };
 
 // ---- Connections -------------------------------------------------------------
