@@ -1,12 +1,15 @@
 #include "restserver.h"
 
+#include <ctype.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <list>
 #include <mutex>
@@ -226,6 +229,18 @@ const RestServer::Route RestServer::kRouteTable[] = {
 // run-recognize-mode, whose body is never read.
 
 struct RestServer::Guard {
+    Guard() {
+        // A stream whose other end is closed: it reads as ended at once.
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+            ended = pair[0];
+            close(pair[1]);
+        }
+    }
+    ~Guard() {
+        if (ended >= 0)
+            close(ended);
+    }
     std::mutex lock;
     struct Conn {
         std::weak_ptr<Tcp::Peer> peer;
@@ -234,6 +249,7 @@ struct RestServer::Guard {
     };
     std::list<Conn> conns; // oldest first
     std::atomic<unsigned> refused{0};
+    int ended = -1;
 };
 
 namespace {
@@ -255,6 +271,94 @@ void drop(const std::shared_ptr<Tcp::Peer> &peer) {
     // The library sees the end of the stream and cleans the peer up itself.
     ::shutdown(peer->fd(), SHUT_RDWR);
 }
+
+// A connection refused as it is accepted, before the library watches it:
+// shutting it down would still leave what the caller sent to be read and
+// parsed (a flood of half-sent bodies kept the worker busy for seconds), so
+// the socket is closed at once (the kernel drops its data and resets the
+// caller) and its number now holds a stream that reads as ended, which the
+// library sees and closes as usual.
+void refuse(const std::shared_ptr<Tcp::Peer> &peer, int ended) {
+    if (ended < 0 || dup3(ended, peer->fd(), O_CLOEXEC) < 0)
+        drop(peer);
+}
+
+// The library's body step reserves the declared length (or chunk size)
+// before it reads a byte, so one request declaring 100 GB ended the program.
+// A request larger than the parser's buffer can never complete: it is
+// refused (413) before that; a chunked body is taken from the manager only
+// (foreign callers send at most 4 KiB with a length).
+class BoundedBody : public Http::Private::Step {
+  public:
+    BoundedBody(Http::Message *m, size_t max, bool chunked) : Step(m), body(m), max(max), chunked(chunked) {}
+    Http::Private::StepId id() const override { return Http::Private::BodyStep::Id; }
+    Http::Private::State apply(StreamCursor &cursor) override {
+        auto cl = message->headers().tryGet<Http::Header::ContentLength>();
+        if (cl && cl->value() > max)
+            raise("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
+        if (message->headers().has<Http::Header::TransferEncoding>()) {
+            if (!chunked)
+                raise("Length Required", Http::Code::Length_Required);
+            scanChunks(cursor);
+        }
+        return body.apply(cursor);
+    }
+    void restart() {
+        scanned = 0;
+        mode = Size;
+    }
+
+  private:
+    // Reads the chunk-size lines ahead of the library, from where it last
+    // looked (positions count from the start of the request).
+    void scanChunks(StreamCursor &cursor) {
+        size_t at = cursor, avail = cursor.remaining();
+        const char *p = StreamCursor::Token(cursor).rawText();
+        for (size_t i = scanned > at ? scanned - at : 0; i < avail && mode != Last; i++) {
+            char c = p[i];
+            if (mode == Data) {
+                size_t n = std::min(left, avail - i);
+                left -= n;
+                i += n - 1;
+                if (left == 0)
+                    mode = Size;
+            } else if (mode == Size && isxdigit((unsigned char)c)) {
+                size = size * 16 + (size_t)(isdigit((unsigned char)c) ? c - '0' : (tolower(c) - 'a' + 10));
+                if (size > max)
+                    raise("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
+            } else if (c == '\n') {
+                mode = size == 0 ? Last : Data;
+                left = size + 2; // the data and its CRLF
+                size = 0;
+            } else {
+                mode = Extension; // ";name=value" or the CR, up to the LF
+            }
+        }
+        scanned = at + avail;
+    }
+
+    Http::Private::BodyStep body;
+    size_t max;
+    bool chunked;
+    size_t scanned = 0, size = 0, left = 0;
+    enum { Size, Extension, Data, Last } mode = Size;
+};
+
+class BoundedParser : public Http::RequestParser {
+  public:
+    BoundedParser(size_t max, bool chunked) : Http::RequestParser(max) {
+        auto step = std::make_unique<BoundedBody>(&request, max, chunked);
+        bounded = step.get();
+        allSteps[2] = std::move(step);
+    }
+    void reset() override {
+        Http::RequestParser::reset();
+        bounded->restart();
+    }
+
+  private:
+    BoundedBody *bounded;
+};
 
 class GuardHandler : public Rest::Private::RouterHandler {
   public:
@@ -296,13 +400,13 @@ class GuardHandler : public Rest::Private::RouterHandler {
         }
         // The parser as the library makes it, smaller for a foreign caller.
         size_t limit = manager ? getMaxRequestSize() : RestServer::kForeignRequestMax;
-        peer->putData(ParserData, std::make_shared<Http::RequestParser>(limit));
+        peer->putData(ParserData, std::make_shared<BoundedParser>(limit, manager));
         if (victim)
             drop(victim);
         if (!take) {
             if (guard->refused++ % 256 == 0)
                 GUI_LOG("rest connection from %s refused (%u so far)", host.c_str(), guard->refused.load());
-            drop(peer);
+            refuse(peer, guard->ended);
         }
     }
     void onDisconnection(const std::shared_ptr<Tcp::Peer> &peer) override {

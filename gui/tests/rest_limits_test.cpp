@@ -109,6 +109,40 @@ TEST_F(RestLimits, ForeignCallersMaySwitchToRecognitionWithASmallBodyOnly) {
     EXPECT_TRUE(framesAfter(300).empty());
 }
 
+// A declared length or chunk size is checked before anything is set aside
+// for it: a request that cannot fit is refused and the program lives on.
+TEST_F(RestLimits, DeclaredSizesBeyondTheLimitAreRefused) {
+    std::string head = "POST " + rt::route("device-status.do") + " HTTP/1.1\r\nHost: x\r\n";
+    struct Case {
+        const char *what;
+        const char *from;
+        std::string bytes;
+        int status;
+    } cases[] = {
+        {"100 GB declared by a foreign caller", "127.0.0.2", head + "Content-Length: 100000000000\r\n\r\n{}", 413},
+        {"100 GB declared by the manager", "127.0.0.1", head + "Content-Length: 100000000000\r\n\r\n{}", 413},
+        {"the largest length", "127.0.0.1", head + "Content-Length: 18446744073709551615\r\n\r\n{}", 413},
+        {"a foreign chunked body", "127.0.0.2", head + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 411},
+        {"a 1 TB chunk", "127.0.0.1", head + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFFFF\r\n{}", 413},
+        {"a chunk beyond the limit after a small one", "127.0.0.1",
+         head + "Transfer-Encoding: chunked\r\n\r\n1;x=y\r\n{\r\n300000\r\n}", 413},
+        {"the manager's small chunked body", "127.0.0.1",
+         head + "Transfer-Encoding: chunked\r\n\r\n1\r\n{\r\n1\r\n}\r\n0\r\n\r\n", 200},
+    };
+    for (const Case &c : cases) {
+        int fd = openFrom(port, c.from, c.bytes);
+        ASSERT_GE(fd, 0) << c.what;
+        struct timeval tv = {10, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        char buf[4096];
+        ssize_t n = recv(fd, buf, sizeof buf - 1, 0);
+        close(fd);
+        ASSERT_GT(n, 12) << c.what;
+        EXPECT_EQ(atoi(buf + 9), c.status) << c.what;
+    }
+    ASSERT_NO_FATAL_FAILURE(managerServed());
+}
+
 class RestTimeouts : public RestLimits {
   protected:
     RestTimeouts() { setenv("TERM_GUI_REST_TIMEOUT_MS", "1000", 1); }
@@ -154,20 +188,21 @@ TEST_F(RestLimits, DISABLED_ManagerServedUnderAForeignFlood) {
     rl.rlim_cur = rl.rlim_max;
     setrlimit(RLIMIT_NOFILE, &rl);
     long before = rssKb();
-    std::string half = "POST " + rt::route("user-data-send.do") +
-                       " HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\n" + std::string(60000, 'A');
+    const std::string idle, half = "POST " + rt::route("user-data-send.do") +
+                                   " HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\n" +
+                                   std::string(60000, 'A');
+    // Each one connected and, every other one, written to before the next.
     for (int i = 0; i < 2000; i++) {
-        int fd = openFrom(port, host(2 + i / 8).c_str(), i % 2 ? half : "");
+        int fd = openFrom(port, host(2 + i / 8).c_str(), i % 2 ? half : idle);
         if (fd >= 0)
             fds.push_back(fd);
     }
     ASSERT_GE(fds.size(), 1900u);
-    // The first answer waits for the server to have looked at all of them.
-    QElapsedTimer settle;
-    settle.start();
+    // The first request once the flood is open, then 20 more.
+    QElapsedTimer first;
+    first.start();
     ASSERT_NO_FATAL_FAILURE(managerServed());
-    printf("first answer behind the flood: %lld ms\n", (long long)settle.elapsed());
-    double worst = 0;
+    double firstMs = (double)first.nsecsElapsed() / 1e6, worst = 0;
     for (int i = 0; i < 20; i++) {
         QElapsedTimer t;
         t.start();
@@ -175,7 +210,10 @@ TEST_F(RestLimits, DISABLED_ManagerServedUnderAForeignFlood) {
         worst = std::max(worst, (double)t.nsecsElapsed() / 1e6);
     }
     long grown = (rssKb() - before) / 1024;
-    printf("foreign connections %zu: device-status worst %.1f ms, term_gui grew %ld MB\n", fds.size(), worst, grown);
+    printf("foreign connections %zu: device-status first %.1f ms, worst of the next 20 %.1f ms, "
+           "term_gui grew %ld MB\n",
+           fds.size(), firstMs, worst, grown);
+    EXPECT_LT(firstMs, 100.0);
     EXPECT_LT(worst, 100.0);
     EXPECT_LT(grown, 50);
 }
