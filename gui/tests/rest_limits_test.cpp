@@ -187,6 +187,14 @@ TEST_F(RestLimits, DISABLED_ManagerServedUnderAForeignFlood) {
     getrlimit(RLIMIT_NOFILE, &rl);
     rl.rlim_cur = rl.rlim_max;
     setrlimit(RLIMIT_NOFILE, &rl);
+    // The floor: the slowest of 20 answers with no flood.
+    double floor = 0;
+    for (int i = 0; i < 20; i++) {
+        QElapsedTimer t;
+        t.start();
+        ASSERT_NO_FATAL_FAILURE(managerServed());
+        floor = std::max(floor, (double)t.nsecsElapsed() / 1e6);
+    }
     long before = rssKb();
     const std::string idle, half = "POST " + rt::route("user-data-send.do") +
                                    " HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\n" +
@@ -210,9 +218,9 @@ TEST_F(RestLimits, DISABLED_ManagerServedUnderAForeignFlood) {
         worst = std::max(worst, (double)t.nsecsElapsed() / 1e6);
     }
     long grown = (rssKb() - before) / 1024;
-    printf("foreign connections %zu: device-status first %.1f ms, worst of the next 20 %.1f ms, "
-           "term_gui grew %ld MB\n",
-           fds.size(), firstMs, worst, grown);
+    printf("foreign connections %zu: device-status first %.1f ms, worst of the next 20 %.1f ms "
+           "(floor %.1f ms), term_gui grew %ld MB\n",
+           fds.size(), firstMs, worst, floor, grown);
     EXPECT_LT(firstMs, 100.0);
     EXPECT_LT(worst, 100.0);
     EXPECT_LT(grown, 50);
