@@ -23,6 +23,7 @@
 #include "settings.h"
 #include "system.h"
 #include "term/board.h"
+#include "term/facecmd.h"
 #include "term/shm.h"
 #include "term/tmtime.h"
 #include "term/userdir.h"
@@ -154,38 +155,11 @@ static std::string imagesPath(const char *uid, const char *suffix) {
     return board_pathS(std::string(TEMP_PHOTO_ROOT) + "/" + uid + suffix);
 }
 
-static bool isDir(const std::string &p) {
+// A plain file, not followed when it is a link: what the REST server
+// received is never a link to something else.
+static bool isPlainFile(const std::string &p, bool nonEmpty = false) {
     struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-static bool isFile(const std::string &p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Removes a folder and what it holds, without a shell and without following
-// links out of it.
-static void removeTree(const std::string &p) {
-    struct stat st;
-    if (lstat(p.c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        if (DIR *d = opendir(p.c_str())) {
-            // errno tells a read error from the end of the folder.
-            while (struct dirent *de = (errno = 0, readdir(d))) {
-                if (!strcmp(de->d_name, ".") || !strcmp(de->d_name, ".."))
-                    continue;
-                removeTree(p + "/" + de->d_name);
-            }
-            if (errno != 0)
-                printf("[INFO]\t%4d:Err- reading %s: %s %s\n", __LINE__, p.c_str(), strerror(errno), __func__);
-            closedir(d);
-        }
-        rmdir(p.c_str());
-    } else {
-        unlink(p.c_str());
-    }
+    return lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (!nonEmpty || st.st_size > 0);
 }
 
 int makeGenerateFilePath4User(const char *uid, char *out, int outSize) {
@@ -225,11 +199,35 @@ static void minOfRec(const DbUserRec *r, DbUserMin *u) {
 
 void menuUserReqInfoNet(void) { menuUserReqInfoP1(1); }
 
-void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
-    if (g_tmSystem.user_total >= USER_MAX) {
-        answerRegist(5);
+// term_facecam has read the received template (the add was taken and done),
+// or it is not attached; at most timeoutMs.
+static void waitFaceAdd(int timeoutMs) {
+    sCommon *c = (sCommon *)sm_getSharedCommonAddress();
+    if (!c || sm_ld32(&c->flagFacea) != (int32_t)SHM_CREATION_WORD) {
+        sleepMs(100);
         return;
     }
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        uint32_t w = (uint32_t)sm_ld32(&c->fCmd);
+        if (sm_ld32(&c->fCmdAck) == FCMD_ACK_DONE && (w & FCMD_GROUP_CONFIG) != FCMD_CONFIG_ADD_PERSON)
+            return;
+        sleepMs(10);
+    }
+    printf("[INFO]\t%4d:MAIN(0):Err- face add not done in %d ms %s\n", __LINE__, timeoutMs, __func__);
+}
+
+// The received files are the user's or they go: a refused user leaves
+// nothing behind under /mnt/data/Images. A folder of that name is not one
+// (the dated photo folders live there too) and stays.
+static void dropReceived(const std::string &templ, const std::string &photo) {
+    for (const std::string *p : {&templ, &photo}) {
+        struct stat st;
+        if (lstat(p->c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            unlink(p->c_str());
+    }
+}
+
+void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
     _gui_user_ g;
     guiUserTake(&g, len, record);
     char uid[17];
@@ -240,12 +238,17 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
         answerRegist(1);
         return;
     }
-    std::string folder = imagesPath(uid, ""), photo = imagesPath(uid, ".jpg");
+    // The template is the file named by the id, the photo the id and ".jpg".
+    std::string templ = imagesPath(uid, ""), photo = imagesPath(uid, ".jpg");
+    if (g_tmSystem.user_total >= USER_MAX) {
+        answerRegist(5);
+        dropReceived(templ, photo);
+        return;
+    }
     if (find_ID_UserDBmin(uid, n, nullptr) >= 0) {
         answerRegist(2);
         printf("[INFO]\t%4d:regist net duplication %s\n", __LINE__, __func__);
-        removeTree(folder);
-        unlink(photo.c_str());
+        dropReceived(templ, photo);
         return;
     }
     menuDeviceControl(0, 1, 2);
@@ -256,53 +259,70 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
     memcpy(r.UID, g.UID, sizeof r.UID);
     vxFromImage(&r.vx, g.vx);
     if (g.method != 0) {
-        const std::string *missing = !isDir(folder) ? &folder : !isFile(photo) ? &photo : nullptr;
+        // A face user comes with both, neither empty: term_facecam takes the
+        // template, the reports to the server send both back.
+        const std::string *missing =
+            !isPlainFile(templ, true) ? &templ : !isPlainFile(photo, true) ? &photo : nullptr;
         if (missing) {
             printf("[INFO]\t%4d:file not found %s %s\n", __LINE__, missing->c_str(), __func__);
             answerRegist(4);
+            dropReceived(templ, photo);
+            menuDeviceControl(0, 0, 0);
             return;
         }
     }
     uint8_t flag = userFlagOfGui(g.level, g.method);
-    if ((flag & USERFLAG_ADMIN) && g_tmSetEnv.admin_state != 2) {
-        g_tmSetEnv.admin_state = 2;
-        saveEnvSystemVariable(1);
-        menuSetEnv();
-    }
     bool withCard = g.method == 0 || g.method == 2 || g.method == 3;
     memcpy(r.CARD, withCard ? g.CARD : g.UID, sizeof r.CARD);
     r.CARD_TYPE = USER_CARD_TYPE_NONE;
     memcpy(r.NAME, g.NAME, sizeof r.NAME);
     r.FLAG_USER = flag;
     r.TYPE = userTypeOfFlag(flag);
-    if (flag & USERFLAG_FACE) {
-        DbUserMin u;
-        minOfRec(&r, &u);
-        SendMsgToID(MSGQ_ID_FACECAM, MQ_MCAM_FACE_ADD, 0, 0, sizeof u, &u);
-        sleepMs(100);
-    }
     int autoId = find_userCnt();
     r.autoId = (uint16_t)(autoId > 0 ? autoId : 0);
     r.MARK = USER_MARK_SENT;
     GetlocaltimeB8Z(&r.regtime);
+    // The row first: a user the database refused never reaches the face
+    // gallery, so nothing is left half-made.
     int rc = addUserDatabase(&r, 1);
     sql_insert_t_ctrl_log(uid, CTRL_USER_ADD, CTRLTXT_ADD_USER_NET);
     if (rc != 0) {
         answerRegist(1);
+        dropReceived(templ, photo);
         menuUserReqInfoNet();
         menuDeviceControl(0, 0, 0);
         return;
     }
+    if ((flag & USERFLAG_ADMIN) && g_tmSetEnv.admin_state != 2) {
+        g_tmSetEnv.admin_state = 2;
+        saveEnvSystemVariable(1);
+        menuSetEnv();
+    }
+    if (flag & USERFLAG_FACE) {
+        DbUserMin u;
+        minOfRec(&r, &u);
+        // term_facecam reads the template from /mnt/data/Images/<id>: it is
+        // moved only once the add is done.
+        sCommon *c = (sCommon *)sm_getSharedCommonAddress();
+        if (c)
+            sm_st32(&c->fCmdAck, FCMD_ACK_POSTED);
+        SendMsgToID(MSGQ_ID_FACECAM, MQ_MCAM_FACE_ADD, 0, 0, sizeof u, &u);
+        waitFaceAdd(5000);
+    }
+    // Into the user's folder as a screen enrolment leaves them: the template
+    // under the id, the photo as udi0.jpg.
     char userFolder[USER_FOLDER_MAX + 1];
-    if (isDir(folder) && makeGenerateFilePath4User(uid, userFolder, sizeof userFolder) >= 0) {
+    if ((isPlainFile(templ, true) || isPlainFile(photo, true)) &&
+        makeGenerateFilePath4User(uid, userFolder, sizeof userFolder) >= 0) {
         std::string dest = board_pathS(std::string(USER_ROOT) + "/" + userFolder);
         printf("[INFO]\t%4d:filepath for user %s = %s %s\n", __LINE__, uid, userFolder, __func__);
-        // The folder made for the user is empty: the received one takes its place.
-        if (rename(folder.c_str(), dest.c_str()) != 0)
-            printf("[INFO]\t%4d:MAIN(0):Err- move %s: %s %s\n", __LINE__, uid, strerror(errno), __func__);
-        if (isFile(photo) && rename(photo.c_str(), (dest + "/udi0.jpg").c_str()) != 0)
+        if (isPlainFile(templ, true) && rename(templ.c_str(), (dest + "/" + uid).c_str()) != 0)
+            printf("[INFO]\t%4d:MAIN(0):Err- move template %s: %s %s\n", __LINE__, uid, strerror(errno), __func__);
+        if (isPlainFile(photo, true) && rename(photo.c_str(), (dest + "/udi0.jpg").c_str()) != 0)
             printf("[INFO]\t%4d:MAIN(0):Err- move photo %s: %s %s\n", __LINE__, uid, strerror(errno), __func__);
     }
+    // Whatever could not be moved (or a card user's leftovers) goes.
+    dropReceived(templ, photo);
     menuUserReqInfoNet();
     menuDeviceControl(0, 0, 0);
     answerRegist(0);

@@ -55,6 +55,7 @@ int Kd_Client::Kd_Connect() {
     printf("Encrpt : %d\n", encrypted);
     fflush(stdout);
     if (encrypted) {
+        sendCounter = receiveCounter = 0;
         keyLength = Kd_GetKey(key);
         // Without the connection key every frame would go out in the clear or be
         // unreadable: the connection is not used.
@@ -149,12 +150,25 @@ int Kd_Client::DecryptRsaWithPrivateKey(const uint8_t *in, int length, uint8_t *
     return n;
 }
 
+// The tag covers the frame's kind and number too (frameKind and the counter
+// of its direction); a frame's number counts only once it went out or was
+// accepted.
 int Kd_Client::EncryptUCHAR(const uint8_t *k, const uint8_t *in, int length, uint8_t *out) {
-    return fc_gcmSeal(k, in, (size_t)length, out);
+    uint8_t aad[FC_FRAME_AAD];
+    fc_frameAad(aad, FC_TO_SERVER, sendKind, sendCounter);
+    int n = fc_gcmSeal(k, aad, sizeof aad, in, (size_t)length, out);
+    if (n >= 0)
+        sendCounter++;
+    return n;
 }
 
 int Kd_Client::DecryptUCHAR(const uint8_t *k, const uint8_t *in, int length, uint8_t *out) {
-    return fc_gcmOpen(k, in, (size_t)length, out);
+    uint8_t aad[FC_FRAME_AAD];
+    fc_frameAad(aad, FC_TO_CLIENT, receiveKind, receiveCounter);
+    int n = fc_gcmOpen(k, aad, sizeof aad, in, (size_t)length, out);
+    if (n >= 0)
+        receiveCounter++;
+    return n;
 }
 
 int Kd_Client::Kd_SendData(const uint8_t *data, uint32_t length) {
@@ -178,6 +192,7 @@ int Kd_Client::Kd_RequestFace(uint8_t kind, uint8_t option, uint32_t id, uint64_
     if (length > FC_MAX_PAYLOAD - FC_HEADER_SIZE - FC_GCM_OVERHEAD || (length && !image))
         return -1;
     fc_send(sock, &kind, 1);
+    sendKind = kind;
     std::vector<uint8_t> buf(FC_HEADER_SIZE + (size_t)length, 0);
     uint8_t *h = buf.data();
     fc_putRequestHeader(h, option, id, value, extra, length);
@@ -199,6 +214,7 @@ int Kd_Client::Kd_RequestFaceInfoAndImage(uint8_t option, uint32_t id, uint64_t 
 int Kd_Client::Kd_RequestFaceImage(uint8_t option, uint32_t id, const char *personId) {
     uint8_t kind = 2;
     fc_send(sock, &kind, 1);
+    sendKind = kind;
     uint8_t b[FC_IMAGE_REQ_SIZE] = {0};
     b[0] = option;
     fc_putU32(b + 1, id);
@@ -300,6 +316,7 @@ void Kd_Client::receiveLoop() {
         }
         if (encrypted) {
             std::vector<uint8_t> plain(n + 1);
+            receiveKind = kind;
             int m = DecryptUCHAR(key, payload.data(), (int)n, plain.data());
             if (m < 0) {
                 GUI_LOG("face server frame (kind %d) failed authentication, dropped", kind);

@@ -36,7 +36,8 @@ class Kd_Client {
     int Kd_GetKey(uint8_t *keyOut);
     static void Kd_ReceiveFinish(int kind, void *record);
 
-    // AES-256-GCM under the connection key; output length or -1.
+    // AES-256-GCM under the connection key, the frame's kind and number
+    // authenticated with it; output length or -1.
     int EncryptUCHAR(const uint8_t *key, const uint8_t *in, int length, uint8_t *out);
     int DecryptUCHAR(const uint8_t *key, const uint8_t *in, int length, uint8_t *out);
     // The connection key under RSA-OAEP with the terminal's private key.
@@ -62,6 +63,11 @@ class Kd_Client {
     std::atomic<void (*)(int, void *)> receiveFunc{nullptr};
     std::string keyFile;
     std::string privatePem;
+    // The frame being sealed or opened: its kind and, per direction, its number.
+    uint8_t sendKind = 0;
+    uint8_t receiveKind = 0;
+    uint64_t sendCounter = 0;
+    uint64_t receiveCounter = 0;
 };
 
 // Console test routine: sends the image files named on stdin, prints answers.

@@ -283,6 +283,7 @@ void RestClass::post(const QVariant &request, const char *name, const QJsonObjec
     QNetworkRequest r = makeHeaderForm(url);
     if (!token.isNull())
         r.setRawHeader("access_token", token);
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = net->post(r, QJsonDocument(body).toJson(QJsonDocument::Indented));
     reply->setProperty("sendData", request);
     // A server that never answers, or answers without end, frees the code
@@ -308,6 +309,13 @@ ProcIDX RestClass::takeReply(QNetworkReply *reply, QJsonObject *body) {
     if (!overrun.isEmpty()) {
         p.networkError = p.networkError ? p.networkError : (int)QNetworkReply::OperationCanceledError;
         p.errorText = overrun;
+    }
+    // Only a plain 200 is an answer: a redirect (never followed) or any other
+    // status confirms nothing, whatever its body says.
+    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!p.networkError && status != 200) {
+        p.networkError = QNetworkReply::UnknownContentError;
+        p.errorText = QString("HTTP status %1").arg(status);
     }
     if (p.networkError) {
         GUI_LOG("rest request %d failed: %s", p.code, qPrintable(p.errorText));

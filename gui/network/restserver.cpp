@@ -1,10 +1,18 @@
 #include "restserver.h"
 
+#include <ctype.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <list>
+#include <mutex>
 
 #include <QByteArray>
 #include <QDir>
@@ -15,6 +23,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <pistache/peer.h>
 #include <sqlite3.h>
 
 #include "boardpath.h"
@@ -104,7 +113,7 @@ const Range kRanges[] = {
     {&Device_Setup_Parameter::deviceNo, "DeviceNo", 0, 65535},
     {&Device_Setup_Parameter::doorOpenDuration, "DoorOpenDuration", 1, 20},
     {&Device_Setup_Parameter::language, "Language", 0, 9},
-    {&Device_Setup_Parameter::relayType, "RelayType", 0, 1},
+    {&Device_Setup_Parameter::relayType, "RelayType", 0, 2}, // 1 normally open, 2 normally closed
     {&Device_Setup_Parameter::relayUse, "RelayUse", 0, 1},
     {&Device_Setup_Parameter::syncTime, "SyncTime", 0, 2},
     {&Device_Setup_Parameter::tamperSwitch, "TamperSwitch", 0, 1},
@@ -164,10 +173,20 @@ bool RestServer::init(unsigned) {
     // One worker: every handler runs on it, one request at a time. The
     // library installs no signal handler of its own (the program has one);
     // ReuseAddr lets a restarted program bind while old sockets time out.
+    // A caller that stalls is dropped: 10 s for the headers and for the
+    // body, 30 s for an idle kept-alive connection.
+    std::chrono::milliseconds header(kHeaderTimeoutMs), keepAlive(kKeepAliveMs);
+    if (const char *t = getenv("TERM_GUI_REST_TIMEOUT_MS")) {
+        header = std::chrono::milliseconds(atoi(t) > 0 ? atoi(t) : kHeaderTimeoutMs);
+        keepAlive = header * 3;
+    }
     auto opts = Http::Endpoint::options()
                     .threads(1)
                     .flags(Tcp::Options::ReuseAddr)
-                    .maxRequestSize(kMaxRequest);
+                    .maxRequestSize(kMaxRequest)
+                    .headerTimeout(header)
+                    .bodyTimeout(header)
+                    .keepaliveTimeout(keepAlive);
     try {
         endpoint->init(opts);
     } catch (const std::exception &e) {
@@ -180,33 +199,239 @@ bool RestServer::init(unsigned) {
 
 void RestServer::setupRoutes() {
     using Rest::Routes::bind;
-    struct Route {
-        const char *name;
-        void (RestServer::*handler)(const Req &, Resp);
-    };
-    static const Route routes[] = {
-        {"user-data-send.do", &RestServer::doUserDataSend},
-        {"user-data-get.do", &RestServer::doUserDataInfo},
-        {"user-data-del.do", &RestServer::doUserDataDelete},
-        {"device-fw-update.do", &RestServer::doUpdateFW},
-        {"time-set.do", &RestServer::doSetTime},
-        {"device-set.do", &RestServer::doSetDevice},
-        {"system-set.do", &RestServer::doSetSystem},
-        {"door-open.do", &RestServer::doDoorOpen},
-        {"user-group-info.do", &RestServer::doUserGroupInfo},
-        {"device-status.do", &RestServer::doDeviceStatus},
-        {"run-enroll-mode.do", &RestServer::doRunEnrollMode},
-        {"run-recognize-mode.do", &RestServer::doRunRecognizeMode},
-        {"user-list-get.do", &RestServer::doUserListInfo},
-    };
-    for (const Route &r : routes)
+    for (const Route &r : kRouteTable)
         Rest::Routes::Post(router, std::string(kBase) + r.name, bind(r.handler, this));
     router.addNotFoundHandler(bind(&RestServer::notFound, this));
 }
 
+const RestServer::Route RestServer::kRouteTable[] = {
+    {"user-data-send.do", &RestServer::doUserDataSend},
+    {"user-data-get.do", &RestServer::doUserDataInfo},
+    {"user-data-del.do", &RestServer::doUserDataDelete},
+    {"device-fw-update.do", &RestServer::doUpdateFW},
+    {"time-set.do", &RestServer::doSetTime},
+    {"device-set.do", &RestServer::doSetDevice},
+    {"system-set.do", &RestServer::doSetSystem},
+    {"door-open.do", &RestServer::doDoorOpen},
+    {"user-group-info.do", &RestServer::doUserGroupInfo},
+    {"device-status.do", &RestServer::doDeviceStatus},
+    {"run-enroll-mode.do", &RestServer::doRunEnrollMode},
+    {"run-recognize-mode.do", &RestServer::doRunRecognizeMode},
+    {"user-list-get.do", &RestServer::doUserListInfo},
+};
+
+// ---- Connections -------------------------------------------------------------
+//
+// Every connection is looked at when it is accepted. The configured manager's
+// connections are always taken; any other address may hold at most
+// kForeignPerAddress connections, all of them together with the manager's at
+// most kConnectionsMax (the oldest foreign one makes room for the manager),
+// and its requests are parsed into a small buffer: it may only ask
+// run-recognize-mode, whose body is never read.
+
+struct RestServer::Guard {
+    Guard() {
+        // A stream whose other end is closed: it reads as ended at once.
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+            ended = pair[0];
+            close(pair[1]);
+        }
+    }
+    ~Guard() {
+        if (ended >= 0)
+            close(ended);
+    }
+    std::mutex lock;
+    struct Conn {
+        std::weak_ptr<Tcp::Peer> peer;
+        std::string host;
+        bool manager;
+    };
+    std::list<Conn> conns; // oldest first
+    std::atomic<unsigned> refused{0};
+    int ended = -1;
+};
+
+namespace {
+
+std::string managerHost() {
+    uint8_t m[RestServer::kMenuSize];
+    if (MainWindow *mw = MainWindow::getMainWindow())
+        mw->GetGuiMenu(m);
+    else
+        memset(m, 0, sizeof m);
+    if (!m[248] && !m[249] && !m[250] && !m[251])
+        return std::string(); // no server configured
+    char b[16];
+    snprintf(b, sizeof b, "%u.%u.%u.%u", m[248], m[249], m[250], m[251]);
+    return b;
+}
+
+void drop(const std::shared_ptr<Tcp::Peer> &peer) {
+    // The library sees the end of the stream and cleans the peer up itself.
+    ::shutdown(peer->fd(), SHUT_RDWR);
+}
+
+// A connection refused as it is accepted, before the library watches it:
+// shutting it down would still leave what the caller sent to be read and
+// parsed (a flood of half-sent bodies kept the worker busy for seconds), so
+// the socket is closed at once (the kernel drops its data and resets the
+// caller) and its number now holds a stream that reads as ended, which the
+// library sees and closes as usual.
+void refuse(const std::shared_ptr<Tcp::Peer> &peer, int ended) {
+    if (ended < 0 || dup3(ended, peer->fd(), O_CLOEXEC) < 0)
+        drop(peer);
+}
+
+// The library's body step reserves the declared length (or chunk size)
+// before it reads a byte, so one request declaring 100 GB ended the program.
+// A request larger than the parser's buffer can never complete: it is
+// refused (413) before that; a chunked body is taken from the manager only
+// (foreign callers send at most 4 KiB with a length).
+class BoundedBody : public Http::Private::Step {
+  public:
+    BoundedBody(Http::Message *m, size_t max, bool chunked) : Step(m), body(m), max(max), chunked(chunked) {}
+    Http::Private::StepId id() const override { return Http::Private::BodyStep::Id; }
+    Http::Private::State apply(StreamCursor &cursor) override {
+        auto cl = message->headers().tryGet<Http::Header::ContentLength>();
+        if (cl && cl->value() > max)
+            raise("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
+        if (message->headers().has<Http::Header::TransferEncoding>()) {
+            if (!chunked)
+                raise("Length Required", Http::Code::Length_Required);
+            scanChunks(cursor);
+        }
+        return body.apply(cursor);
+    }
+    void restart() {
+        scanned = 0;
+        mode = Size;
+    }
+
+  private:
+    // Reads the chunk-size lines ahead of the library, from where it last
+    // looked (positions count from the start of the request).
+    void scanChunks(StreamCursor &cursor) {
+        size_t at = cursor, avail = cursor.remaining();
+        const char *p = StreamCursor::Token(cursor).rawText();
+        for (size_t i = scanned > at ? scanned - at : 0; i < avail && mode != Last; i++) {
+            char c = p[i];
+            if (mode == Data) {
+                size_t n = std::min(left, avail - i);
+                left -= n;
+                i += n - 1;
+                if (left == 0)
+                    mode = Size;
+            } else if (mode == Size && isxdigit((unsigned char)c)) {
+                size = size * 16 + (size_t)(isdigit((unsigned char)c) ? c - '0' : (tolower(c) - 'a' + 10));
+                if (size > max)
+                    raise("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
+            } else if (c == '\n') {
+                mode = size == 0 ? Last : Data;
+                left = size + 2; // the data and its CRLF
+                size = 0;
+            } else {
+                mode = Extension; // ";name=value" or the CR, up to the LF
+            }
+        }
+        scanned = at + avail;
+    }
+
+    Http::Private::BodyStep body;
+    size_t max;
+    bool chunked;
+    size_t scanned = 0, size = 0, left = 0;
+    enum { Size, Extension, Data, Last } mode = Size;
+};
+
+class BoundedParser : public Http::RequestParser {
+  public:
+    BoundedParser(size_t max, bool chunked) : Http::RequestParser(max) {
+        auto step = std::make_unique<BoundedBody>(&request, max, chunked);
+        bounded = step.get();
+        allSteps[2] = std::move(step);
+    }
+    void reset() override {
+        Http::RequestParser::reset();
+        bounded->restart();
+    }
+
+  private:
+    BoundedBody *bounded;
+};
+
+class GuardHandler : public Rest::Private::RouterHandler {
+  public:
+    HTTP_PROTOTYPE(GuardHandler)
+    GuardHandler(const Rest::Router &router, std::shared_ptr<RestServer::Guard> guard)
+        : RouterHandler(router), guard(std::move(guard)) {}
+
+    void onConnection(const std::shared_ptr<Tcp::Peer> &peer) override {
+        std::string host = peer->address().host();
+        bool manager = host == managerHost();
+        std::shared_ptr<Tcp::Peer> victim;
+        bool take = true;
+        {
+            std::lock_guard<std::mutex> l(guard->lock);
+            size_t same = 0;
+            for (auto it = guard->conns.begin(); it != guard->conns.end();) {
+                if (it->peer.expired()) {
+                    it = guard->conns.erase(it);
+                    continue;
+                }
+                same += it->host == host;
+                ++it;
+            }
+            if (!manager && same >= RestServer::kForeignPerAddress)
+                take = false;
+            else if (guard->conns.size() >= RestServer::kConnectionsMax) {
+                take = false;
+                if (manager)
+                    for (auto it = guard->conns.begin(); it != guard->conns.end(); ++it)
+                        if (!it->manager) {
+                            victim = it->peer.lock();
+                            guard->conns.erase(it);
+                            take = true;
+                            break;
+                        }
+            }
+            if (take)
+                guard->conns.push_back({peer, host, manager});
+        }
+        // The parser as the library makes it, smaller for a foreign caller.
+        size_t limit = manager ? getMaxRequestSize() : RestServer::kForeignRequestMax;
+        peer->putData(ParserData, std::make_shared<BoundedParser>(limit, manager));
+        if (victim)
+            drop(victim);
+        if (!take) {
+            if (guard->refused++ % 256 == 0)
+                GUI_LOG("rest connection from %s refused (%u so far)", host.c_str(), guard->refused.load());
+            refuse(peer, guard->ended);
+        }
+    }
+    void onDisconnection(const std::shared_ptr<Tcp::Peer> &peer) override {
+        {
+            std::lock_guard<std::mutex> l(guard->lock);
+            for (auto it = guard->conns.begin(); it != guard->conns.end(); ++it)
+                if (it->peer.lock() == peer) {
+                    guard->conns.erase(it);
+                    break;
+                }
+        }
+        RouterHandler::onDisconnection(peer);
+    }
+
+  private:
+    std::shared_ptr<RestServer::Guard> guard;
+};
+
+} // namespace
+
 bool RestServer::start() {
     try {
-        endpoint->setHandler(router.handler());
+        guard = std::make_shared<Guard>();
+        endpoint->setHandler(std::make_shared<GuardHandler>(router, guard));
         endpoint->serveThreaded(); // binds, then serves on the library's threads
         boundPort = (uint16_t)endpoint->getPort();
     } catch (const std::exception &e) {
@@ -321,12 +546,13 @@ QString RestServer::getMacAddress() {
 }
 
 // Every route but run-recognize-mode serves only the configured management
-// server, and only while manager control is on; 0.0.0.0 names no server.
-bool RestServer::callerAllowed(const Req &req, const char *route) {
+// server, and (but for the two reading routes) only while manager control is
+// on; 0.0.0.0 names no server.
+bool RestServer::callerAllowed(const Req &req, const char *route, bool needControl) {
     refreshMenu();
     std::string peer = req.address().host();
     QString manager = dottedBytes(248);
-    if (menu[154] != 1) {
+    if (needControl && menu[154] != 1) {
         GUI_LOG("%s refused: manager control off (peer %s)", route, peer.c_str());
         return false;
     }
@@ -348,17 +574,23 @@ void RestServer::answerText(Resp &resp, const std::string &json) {
 
 void RestServer::notFound(const Req &req, Resp resp) {
     std::string res = req.resource();
-    // A listed path asked with another method.
-    if (res.rfind(kBase, 0) == 0 && res.size() > 3 && res.compare(res.size() - 3, 3, ".do") == 0) {
-        resp.send(Http::Code::Method_Not_Allowed, "Method Not Allowed");
-        return;
-    }
+    // A listed path asked with another method; any other path is not found.
+    for (const Route &r : kRouteTable)
+        if (res == std::string(kBase) + r.name) {
+            resp.send(Http::Code::Method_Not_Allowed, "Method Not Allowed");
+            return;
+        }
     resp.send(Http::Code::Not_Found, "Not Found");
 }
 
 int RestServer::checkId(const QString &id) {
     if (hasControl(id))
         return 9999;
+    // The id travels as one byte per character and "," joins the user list:
+    // printable ASCII without "," only.
+    for (QChar c : id)
+        if (c.unicode() > 0x7e || c == ',')
+            return 3001;
     QByteArray u = id.toUtf8();
     if (id.size() < kIdMin || id.size() > kIdMax || id.contains('_') || u.size() > USER_ID_MAX ||
         file_checkUserId(u.constData(), u.size()) != 0)
@@ -476,10 +708,22 @@ void RestServer::doRunEnrollMode(const Req &req, Resp resp) {
 }
 
 int RestServer::sqlOpen_ex() {
-    if (userDb)
-        return 0;
-    // Read-only: the daemon owns the file, and a missing file is not made.
     QByteArray path = QFile::encodeName(boardPath(kUserDb));
+    // term_main re-creates the file when all users are deleted: a handle on
+    // the old file would list the users that are gone.
+    struct stat st;
+    bool present = stat(path.constData(), &st) == 0;
+    if (userDb && present && st.st_dev == userDbDev && st.st_ino == userDbIno)
+        return 0;
+    if (userDb) {
+        sqlite3_close(userDb);
+        userDb = nullptr;
+    }
+    if (!present)
+        return -1;
+    userDbDev = st.st_dev;
+    userDbIno = st.st_ino;
+    // Read-only: the daemon owns the file, and a missing file is not made.
     if (sqlite3_open_v2(path.constData(), &userDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         GUI_LOG("user database: %s", userDb ? sqlite3_errmsg(userDb) : "no memory");
         sqlite3_close(userDb);
@@ -509,7 +753,7 @@ QStringList RestServer::sqlGetUserId() {
 }
 
 void RestServer::doUserListInfo(const Req &req, Resp resp) {
-    if (!callerAllowed(req, "user-list-get"))
+    if (!callerAllowed(req, "user-list-get", false))
         return answerCode(resp, 2000);
     QStringList ids = sqlGetUserId();
     QJsonObject o = getErrCodeJSon(1000);
@@ -548,7 +792,12 @@ void RestServer::doDoorOpen(const Req &req, Resp resp) {
     answerCode(resp, 1000);
 }
 
-void RestServer::doRunRecognizeMode(const Req &, Resp resp) {
+void RestServer::doRunRecognizeMode(const Req &req, Resp resp) {
+    // The one route open to every host: a foreign caller's body stays small.
+    if (req.body().size() > kForeignBodyMax && req.address().host() != managerHost()) {
+        resp.send(Http::Code::Request_Entity_Too_Large, "Request Entity Too Large");
+        return;
+    }
     handOver(11, QVariant());
     answerCode(resp, 1000);
 }
@@ -589,7 +838,7 @@ QJsonObject RestServer::groupCounts() const {
 }
 
 void RestServer::doUserGroupInfo(const Req &req, Resp resp) {
-    if (!callerAllowed(req, "user-group-info"))
+    if (!callerAllowed(req, "user-group-info", false))
         return answerCode(resp, 2000);
     QJsonObject o = getErrCodeJSon(1000);
     o["groupInfo"] = groupCounts();
@@ -668,10 +917,15 @@ void RestServer::doSetDevice(const Req &req, Resp resp) {
             return answerCode(resp, 9999);
         }
     }
-    bool bad = (!p.managerIpAddress.isEmpty() && !dottedIpv4(p.managerIpAddress)) || p.adminPassword.size() > 11 ||
-               hasControl(p.adminPassword) || hasControl(p.time);
-    if (bad) {
-        GUI_LOG("device-set refused: manager address, password or time malformed");
+    // A malformed manager address only leaves the address as it is (the
+    // bridge stores a well-formed one); the other values still apply.
+    if (!p.managerIpAddress.isEmpty() && !dottedIpv4(p.managerIpAddress)) {
+        GUI_LOG("device-set: manager address %s malformed, kept",
+                qPrintable(p.managerIpAddress.left(20).toHtmlEscaped()));
+        p.managerIpAddress.clear();
+    }
+    if (p.adminPassword.size() > 11 || hasControl(p.adminPassword) || hasControl(p.time)) {
+        GUI_LOG("device-set refused: password or time malformed");
         return answerCode(resp, 9999);
     }
     handOver(14, QVariant::fromValue(p));

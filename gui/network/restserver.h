@@ -4,6 +4,7 @@
 // drop folders under /mnt/data/Images/. Every answer is sent at once.
 #pragma once
 #include <stdint.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <memory>
@@ -23,6 +24,16 @@ class RestServer {
   public:
     static const int kMenuSize = 380;
     static const size_t kMaxRequest = 2097152; // bounds the base64 photo and template
+    // Callers other than the configured manager: per address, in all (the
+    // manager's connections counted), and one request (headers and a body of
+    // at most 4 KiB).
+    static const size_t kForeignPerAddress = 8;
+    static const size_t kConnectionsMax = 128;
+    static const size_t kForeignBodyMax = 4096;
+    static const size_t kForeignRequestMax = kForeignBodyMax + 4096;
+    static const int kHeaderTimeoutMs = 10000; // headers, and the body
+    static const int kKeepAliveMs = 30000;
+    struct Guard;
 
     explicit RestServer(Pistache::Address address);
     ~RestServer();
@@ -49,8 +60,8 @@ class RestServer {
     QString getMacAddress();
 
     // The answer code of a user id: 0 when it may name a user and a folder
-    // (6-11 characters, no "_", the common library's id check), 9999 for a
-    // control character, else 3001.
+    // (6-11 printable ASCII characters, no "_" or ",", the common library's
+    // id check), 9999 for a control character, else 3001.
     static int checkId(const QString &id);
 
     int sqlOpen_ex();
@@ -59,6 +70,12 @@ class RestServer {
   private:
     using Req = Pistache::Rest::Request;
     using Resp = Pistache::Http::ResponseWriter;
+
+    struct Route {
+        const char *name;
+        void (RestServer::*handler)(const Pistache::Rest::Request &, Pistache::Http::ResponseWriter);
+    };
+    static const Route kRouteTable[13];
 
     void setupRoutes();
     void doUserDataSend(const Req &req, Resp resp);
@@ -79,7 +96,7 @@ class RestServer {
     void refreshMenu();
     // Manager control on and the request from the configured management
     // server; a refused caller is logged.
-    bool callerAllowed(const Req &req, const char *route);
+    bool callerAllowed(const Req &req, const char *route, bool needControl = true);
     void answer(Resp &resp, const QJsonObject &body);
     void answerText(Resp &resp, const std::string &json);
     void answerCode(Resp &resp, int code) { answer(resp, getErrCodeJSon(code)); }
@@ -92,8 +109,11 @@ class RestServer {
     std::shared_ptr<Pistache::Http::Endpoint> endpoint;
     Pistache::Rest::Router router;
     sqlite3 *userDb = nullptr;
+    dev_t userDbDev = 0; // the file the handle was opened on
+    ino_t userDbIno = 0;
     uint8_t menu[kMenuSize];
     NetworkHelper netTool;
     Pistache::Address address;
     std::atomic<uint16_t> boundPort{0};
+    std::shared_ptr<Guard> guard;
 };

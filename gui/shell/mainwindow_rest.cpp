@@ -1,7 +1,9 @@
 // The REST bridge: requests of the REST server (and the drop folders it
 // writes) become GUI-link commands to term_main, in the GUI thread. Also the
 // drop-folder reader and the firmware download hooks.
+#include <fcntl.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QDir>
@@ -505,15 +507,38 @@ void MainWindow::completedRestCommand(QVariant result) {
     }
 }
 
-// A folder that cannot be handled is kept aside, never retried.
+namespace {
+
+const int kRejectedKept = 50;
+
+// Removes an entry without following it: a link goes, not what it names.
+void removeEntry(const QString &path) {
+    QFileInfo fi(path);
+    if (fi.isSymLink() || !fi.isDir())
+        QFile::remove(path);
+    else
+        QDir(path).removeRecursively(); // follows no link inside
+}
+
+} // namespace
+
+// A folder that cannot be handled (or a link where a folder belongs) is kept
+// aside, never retried and never followed; the last 50 are kept.
 void MainWindow::rejectRestDir(const QFileInfo &dir, const char *why) {
     QString rejects = boardPath(imagesPath) + ".rejected";
     QDir().mkpath(rejects);
+    QString path = dir.absoluteFilePath();
     QString to = rejects + "/" + dir.fileName();
-    QDir(to).removeRecursively();
-    if (!QDir().rename(dir.absoluteFilePath(), to))
-        QDir(dir.absoluteFilePath()).removeRecursively();
+    removeEntry(to);
+    // rename() moves a link itself.
+    if (!QDir().rename(path, to))
+        removeEntry(path);
     GUI_LOG("drop folder %s rejected: %s", qPrintable(dir.fileName()), why);
+    QFileInfoList kept = QDir(rejects).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                         QDir::NoDotAndDotDot,
+                                                     QDir::Name);
+    for (int i = 0; i + kRejectedKept < kept.size(); i++)
+        removeEntry(kept[i].absoluteFilePath());
 }
 
 int MainWindow::addUserRestCommandDir(const QFileInfo &dir) {
@@ -526,6 +551,18 @@ int MainWindow::addUserRestCommandDir(const QFileInfo &dir) {
         return 1;
     }
     QString folder = dir.absoluteFilePath() + "/";
+    // The folder and what it holds are never followed through a link.
+    if (dir.isSymLink()) {
+        rejectRestDir(dir, "a link");
+        return 1;
+    }
+    if (kind == "add")
+        for (const QString &name : {id + ".info", id, id + ".jpg"})
+            if (QFileInfo(folder + name).isSymLink() ||
+                (QFileInfo::exists(folder + name) && !QFileInfo(folder + name).isFile())) {
+                rejectRestDir(dir, "a link or folder in the drop folder");
+                return 1;
+            }
     if (kind == "del") {
         GUI_LOG("DEL Id : %s", qPrintable(id));
         FR33_3_Parameter p;
@@ -541,7 +578,10 @@ int MainWindow::addUserRestCommandDir(const QFileInfo &dir) {
         rejectRestDir(dir, "no .info file");
         return 2;
     }
-    if (!info.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    int fd = ::open(QFile::encodeName(info.fileName()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || !info.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         rejectRestDir(dir, "unreadable .info file");
         return 3;
     }
@@ -623,7 +663,12 @@ void MainWindow::userRestChkrResult() {
     QDir dir(boardPath(imagesPath));
     QFileInfoList drops;
     // Oldest first: the stamp leads the name.
-    for (const QFileInfo &fi : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    // Links are listed too (a link named as a drop folder is set aside, the
+    // others are not ours and stay).
+    for (const QFileInfo &fi : dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot,
+                                                 QDir::Name)) {
+        if (!fi.isDir() && !fi.isSymLink())
+            continue;
         QStringList parts = fi.fileName().split('_');
         if (parts.size() == 3 && (parts[1] == "add" || parts[1] == "del"))
             drops << fi;

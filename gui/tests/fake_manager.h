@@ -40,11 +40,15 @@ struct Reply {
     int status = 200;
     QByteArray body = "{\"resultCode\": \"1000\", \"resultMessage\": \"ok\"}";
     bool hang = false; // keep the connection open and never answer
+    std::string location; // a Location header when not empty
 };
 
-inline Reply code(const char *c) { return Reply{200, QByteArray("{\"resultCode\": \"") + c + "\"}", false}; }
-inline Reply body(const QByteArray &b, int status = 200) { return Reply{status, b, false}; }
-inline Reply hang() { return Reply{200, QByteArray(), true}; }
+inline Reply code(const char *c) { return Reply{200, QByteArray("{\"resultCode\": \"") + c + "\"}", false, ""}; }
+inline Reply body(const QByteArray &b, int status = 200) { return Reply{status, b, false, ""}; }
+inline Reply hang() { return Reply{200, QByteArray(), true, ""}; }
+inline Reply redirect(const std::string &to, int status = 302) {
+    return Reply{status, "{\"resultCode\": \"1000\"}", false, to};
+}
 
 class Server {
   public:
@@ -157,7 +161,8 @@ class Server {
             return;
         }
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: application/json\r\n" +
-                          "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                          "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n" +
+                          (reply.location.empty() ? "" : "Location: " + reply.location + "\r\n") + "\r\n" +
                           reply.body.toStdString();
         send(c, out.data(), out.size(), MSG_NOSIGNAL);
         close(c);

@@ -3,6 +3,8 @@
 // the encrypted link; and the face-server popup.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -416,27 +418,48 @@ TEST_F(FaceClient, EncryptedLinkRoundTripsAndDropsForgedFrames) {
     ASSERT_TRUE(srv.readFrame(kind, sealed));
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(sealed.size(), 48u + 3 + FC_GCM_OVERHEAD);
-    ASSERT_EQ(fc_gcmOpen(ks.key, sealed.data(), sealed.size(), plain.data()), 51);
+    // The tag covers the direction, the kind and the frame's number (0).
+    auto aad = [](uint8_t dir, uint8_t k, uint64_t n) {
+        Bytes a(FC_FRAME_AAD);
+        fc_frameAad(a.data(), dir, k, n);
+        return a;
+    };
+    Bytes a0 = aad(FC_TO_SERVER, 1, 0), wrong = aad(FC_TO_SERVER, 4, 0);
+    EXPECT_EQ(fc_gcmOpen(ks.key, wrong.data(), wrong.size(), sealed.data(), sealed.size(), plain.data()), -1);
+    ASSERT_EQ(fc_gcmOpen(ks.key, a0.data(), a0.size(), sealed.data(), sealed.size(), plain.data()), 51);
     EXPECT_EQ(fc_u32(&plain[1]), 7u);
     EXPECT_EQ(Bytes(plain.begin() + 48, plain.begin() + 51), img);
+    // The next request is frame 1.
+    c.Kd_RequestFaceImage(1, 8, "P8");
+    ASSERT_TRUE(srv.readFrame(kind, sealed));
+    Bytes a1 = aad(FC_TO_SERVER, 2, 1);
+    EXPECT_EQ(fc_gcmOpen(ks.key, a1.data(), a1.size(), sealed.data(), sealed.size(), plain.data()), 33);
 
-    // A reply sealed by the server arrives; one with a flipped ciphertext byte is dropped.
-    auto seal = [&](const Bytes &p) {
+    // Replies sealed by the server: one with a flipped byte, a replay, one
+    // sent under another kind and one sent back as if from the client are
+    // dropped; the frames in order arrive.
+    auto seal = [&](const Bytes &p, const Bytes &ad) {
         Bytes out(p.size() + FC_GCM_OVERHEAD);
-        fc_gcmSeal(ks.key, p.data(), p.size(), out.data());
+        fc_gcmSeal(ks.key, ad.data(), ad.size(), p.data(), p.size(), out.data());
         return out;
     };
-    Bytes forged = seal(imageReply(8, "FORGED", {1, 2}));
+    Bytes forged = seal(imageReply(8, "FORGED", {1, 2}), aad(FC_TO_CLIENT, 2, 0));
     forged[FC_GCM_NONCE + 3] ^= 0x01;
     srv.sendFrame(2, forged);
-    srv.sendFrame(2, seal(imageReply(9, "P9", {4, 5, 6, 7})));
-    ASSERT_TRUE(waitRecords(1));
-    ASSERT_TRUE(waitPrinted("Saved image file: ./P9.jpg"));
-    EXPECT_EQ(recordCount(), 1u);
+    Bytes p9 = seal(imageReply(9, "P9", {4, 5, 6, 7}), aad(FC_TO_CLIENT, 2, 0));
+    srv.sendFrame(2, p9);
+    srv.sendFrame(2, p9);                                                         // replayed
+    srv.sendFrame(4, seal(imageReply(10, "P10", {1}), aad(FC_TO_CLIENT, 2, 1))); // re-tagged
+    srv.sendFrame(2, seal(imageReply(11, "P11", {1}), aad(FC_TO_SERVER, 2, 1))); // reflected
+    srv.sendFrame(2, seal(imageReply(12, "P12", {8, 9}), aad(FC_TO_CLIENT, 2, 1)));
+    ASSERT_TRUE(waitRecords(2));
+    ASSERT_TRUE(waitPrinted("Saved image file: ./P12.jpg"));
+    EXPECT_EQ(recordCount(), 2u);
     EXPECT_EQ(fc_u32(&seen.records[0].second[1]), 9u);
+    EXPECT_EQ(fc_u32(&seen.records[1].second[1]), 12u);
     EXPECT_EQ(seen.images[0], Bytes({4, 5, 6, 7}));
     EXPECT_TRUE(waitPrinted("failed authentication"));
-    EXPECT_EQ(files(), std::set<std::string>{"P9.jpg"});
+    EXPECT_EQ(files(), (std::set<std::string>{"P12.jpg", "P9.jpg"}));
     c.Kd_Close();
 
     // The same key pair serves the next connection.
@@ -452,6 +475,36 @@ TEST_F(FaceClient, EncryptedLinkRoundTripsAndDropsForgedFrames) {
     EXPECT_EQ(c2.Kd_Connect(), -1) << "a key reply that is not RSA-OAEP";
     server2.join();
     EXPECT_EQ(again, ks.clientPem);
+}
+
+// The key file is ours alone: a link, or one others may read, is refused
+// and left as it is; a link planted where the new key is written is not
+// written through.
+TEST_F(FaceClient, KeyFileIsOursAloneAndNeverWrittenThroughALink) {
+    tt::writeFile(board.path(FC_SETTING_FILE), "key_file=/mnt/data/fs/key.pem\n");
+    mkdir(board.path("/mnt/data/fs").c_str(), 0700);
+    std::string key = board.path("/mnt/data/fs/key.pem"), victim = board.path("/mnt/data/fs/victim");
+    tt::writeFile(victim, "victim");
+    ASSERT_EQ(symlink(victim.c_str(), (key + ".new").c_str()), 0);
+    std::string pem;
+    ASSERT_TRUE(fc_loadOrMakeKeyPair(key.c_str(), pem));
+    EXPECT_EQ(tt::readFile(victim), "victim");
+    struct stat st;
+    ASSERT_EQ(lstat(key.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::string again;
+    EXPECT_TRUE(fc_loadOrMakeKeyPair(key.c_str(), again));
+    EXPECT_EQ(again, pem);
+
+    chmod(key.c_str(), 0644);
+    EXPECT_FALSE(fc_loadOrMakeKeyPair(key.c_str(), again)) << "readable by others";
+    chmod(key.c_str(), 0600);
+    std::string link = board.path("/mnt/data/fs/link.pem");
+    ASSERT_EQ(symlink(key.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(fc_loadOrMakeKeyPair(link.c_str(), again)) << "a link";
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "left as it is";
+    EXPECT_EQ(tt::readFile(key), pem);
 }
 
 TEST_F(FaceClient, KeyReplyOutOfBoundsFailsTheConnect) {

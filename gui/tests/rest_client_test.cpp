@@ -124,6 +124,7 @@ TEST_F(RestClient, ConnectCarriesOneBracedTokenAndTheReplyDecidesTheLink) {
         {"9999", fm::code("9999"), false},
         {"the number 9999", fm::body("{\"resultCode\": 9999}"), false},
         {"HTTP 500", fm::body("{\"resultCode\": \"1000\"}", 500), false},
+        {"302 saying 1000", fm::redirect("/cloud-service/rest-api/elsewhere.do"), false},
         {"over 2 MiB", fm::body("{\"resultCode\": \"1000\", \"x\": \"" + QByteArray(2 * 1024 * 1024 + 10, 'a') + "\"}"),
          false},
     };
@@ -147,6 +148,7 @@ TEST_F(RestClient, ConnectCarriesOneBracedTokenAndTheReplyDecidesTheLink) {
             token = header;
         EXPECT_EQ(header, token) << "one token for the whole run";
     }
+    EXPECT_TRUE(server.requestsTo("elsewhere").empty()) << "a redirect is not followed";
     // Nobody listening: refused, link down.
     {
         fm::Server gone;
@@ -289,6 +291,8 @@ TEST_F(RestClient, LogRowsAreReportedAndConfirmedOnlyOn1000) {
         {"999", 17, fm::code("999"), false},
         {"network error", 18, fm::body("{}", 500), false},
         {"no row", -1, fm::code("1000"), false},
+        {"302 Found saying 1000", 19, fm::redirect("/cloud-service/rest-api/elsewhere.do"), false},
+        {"201 saying 1000", 20, fm::body("{\"resultCode\": \"1000\"}", 201), false},
     };
     for (const LogCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,8 +37,12 @@ TEST_F(RestRoutes, OnlyTheManagementServerIsServedWhileManagerControlIsOn) {
             Reply a = post(r, "{\"system\":\"rebootDevice\"}", c.from);
             EXPECT_EQ(a.status, 200) << c.what << " " << r;
             EXPECT_NE(a.headers.find("Access-Control-Allow-Origin: *"), std::string::npos) << r << a.headers;
-            EXPECT_EQ(a.code(), QString(strcmp(r, "run-recognize-mode.do") == 0 ? "1000" : "2000"))
-                << c.what << " " << r;
+            // Reading the list and the counts needs no manager control, only
+            // the management server as the caller.
+            bool reading = strcmp(r, "user-list-get.do") == 0 || strcmp(r, "user-group-info.do") == 0;
+            bool served = strcmp(r, "run-recognize-mode.do") == 0 || (reading && strcmp(c.from, "127.0.0.1") == 0 &&
+                                                                      c.menu.at(248) != 0);
+            EXPECT_EQ(a.code(), QString(served ? "1000" : "2000")) << c.what << " " << r;
         }
         EXPECT_TRUE(framesAfter(300).empty()) << c.what;
     }
@@ -56,6 +60,8 @@ TEST_F(RestRoutes, WrongMethodAndOversizeBodiesReachNoHandler) {
     Reply big = post("door-open.do", QByteArray(3 * 1024 * 1024, ' '));
     EXPECT_EQ(big.status, 413);
     EXPECT_EQ(rt::http(port, "POST", "/other", "{}").status, 404);
+    EXPECT_EQ(post("no-such-route.do").status, 404);
+    EXPECT_EQ(rt::http(port, "GET", rt::route("no-such-route.do"), "").status, 404);
     EXPECT_TRUE(framesAfter(300).empty());
     // The server serves on.
     EXPECT_EQ(post("door-open.do").code(), "1000");
@@ -75,6 +81,8 @@ TEST_F(RestRoutes, UserIdsAreCheckedBeforeAnythingIsDone) {
     } cases[] = {
         {"K7Q3M9X", "1000"}, {"K7Q3M", "3001"},   {"K7Q3M9X2P4R8", "3001"}, {"ab/cdef", "3001"},
         {"abc_def", "3001"}, {"", "3001"},        {"ab\ncdef", "9999"},     {"..", "3001"},
+        {QString::fromUtf8("ÄÖÜ123"), "3001"},    {QString::fromUtf8("홍길동123"), "3001"},
+        {"abc,def", "3001"}, {"ab~de!", "1000"},
     };
     for (const Case &c : cases) {
         QJsonObject card{{"cardNo", c.id}};
@@ -86,7 +94,7 @@ TEST_F(RestRoutes, UserIdsAreCheckedBeforeAnythingIsDone) {
     ASSERT_TRUE(gt::waitUntil([&] { return !framesOf(2026).empty(); }, 3000));
     gt::pump(200);
     auto resend = framesOf(2026);
-    ASSERT_EQ(resend.size(), 1u);
+    ASSERT_EQ(resend.size(), 2u);
     EXPECT_EQ(resend[0].payload, QByteArray("K7Q3M9X").leftJustified(16, '\0'));
 }
 
@@ -281,8 +289,6 @@ TEST_F(RestRoutes, DeviceSetKeepsWhatIsNotSentAndRefusesOutOfRange) {
     } bad[] = {{"Environment", "SoundSettings", "Volume", "11"},
                {"Environment", "ScreenSettings", "MenuTimeout", "4"},
                {"Environment", "ScreenSettings", "Brightness", "x"},
-               {"Network", "Manager", "IPAddress", "10.0.0"},
-               {"Network", "Manager", "IPAddress", "1.2.3.256"},
                {"Device", "DeviceSettings", "DeviceMode", "-1"}};
     for (const Case &c : bad) {
         QJsonObject b{{c.group, QJsonObject{{c.sub, QJsonObject{{c.key, c.value}}}}}};
@@ -291,6 +297,43 @@ TEST_F(RestRoutes, DeviceSetKeepsWhatIsNotSentAndRefusesOutOfRange) {
     EXPECT_EQ(post("device-set.do", "[1,2]").code(), "9999");
     EXPECT_EQ(post("device-set.do", "garbage").code(), "9999");
     EXPECT_TRUE(framesAfter(400).empty());
+}
+
+// A malformed manager address leaves the address; the rest is applied.
+TEST_F(RestRoutes, DeviceSetWithAMalformedManagerAddressKeepsTheAddress) {
+    for (const char *ip : {"10.0.0", "1.2.3.256", "1.2.3.x"}) {
+        peer.clear();
+        QJsonObject b{{"Environment", QJsonObject{{"SoundSettings", QJsonObject{{"Volume", "5"}}}}},
+                      {"Network", QJsonObject{{"Manager", QJsonObject{{"IPAddress", ip}, {"PortNo", "8081"}}}}}};
+        ASSERT_EQ(post("device-set.do", rt::json(b)).code(), "1000") << ip;
+        ASSERT_TRUE(gt::waitUntil([&] { return framesOf(1986).size() == 1; }, 5000)) << ip;
+        EXPECT_EQ(framesOf(1954).at(0).payload.at(0), 50) << ip;
+        EXPECT_EQ(framesOf(1986).at(0).payload.mid(1, 6), bytes({0x91, 0x1F, 127, 0, 0, 1})) << ip;
+    }
+}
+
+// Each relay type the status shows comes back when the tree is sent back.
+TEST_F(RestRoutes, RelayTypesRoundTrip) {
+    for (int type : {0, 1, 2}) {
+        QByteArray m = statusMenu();
+        m[153] = (char)type;
+        m[176] = 3;   // door open seconds
+        m[120] = 5;   // brightness
+        m[133] = 50;  // volume
+        m[155] = 1;   // language
+        m[242] = (char)0x90; // manager port 8080
+        m[243] = 0x1F;
+        setMenu(m);
+        QJsonObject tree = post("device-status.do").json().value("resultData").toObject();
+        ASSERT_EQ(tree.value("Device").toObject().value("DeviceSettings").toObject().value("RelayType").toString(),
+                  QString::number(type));
+        ASSERT_EQ(post("device-set.do", rt::json(tree)).code(), "1000") << type;
+        ASSERT_TRUE(gt::waitUntil([&] { return framesOf(1986).size() == 1; }, 5000)) << type;
+        EXPECT_EQ((uint8_t)framesOf(1981).at(0).payload[9], type);
+        EXPECT_EQ((uint8_t)framesOf(1981).at(0).payload[13], 3);
+        EXPECT_EQ(framesOf(1954).at(0).payload.at(0), 50);
+    }
+    EXPECT_EQ(post("device-set.do", R"({"Device":{"DeviceSettings":{"RelayType":"3"}}})").code(), "9999");
 }
 
 TEST_F(RestRoutes, TimeSetSendsValidDatesOnly) {

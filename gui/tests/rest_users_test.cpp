@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include "boardpath.h"
@@ -126,6 +128,55 @@ TEST_F(RestUsers, FoldersThatCannotBeHandledAreSetAsideOnce) {
     EXPECT_EQ(rejected, (QStringList{"241226101010000_add_K7Q3M", "241226101010001_add_K7Q3M9X"}));
 }
 
+// A link where a drop folder belongs, or in one, is set aside once and never
+// followed: what it names stays whole and nothing reaches term_main.
+TEST_F(RestUsers, LinksInTheDropFoldersAreNeverFollowed) {
+    QString base = images();
+    QString victim = QString::fromStdString(board.path("/mnt/data/victim"));
+    QDir().mkpath(victim + "/sub");
+    tt::writeFile((victim + "/keep").toStdString(), "keep");
+    tt::writeFile((victim + "/sub/keep").toStdString(), "keep");
+    QDir().mkpath(base);
+    QString delLink = base + "241226101010000_del_K7Q3M9X";
+    ASSERT_TRUE(QFile::link(victim, delLink));
+    QString add = base + "241226101010001_add_K7Q3M9Y/";
+    QDir().mkpath(add);
+    ASSERT_TRUE(QFile::link(victim + "/keep", add + "K7Q3M9Y.info"));
+    QString add2 = base + "241226101010002_add_K7Q3M9Z/";
+    QDir().mkpath(add2);
+    tt::writeFile((add2 + "K7Q3M9Z.info").toStdString(), "K7Q3M9Z\n1\n");
+    ASSERT_TRUE(QFile::link(victim + "/keep", add2 + "K7Q3M9Z"));
+    ASSERT_TRUE(QFile::link(victim, base + "somewhere")); // not a drop folder: not ours
+    startReader();
+    QString rejects = base + ".rejected/";
+    ASSERT_TRUE(gt::waitUntil([&] {
+        return QFileInfo(rejects + "241226101010000_del_K7Q3M9X").isSymLink() &&
+               QFileInfo::exists(rejects + "241226101010001_add_K7Q3M9Y") &&
+               QFileInfo::exists(rejects + "241226101010002_add_K7Q3M9Z");
+    }, 4000));
+    gt::pump(1500); // several more ticks
+    EXPECT_EQ(tt::readFile((victim + "/keep").toStdString()), "keep");
+    EXPECT_EQ(tt::readFile((victim + "/sub/keep").toStdString()), "keep");
+    EXPECT_TRUE(QFileInfo(base + "somewhere").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(delLink));
+    EXPECT_TRUE(framesOf(1931).empty());
+    EXPECT_TRUE(framesOf(1927).empty());
+}
+
+// The aside folder keeps the last 50.
+TEST_F(RestUsers, TheAsideFolderKeepsTheLastFifty) {
+    QString base = images();
+    for (int i = 0; i < 55; i++)
+        QDir().mkpath(base + QString("2412261010%1_add_K7Q3M").arg(i, 5, 10, QChar('0')));
+    startReader();
+    QString rejects = base + ".rejected";
+    ASSERT_TRUE(gt::waitUntil([&] { return folders().isEmpty(); }, 30000));
+    QStringList kept = QDir(rejects).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_EQ(kept.size(), 50);
+    EXPECT_EQ(kept.first(), "241226101000005_add_K7Q3M");
+    EXPECT_EQ(kept.last(), "241226101000054_add_K7Q3M");
+}
+
 TEST_F(RestUsers, UserListCountsTheValidUsersOfTheBackupDatabase) {
     QJsonObject empty = post("user-list-get.do").json().value("userInfo").toObject();
     EXPECT_EQ(empty.value("UserCount").toString(), "0");
@@ -145,6 +196,22 @@ TEST_F(RestUsers, UserListCountsTheValidUsersOfTheBackupDatabase) {
     QJsonObject info = post("user-list-get.do").json().value("userInfo").toObject();
     EXPECT_EQ(info.value("UserCount").toString(), "3");
     EXPECT_EQ(info.value("UserList").toString(), "A100001,B200002,C300003");
+
+    // term_main re-creates the file (all users deleted): the list is the new one.
+    std::string file = board.path("/mnt/data/db_user2/DB_userT.bin");
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE USER_T (NO INTEGER, UID TEXT, MARK INTEGER);"
+                           "INSERT INTO USER_T VALUES (1,'E500005',0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    info = post("user-list-get.do").json().value("userInfo").toObject();
+    EXPECT_EQ(info.value("UserCount").toString(), "1");
+    EXPECT_EQ(info.value("UserList").toString(), "E500005");
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    EXPECT_EQ(post("user-list-get.do").json().value("userInfo").toObject().value("UserCount").toString(), "0");
 }
 
 // Benchmark, off by default: a drop folder reaches term_main quickly.

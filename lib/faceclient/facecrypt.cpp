@@ -1,5 +1,6 @@
 #include "facecrypt.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
@@ -27,21 +28,37 @@ static EVP_PKEY *readKey(const std::string &pem, bool priv) {
     return k;
 }
 
-static bool readWhole(const char *path, std::string &out) {
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return false;
+// The key file, opened without following a link and read only when it is a
+// plain file of ours that no one else may read or write. 1 read, 0 absent,
+// -1 refused.
+static int readKeyFile(const char *path, std::string &out) {
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return 0;
+        fprintf(stderr, "face server key %s: %s\n", path, errno == ELOOP ? "a link, refused" : strerror(errno));
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 0777) != 0600) {
+        fprintf(stderr, "face server key %s: not a plain file of ours with mode 0600, refused\n", path);
+        close(fd);
+        return -1;
+    }
     char buf[4096];
-    size_t n;
+    ssize_t n;
     out.clear();
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return true;
+    while ((n = read(fd, buf, sizeof buf)) > 0 && out.size() < 65536)
+        out.append(buf, (size_t)n);
+    close(fd);
+    return n < 0 ? -1 : 1;
 }
 
 bool fc_loadOrMakeKeyPair(const char *realPath, std::string &privatePem) {
-    if (readWhole(realPath, privatePem)) {
+    int got = readKeyFile(realPath, privatePem);
+    if (got != 0) {
+        if (got < 0)
+            return false;
         EVP_PKEY *k = readKey(privatePem, true);
         bool ok = k && EVP_PKEY_get_bits(k) == 2048;
         EVP_PKEY_free(k);
@@ -58,9 +75,12 @@ bool fc_loadOrMakeKeyPair(const char *realPath, std::string &privatePem) {
     BIO_free(b);
     if (!ok || privatePem.empty())
         return false;
-    // Written beside the final name and renamed, so a reader never sees half a key.
+    // Written beside the final name and renamed, so a reader never sees half a
+    // key; made afresh (a leftover, or a link planted there, is removed, never
+    // written through).
     std::string tmp = std::string(realPath) + ".new";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    unlink(tmp.c_str());
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     fchmod(fd, 0600);
@@ -125,13 +145,22 @@ int fc_rsaEncrypt(const std::string &publicPem, const uint8_t *in, size_t length
     return rsaOaep(publicPem, false, in, length, out, outSize);
 }
 
-static int gcm(bool seal, const uint8_t key[32], const uint8_t *nonce, const uint8_t *in, size_t length,
-               uint8_t *out, uint8_t *tag) {
+void fc_frameAad(uint8_t out[FC_FRAME_AAD], uint8_t direction, uint8_t kind, uint64_t counter) {
+    out[0] = direction;
+    out[1] = kind;
+    for (int i = 0; i < 8; i++)
+        out[2 + i] = (uint8_t)(counter >> (8 * i));
+}
+
+static int gcm(bool seal, const uint8_t key[32], const uint8_t *nonce, const uint8_t *aad, size_t aadLength,
+               const uint8_t *in, size_t length, uint8_t *out, uint8_t *tag) {
     EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
-    int n = 0, fin = 0;
-    bool ok = c && EVP_CipherInit_ex(c, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, seal) == 1 &&
+    int n = 0, fin = 0, a = 0;
+    bool ok = c && aadLength <= 0x7FFFFFFF &&
+              EVP_CipherInit_ex(c, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, seal) == 1 &&
               EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_IVLEN, FC_GCM_NONCE, nullptr) == 1 &&
               EVP_CipherInit_ex(c, nullptr, nullptr, key, nonce, seal) == 1 &&
+              (aadLength == 0 || EVP_CipherUpdate(c, nullptr, &a, aad, (int)aadLength) == 1) &&
               (length == 0 || EVP_CipherUpdate(c, out, &n, in, (int)length) == 1);
     if (ok && !seal)
         ok = EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_TAG, FC_GCM_TAG, tag) == 1;
@@ -142,18 +171,20 @@ static int gcm(bool seal, const uint8_t key[32], const uint8_t *nonce, const uin
     return ok ? n + fin : -1;
 }
 
-int fc_gcmSeal(const uint8_t key[32], const uint8_t *in, size_t length, uint8_t *out) {
+int fc_gcmSeal(const uint8_t key[32], const uint8_t *aad, size_t aadLength, const uint8_t *in, size_t length,
+               uint8_t *out) {
     if (length > 0x7FFFFFFF - FC_GCM_OVERHEAD || RAND_bytes(out, FC_GCM_NONCE) != 1)
         return -1;
-    int n = gcm(true, key, out, in, length, out + FC_GCM_NONCE, out + FC_GCM_NONCE + length);
+    int n = gcm(true, key, out, aad, aadLength, in, length, out + FC_GCM_NONCE, out + FC_GCM_NONCE + length);
     return n < 0 ? -1 : (int)length + FC_GCM_OVERHEAD;
 }
 
-int fc_gcmOpen(const uint8_t key[32], const uint8_t *in, size_t length, uint8_t *out) {
+int fc_gcmOpen(const uint8_t key[32], const uint8_t *aad, size_t aadLength, const uint8_t *in, size_t length,
+               uint8_t *out) {
     if (length < FC_GCM_OVERHEAD || length > 0x7FFFFFFF)
         return -1;
     size_t body = length - FC_GCM_OVERHEAD;
     uint8_t tag[FC_GCM_TAG];
     memcpy(tag, in + FC_GCM_NONCE + body, FC_GCM_TAG);
-    return gcm(false, key, in, in + FC_GCM_NONCE, body, out, tag) < 0 ? -1 : (int)body;
+    return gcm(false, key, in, aad, aadLength, in + FC_GCM_NONCE, body, out, tag) < 0 ? -1 : (int)body;
 }

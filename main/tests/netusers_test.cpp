@@ -22,12 +22,12 @@ void sync(peers::Rig &r) {
     ASSERT_TRUE(r.gui.wait(MQ_MGUI_USER_COUNT, nullptr, n + 1)) << r.main.output();
 }
 
-// What the REST server leaves for a face user.
-void dropFiles(const tt::Board &b, const std::string &uid, bool folder, bool photo) {
-    if (folder) {
-        std::filesystem::create_directories(b.path("/mnt/data/Images/" + uid));
-        tt::writeFile(b.path("/mnt/data/Images/" + uid + "/template.dat"), "tpl");
-    }
+// What the drop-folder reader leaves for a face user: the template as the
+// file named by the id, the photo beside it.
+void dropFiles(const tt::Board &b, const std::string &uid, bool templ, bool photo) {
+    std::filesystem::create_directories(b.path("/mnt/data/Images"));
+    if (templ)
+        tt::writeFile(b.path("/mnt/data/Images/" + uid), "tpl");
     if (photo)
         tt::writeFile(b.path("/mnt/data/Images/" + uid + ".jpg"), "jpg");
 }
@@ -80,10 +80,29 @@ TEST(NetUsers, RegistrationIsAppliedWhileTheManagementFunctionIsOn) {
     EXPECT_EQ(peers::rows(kit::userDb(r.board),
                           "SELECT UID, FLAG_USER, CARD, MARK, NAME, hex(substr(VX, 296, 1)) FROM USER_T;"),
               (std::vector<std::string>{"810100|1|810100|0|Net|5F"}));
-    EXPECT_EQ(tt::readFile(r.board.path("/mnt/data/user/810/100/template.dat")), "tpl");
+    EXPECT_EQ(tt::readFile(r.board.path("/mnt/data/user/810/100/810100")), "tpl");
     EXPECT_EQ(tt::readFile(r.board.path("/mnt/data/user/810/100/udi0.jpg")), "jpg");
     EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/810100")));
     EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/810100.jpg")));
+}
+
+// A card user sent with a photo (and the empty template the REST server
+// writes for it): the photo goes into the user's folder, nothing stays.
+TEST(NetUsers, CardUserWithAPhotoLeavesNothingBehind) {
+    peers::Rig r;
+    peers::writeSettings(r.board, [](TmSetEnv &e) { e.devSWmanager = 1; });
+    dropFiles(r.board, "840100", false, true);
+    tt::writeFile(r.board.path("/mnt/data/Images/840100"), "");
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    ASSERT_TRUE(r.gui.send(MQ_GUI_NET_USER_REGIST, 0, 0, netUser(0, 0, "840100").bytes()));
+    Msg done;
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_NET_USER_REGIST, &done, 1, 10s)) << r.main.output();
+    EXPECT_EQ(done.p1, 0);
+    EXPECT_EQ(tt::readFile(r.board.path("/mnt/data/user/840/100/udi0.jpg")), "jpg");
+    EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/user/840/100/840100")));
+    EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/840100")));
+    EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/840100.jpg")));
+    EXPECT_EQ(r.cam->count(MQ_MCAM_FACE_ADD), 0u);
 }
 
 TEST(NetUsers, EntriesWaitWhileTheManagementFunctionIsOff) {
@@ -112,18 +131,22 @@ TEST(NetUsers, RefusedRegistrations) {
         kit::GuiUser user;
         bool folder, photo;
         int p1;
-        bool filesLeft;
     } cases[] = {
-        {"duplicate id", netUser(0, 1, "830100"), true, true, 2, false},
-        {"photo missing", netUser(0, 1, "830200"), true, false, 4, true},
-        {"folder missing", netUser(0, 2, "830300"), false, true, 4, true},
-        {"id that cannot name a folder", netUser(0, 0, ".."), false, false, 1, false},
+        {"duplicate id", netUser(0, 1, "830100"), true, true, 2},
+        {"photo missing", netUser(0, 1, "830200"), true, false, 4},
+        {"template missing", netUser(0, 2, "830300"), false, true, 4},
+        {"id that cannot name a folder", netUser(0, 0, ".."), false, false, 1},
+        {"template a folder", netUser(0, 1, "830400"), false, true, 4},
+        {"template a link", netUser(0, 1, "830500"), false, true, 4},
     };
     peers::Rig r;
     peers::writeSettings(r.board, [](TmSetEnv &e) { e.devSWmanager = 1; });
     peers::writeUsers(r.board, {{"830100", "", 0x01}});
     for (const Case &c : cases)
         dropFiles(r.board, c.user.uid, c.folder, c.photo);
+    std::filesystem::create_directories(r.board.path("/mnt/data/Images/830400"));
+    tt::writeFile(r.board.path("/mnt/data/outside"), "keep");
+    std::filesystem::create_symlink(r.board.path("/mnt/data/outside"), r.board.path("/mnt/data/Images/830500"));
     ASSERT_NO_FATAL_FAILURE(r.start());
     size_t n = 0;
     for (const Case &c : cases) {
@@ -132,15 +155,18 @@ TEST(NetUsers, RefusedRegistrations) {
         Msg m;
         ASSERT_TRUE(r.gui.wait(MQ_MGUI_NET_USER_REGIST, &m, ++n, 10s)) << r.main.output();
         EXPECT_EQ(m.p1, c.p1);
-        std::string file = r.board.path("/mnt/data/Images/" + c.user.uid + (c.folder ? "" : ".jpg"));
-        // The answer goes out before the refused drop is cleared away.
-        if (c.folder || c.photo) {
-            if (c.filesLeft)
-                EXPECT_TRUE(tt::fileExists(file));
-            else
-                EXPECT_TRUE(tt::waitFor([&] { return !tt::fileExists(file); }, 5s));
+        // Nothing received stays behind for a refused user (a folder is no
+        // received file: it stays).
+        for (const char *suffix : {"", ".jpg"}) {
+            std::string file = r.board.path("/mnt/data/Images/" + c.user.uid + suffix);
+            if (std::filesystem::is_directory(file))
+                continue;
+            EXPECT_TRUE(tt::waitFor([&] { return !tt::fileExists(file) && !std::filesystem::is_symlink(file); }, 5s))
+                << file;
         }
     }
+    EXPECT_EQ(tt::readFile(r.board.path("/mnt/data/outside")), "keep");
+    EXPECT_TRUE(std::filesystem::is_directory(r.board.path("/mnt/data/Images/830400")));
     EXPECT_EQ(kit::users(r.board), (std::vector<std::string>{"830100|1||0"}));
     EXPECT_EQ(r.cam->count(MQ_MCAM_FACE_ADD), 0u);
 }
