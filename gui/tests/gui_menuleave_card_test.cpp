@@ -3,10 +3,14 @@
 // menus the card belongs to the menu or is ignored; once the standby screen
 // shows, every card gets its decision (an unknown card its refusal).
 //
-// Not yet passing: in about one round of three the card read at standby
-// (sent on by term_io) gets its decision only seconds later, after the next
-// step has opened a menu again. Run by hand:
+// Not yet passing, run by hand:
 //   gui_menuleave_card_test --gtest_also_run_disabled_tests
+// The step that opens the menu and leaves it at once loses the card read at
+// standby. Seen so far: leaving standby asks for the camera, and without an
+// answer from term_facecam that command keeps term_main's link thread 3.1 s;
+// a card that arrives meanwhile is judged with the menu still open (the
+// standby screen's 2003 p1 0 is handled after it) and dropped. Waiting for
+// the link to catch up before judging did not make this road pass.
 #include "../../main/tests/linkpeers.h"
 
 #include <signal.h>
@@ -93,17 +97,27 @@ TEST_F(MenuLeaveCard, DISABLED_CardAtEachStepOfLeavingTheUserScreens) {
     ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
 
     // Leaving step by step, a card (unknown) at each step; then standby.
+    // The last two: the menu opened and left again at once, so the standby
+    // screen's frames wait behind the camera start the menu asked for.
     const char *steps[] = {"ktrMenuWindow", "userMenuWindow", "user_searchWindow", "userMenuWindow", "ktrMenuWindow",
-                           "stayWindow"};
+                           "stayWindow", "ktrMenuWindow+stayWindow"};
     for (int round = 0; round < 3; round++) {
         SCOPED_TRACE(round);
         for (const char *s : steps) {
             SCOPED_TRACE(s);
-            ASSERT_EQ(mw->changeWindow(s), 0);
+            std::string step = s;
+            bool quick = step == "ktrMenuWindow+stayWindow";
+            if (quick) {
+                ASSERT_EQ(mw->changeWindow("ktrMenuWindow"), 0);
+                gt::pump(50);
+                step = "stayWindow";
+            }
+            ASSERT_EQ(mw->changeWindow(step.c_str()), 0);
+            gt::pump(100);  // the screen's frames go out as it changes
             size_t refused = count("sound[3]");
             tapCard("0BADCAFE");
-            if (std::string(s) == "stayWindow") {
-                EXPECT_TRUE(gt::waitUntil([&] { return count("sound[3]") > refused; }, 8000))
+            if (step == "stayWindow") {
+                EXPECT_TRUE(gt::waitUntil([&] { return count("sound[3]") > refused; }, 15000))
                     << "no decision for the card at standby\n" << queueState() << main.output() << "\n---io---\n" << io.output();
             } else {
                 gt::pump(1200);
