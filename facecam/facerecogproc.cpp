@@ -4,6 +4,7 @@
 // preview (1402), and the fail-face timer and the door bell take photos.
 #include <fcntl.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,6 +165,16 @@ int boxOf(const _FaceRecognitionInfo &r, int box[4]) {
 
 } // namespace
 
+// A held face that the camera has not seen for this long has left: when it
+// comes back it is a new showing, not a repeat.
+#define HELD_FACE_GONE_MS 300
+
+static int64_t monoMs(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
 int face_recog_process(FACEA *f, uint32_t word) {
     sCommon *c = fc_common();
     faceaBlock *fb = fc_faceBlock();
@@ -171,6 +182,7 @@ int face_recog_process(FACEA *f, uint32_t word) {
         return 0;
     fc_set(&sCommon::previewCopyFlag, 0);
     int noFace = 0;
+    int64_t noFaceSince = -1;
     // A fail-face count left from an earlier run is timed from this start.
     time_t failStart = board_time();
     bool closedLogged = false;
@@ -209,6 +221,14 @@ int face_recog_process(FACEA *f, uint32_t word) {
             closedLogged = true;
         }
         if (n < 1) {
+            int64_t now = monoMs();
+            if (noFaceSince < 0)
+                noFaceSince = now;
+            // The repeat suppression holds one person while they stay in
+            // front of the camera; once gone they are reported again.
+            if (now - noFaceSince >= HELD_FACE_GONE_MS && c->lastRecogUid[0] &&
+                fc_get(&sCommon::recogHold) == 1)
+                memset(c->lastRecogUid, 0, sizeof c->lastRecogUid);
             if (++noFace >= 30) {
                 noFace = 0;
                 sm_st32(&fb->failFaceCount, 0);
@@ -219,6 +239,7 @@ int face_recog_process(FACEA *f, uint32_t word) {
             continue;
         }
         closedLogged = false;
+        noFaceSince = -1;
         candidates.clear();
 
         // Every record of the pass is copied before any re-detection, which

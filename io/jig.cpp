@@ -180,6 +180,20 @@ bool boardMounted(const char *dev) {
     return found;
 }
 
+// A stick's file system is mounted on the folder: the bare folder of the
+// root file system would pass the file test without any stick. On the board
+// a mount point lies on another device than its parent; the host's mount
+// stand-in maps a stick onto the folder as a link.
+bool stickMountedOn(const char *folder) {
+    std::string dir = board_pathS(folder);
+    struct stat self, parent, link;
+    if (board_hostMode())
+        return lstat(dir.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && stat(dir.c_str(), &self) == 0 &&
+               S_ISDIR(self.st_mode);
+    return stat(dir.c_str(), &self) == 0 && stat((dir + "/..").c_str(), &parent) == 0 &&
+           self.st_dev != parent.st_dev;
+}
+
 } // namespace
 
 int check_test_file(const char *folder) {
@@ -221,7 +235,15 @@ int is_sd_mounted(void) {
 
 int factory_EMMC_test(void) { return check_test_file("/mnt/data"); }
 
-int factory_USB_test(void) { return is_usb_attached() && check_test_file("/mnt/usb"); }
+int factory_USB_test(void) {
+    if (!is_usb_attached())
+        return 0;
+    if (!stickMountedOn("/mnt/usb")) {
+        IO_LOG("USB is not mounted on %s", "/mnt/usb");
+        return 0;
+    }
+    return check_test_file("/mnt/usb");
+}
 
 int factory_SD_test(void) {
     if (!is_sd_attached())

@@ -144,6 +144,12 @@ void taskRunPass(int runAll) {
             t.status = 0;  // a program installed later is picked up
         if (t.pid > 0 || t.status != 0)
             continue;
+        // The end's signal cut the last wait short: the delay counts whole
+        // passes from the end (term_io 8 s, not 7).
+        if (t.justEnded) {
+            t.justEnded = false;
+            continue;
+        }
         if (t.countdown > 0)
             t.countdown = (int16_t)(t.countdown - 1);
         if (t.countdown > 0)
@@ -174,6 +180,7 @@ void taskReapChildren(void) {
             if (t.pid == pid) {
                 t.pid = -1;
                 t.countdown = t.restartDelay;
+                t.justEnded = true;
                 printf("[INFO]\t%4d:killed child pid=%d, %s, ndx=%d %s\n", __LINE__, (int)pid, t.name, i, __func__);
                 // Why it ended, so a program that refuses to start (a queue
                 // of another user it cannot remove) is seen in the log.

@@ -15,6 +15,9 @@ struct TaskRow {
     int16_t status;    // 0 runnable, -1 empty row, -2 program file missing
     volatile int32_t pid;
     int32_t id;
+    // Reaped since the last pass: that pass waited for nothing since the end
+    // and does not count down.
+    bool justEnded;
 };
 
 extern TaskRow ary_task[TASK_ROWS];

@@ -173,6 +173,17 @@ void menuDeviceControl(uint8_t ledMode, uint8_t cardHold, uint8_t faceHold) {
     }
 }
 
+void menuResultEnded(void) {
+    if (g_tmSystem.faceHold != 1) {
+        menuDeviceControl(0, 0, 0);
+        return;
+    }
+    // recogHold and lastRecogUid stay: the repeat suppression of the granted
+    // face lasts until it leaves or the result's time runs out.
+    g_tmSystem.faceHold = 0;
+    menuDeviceControl(0, 0, 0);
+}
+
 void ResetRfidFlag(void) {
     uint16_t before = g_tmSystem.eventFlags.fetch_and((uint16_t)~(EVF_FACE | EVF_CARD | EVF_FACE_WAIT | EVF_8000));
     if (before & EVF_KEEP_HOLD)

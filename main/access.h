@@ -36,6 +36,11 @@ int SendAuthMsgToGUI(int kind, const DbUserMin *user);
 int CheckDoorOpen(void);
 int getCountDayofWeek(int weekday, const UserVx *vx, uint8_t out[40]);
 void menuDeviceControl(uint8_t ledMode, uint8_t cardHold, uint8_t faceHold);
+// The screen ended the result (GUI 2001): cards and faces are taken again at
+// once, but the face just granted stays suppressed while it is still in front
+// of the camera (term_facecam lets it go when it leaves), so one showing is
+// not granted twice and its new hold does not lock out the next person.
+void menuResultEnded(void);
 int CheckCameraSave(int auth);
 // The auth-method byte of info_s from FLAG_USER.
 uint8_t authMethodOfFlag(uint8_t flag);

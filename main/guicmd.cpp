@@ -340,7 +340,7 @@ static void guiGetUser(const GuiCmd &c) { getUserData_forNet(c.len < 4 ? c.len :
 
 static void guiDeviceControl(const GuiCmd &) {
     if (!(g_tmSystem.eventFlags & EVF_KEEP_HOLD))
-        menuDeviceControl(0, 0, 0);
+        menuResultEnded();
 }
 
 static void guiMenuState(const GuiCmd &c) {

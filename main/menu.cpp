@@ -276,7 +276,13 @@ void menuSetDevice(uint8_t p1, uint16_t len, const uint8_t *d) {
         e.devSWmanager = d[10];
         e.voice_language = d[11];
         e.time_source = d[12];
-        e.door_open_time = d[13];
+        // Byte 13 comes back from the snapshot's byte 176, which shows the
+        // meal lamp time in cafeteria mode: it goes back where it came from,
+        // so an unchanged save leaves the door-open time alone.
+        if (oldMode == 2)
+            e.meal_door_time = d[13];
+        else
+            e.door_open_time = d[13];
         e.dev_opt_116 = d[14];
         e.dev_opt_123 = d[15];
         memcpy(e.admin_password, d + 16, sizeof e.admin_password);

@@ -224,8 +224,12 @@ void menuSetNetwork_TCP(uint8_t p1, uint16_t len, const uint8_t *data) {
 }
 
 void menuSetNetwork_DDNS(uint8_t p1, uint16_t len, const uint8_t *data) {
-    if (!p1 || len != 20)
+    if (!p1 || len != 20 || !data) {
+        // Refused at once with the failure answer, so the screen does not
+        // wait out its time-out.
+        SendMsgToGUI(MQ_MGUI_SET_NETWORK_DDNS, 1, 0, 0, nullptr);
         return;
+    }
     TmSetEnv &e = g_tmSetEnv;
     memcpy(&e.ddns_server, data, 4);
     memcpy(e.ddns_text, data + 4, 12);

@@ -188,8 +188,14 @@ void *sm_initSharedMemory(void) {
         struct shmid_ds own;
         char why[160];
         if (shmctl(id, IPC_STAT, &own) == 0) {
-            if (ipc_permIsOurs(&own.shm_perm, why, sizeof why))
-                break;
+            if (ipc_permIsOurs(&own.shm_perm, why, sizeof why)) {
+                // Ours but of another size (another build, a tool of this
+                // user): made again at the right size while nobody uses it.
+                if (own.shm_segsz == SHM_SIZE || own.shm_nattch != 0)
+                    break;
+                snprintf(why, sizeof why, "ours with %lu bytes, not %u, and not attached",
+                         (unsigned long)own.shm_segsz, SHM_SIZE);
+            }
         } else
             snprintf(why, sizeof why, "not readable (%s)", strerror(errno));
         printf("[SharedMemory] sm_initSharedMemory() : Shared Memory (key = %d, shm_id = %d) is "

@@ -169,6 +169,9 @@ TEST_F(SharedBlock, FirstProcessCreatesSecondAttachesUnchanged) {
 TEST_F(SharedBlock, WrongSizeIsReportedAndEveryAccessorFails) {
     int id = shmget(SHM_KEY, 4096, IPC_CREAT | IPC_EXCL | 0600);
     ASSERT_GE(id, 0);
+    // Somebody still attached: the block cannot be made again.
+    void *held = shmat(id, nullptr, 0);
+    ASSERT_NE(held, (void *)-1);
     testing::internal::CaptureStdout();
     EXPECT_EQ(sm_initSharedMemory(), nullptr);
     EXPECT_EQ(sm_getSharedFaceaAddress(), nullptr);
@@ -189,6 +192,33 @@ TEST_F(SharedBlock, WrongSizeIsReportedAndEveryAccessorFails) {
     struct shmid_ds ds;
     ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
     EXPECT_EQ(ds.shm_segsz, 4096u);
+    shmdt(held);
+}
+
+// Our own block of another size that nobody uses is made again at the right
+// size and initialised.
+TEST_F(SharedBlock, OwnUnattachedBlockOfAnotherSizeIsMadeAgain) {
+    for (size_t size : {(size_t)4096, (size_t)SHM_SIZE + 4096}) {
+        SCOPED_TRACE(size);
+        int old = shmget(SHM_KEY, size, IPC_CREAT | IPC_EXCL | 0600);
+        ASSERT_GE(old, 0);
+        testing::internal::CaptureStdout();
+        void *p = sm_initSharedMemory();
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(p, nullptr) << out;
+        EXPECT_NE(out.find("not attached: removed"), std::string::npos) << out;
+        EXPECT_NE(out.find("New Shared Memory"), std::string::npos) << out;
+        EXPECT_EQ(wordAt(p, 0), 0x0F5AA5F0);
+        struct shmid_ds ds;
+        int id = shmget(SHM_KEY, 0, 0);
+        ASSERT_GE(id, 0);
+        ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
+        EXPECT_EQ(ds.shm_segsz, 52428800u);
+        EXPECT_NE(id, old);
+        shmdt(p);
+        sm_setSharedAddress(nullptr);
+        shmctl(id, IPC_RMID, nullptr);
+    }
 }
 
 TEST_F(SharedBlock, BlockWithoutCreationWordRefusesFaceCommands) {

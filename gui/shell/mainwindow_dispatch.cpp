@@ -279,10 +279,11 @@ void MainWindow::onRegistSave(uint16_t, uint16_t, const uint8_t *) {
 
 void MainWindow::onCardRegist(uint16_t, uint16_t length, const uint8_t *data) {
     auto *s = activeAs<UserEnroll_CardTag>("userEnroll_cardTagWindow");
-    if (rxP1 == 0 || rxP1 == 1) {
-        int off = rxP1 == 0 ? USER_CARD_NEW : USER_CARD_OLD;
-        memset(guiUser + off, 0, 16);
-        copyBounded(guiUser + off, 16, reinterpret_cast<const char *>(data), length);
+    // Only a free card belongs to the user being enrolled; a card in use is
+    // another user's and never goes into this record (bytes 6-21 are its id).
+    if (rxP1 == 0) {
+        memset(guiUser + USER_CARD_NEW, 0, 16);
+        copyBounded(guiUser + USER_CARD_NEW, 16, reinterpret_cast<const char *>(data), length);
     }
     if (!s)
         return;

@@ -316,7 +316,7 @@ TEST_F(GuiDispatch, CardStepSendsOnByTheAuthenticationMethod) {
     std::vector<CardStepCase> cases = {
         {"card only is saved", 0, false, frame(2921, 0, 0, card), {1920}},
         {"face or card goes to the face step", 2, false, frame(2921, 0, 0, card), {2011, 2010}},
-        {"face and card from the live view", 3, true, frame(2921, 0, 0, card), {1908, 2011, 2010}},
+        {"face and card from the live view", 3, true, frame(2921, 0, 0, card), {2011, 2010, 1908}},
         {"face only sends nothing", 1, false, frame(2921, 0, 0, card), {}},
         {"card change saved", 1, false, frame(2947, 0, 0, card), {1940}},
         {"card change refused", 1, false, frame(2947, 1, 0, card), {}},

@@ -649,10 +649,7 @@ TEST_F(EnrolSteps, FaceStepEnrolsAndSavesOnTheAnswer) {
         EXPECT_EQ(sent(), (std::vector<Cmd>{{2046, uint8_t(step), 0}}));
         EXPECT_EQ(plain(percent->text()), QString("%1%").arg(20 * step));
     }
-    // A finished result too short to hold the face saves nothing.
     peer.clear();
-    deliver(frame(3001, 3, 0, QByteArray(60, 'x')));
-    EXPECT_TRUE(framesOf(1920).empty());
     deliver(frame(3001, 3, 100, faceResult("photo_0001")));
     EXPECT_EQ(plain(percent->text()), "100%");
     EXPECT_EQ(sentOf({1908, 1920, 2029}), (std::vector<Cmd>{{1908, 0, 0}, {1920, 0, 0}, {2029, 0, 0}}));
@@ -666,6 +663,36 @@ TEST_F(EnrolSteps, FaceStepEnrolsAndSavesOnTheAnswer) {
     ASSERT_NE(done, nullptr);
     tap(done->confirmButton, 600);
     EXPECT_EQ(active(), "userMenuWindow");
+}
+
+// A finished result shorter than the image name area still saves the user,
+// with what arrived of the name and nothing past the payload.
+TEST_F(EnrolSteps, FaceStepShortResultSavesWithWhatArrived) {
+    struct Case {
+        int len;
+        QByteArray image;  // user bytes 38-101 as saved
+    } cases[] = {
+        {60, QByteArray(20, 'x') + QByteArray(44, '\0')},
+        {40, QByteArray(64, '\0')},
+        {0, QByteArray(64, '\0')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.len);
+        setUser(1, 0, "100002");
+        go("userEnroll_FaceWindow");
+        ASSERT_TRUE(tap(child("userEnroll_FaceWindow", "start_button")));
+        peer.clear();
+        deliver(frame(3001, 3, 100, QByteArray(c.len, 'x')));
+        EXPECT_EQ(sentOf({1908, 1920, 2029}), (std::vector<Cmd>{{1908, 0, 0}, {1920, 0, 0}, {2029, 0, 0}}));
+        std::vector<gt::Frame> save = framesOf(1920);
+        ASSERT_EQ(save.size(), 1u);
+        EXPECT_EQ(save[0].payload.mid(6, 6), QByteArray("100002"));
+        EXPECT_EQ(save[0].payload.mid(38, 64), c.image);
+        deliver(frame(2920, 0, 0));
+        if (DialogForm *done = popupWith(script("Dialog_RegFaceComplete")))
+            tap(done->confirmButton, 600);
+        go("stayWindow");
+    }
 }
 
 TEST_F(EnrolSteps, FaceStepGlassesPassTrackingHelpAndHide) {

@@ -204,8 +204,8 @@ TEST_F(Settings, SetupMenuSavesItsSectionOnceASecond) {
     gt::pump(300);
     QStringList s = sent();
     ASSERT_EQ(s.size(), 1) << s.join("|").toStdString();
-    // Switch type kept (5), time source 2, tamper 0, password zero-padded.
-    EXPECT_EQ(s[0].toStdString(), "C5 02 BD 07 01 00 1B 00 34 12 00 00 00 01 00 01 01 05 02 00 02 03 04 00 "
+    // Switch type none chosen (255), time source 2, tamper 0, password zero-padded.
+    EXPECT_EQ(s[0].toStdString(), "C5 02 BD 07 01 00 1B 00 34 12 00 00 00 01 00 01 01 FF 02 00 02 03 04 00 "
                                   "41 42 43 44 45 46 47 48 49 4A 00");
 }
 

@@ -217,6 +217,17 @@ TEST_F(Jig, MemoryTestAlternates) {
     EXPECT_EQ(e.p2, 1);
     EXPECT_EQ(u.p2, 0);  // no stick
     ASSERT_EQ(act({"usb-plug"}), 0);
+    // Plugged but not mounted: the bare folder is not the stick.
+    waitEvent(MQ_MEVENT_MEMORY_USB, 5s, &u);
+    ASSERT_TRUE(waitEvent(MQ_MEVENT_MEMORY_USB, 5s, &u));
+    EXPECT_EQ(u.p2, 0) << io.output();
+    EXPECT_TRUE(io.waitOutput("USB is not mounted on /mnt/usb", 1s));
+    {
+        std::string mount = board.path("/bin/mount");
+        std::string cmd = "TERM_ROOT=" + board.path("") + " " + mount + " -t vfat " + board.path("/dev/sda1") +
+                          " " + board.path("/mnt/usb");
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
     ASSERT_TRUE(waitEvent(MQ_MEVENT_MEMORY_USB, 5s, &u, nullptr, [](const MsgQPacket &q) { return q.p2 == 1; }));
     // A stick without its folder fails the file test.
     std::string usb = board.path("/mnt/usb");

@@ -124,10 +124,17 @@ TEST_F(NetworkCmd, DynamicDnsSettings) {
     ASSERT_TRUE(gui.send(MQ_GUI_SET_NETWORK_DDNS, 2, 0, ddns));
     ASSERT_TRUE(gui.wait(MQ_MGUI_SET_NETWORK_DDNS, &m, 2, 10s));
     EXPECT_EQ(gui.of(MQ_MGUI_SET_NETWORK_DDNS)[1].p1, 1);
-    // Wrong length: ignored.
-    ddns.pop_back();
-    ASSERT_TRUE(gui.send(MQ_GUI_SET_NETWORK_DDNS, 1, 0, ddns));
-    EXPECT_FALSE(gui.wait(MQ_MGUI_SET_NETWORK_DDNS, nullptr, 3, 2s));
+    // Wrong length, or p1 0: nothing changes, refused at once (p1 1).
+    std::vector<uint8_t> other = ddns;
+    other[0] = 99;
+    std::vector<uint8_t> shorter(other.begin(), other.end() - 1);
+    ASSERT_TRUE(gui.send(MQ_GUI_SET_NETWORK_DDNS, 1, 0, shorter));
+    ASSERT_TRUE(gui.wait(MQ_MGUI_SET_NETWORK_DDNS, &m, 3, 2s));
+    EXPECT_EQ(m.p1, 1);
+    ASSERT_TRUE(gui.send(MQ_GUI_SET_NETWORK_DDNS, 0, 0, other));
+    ASSERT_TRUE(gui.wait(MQ_MGUI_SET_NETWORK_DDNS, &m, 4, 2s));
+    EXPECT_EQ(m.p1, 1);
+    EXPECT_EQ(settingsAt(212, 4), std::string("\x0a\x00\x00\x07", 4));
 }
 
 TEST_F(NetworkCmd, DhcpWithoutAServerAnswersNotConfigured) {

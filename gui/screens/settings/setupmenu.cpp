@@ -211,7 +211,9 @@ void SetupMenu::saveData() {
     menu[DEVICE_ID] = (uint8_t)(id & 0xFF);
     menu[DEVICE_ID + 1] = (uint8_t)(id >> 8);
     store(menu, BLINK, blinkSel);
-    store(menu, SWITCH_TYPE, switchSel);
+    // The switch-type list with no item chosen (a stored type beyond its
+    // items) saves 255, "none chosen", as the list reports it.
+    menu[SWITCH_TYPE] = (uint8_t)switchSel;
     store(menu, RELAY, relaySel);
     store(menu, IR_COLOR, irColorSel);
     store(menu, LINKED_LOCK, linkedLockSel);

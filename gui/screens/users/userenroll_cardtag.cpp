@@ -90,10 +90,10 @@ void UserEnroll_CardTag::cardTagOK() {
         mw->SendCommand(MQ_GUI_USER_REGIST_SAVE, 0, 0, sizeof user, reinterpret_cast<const char *>(user));
         saveAnswer.start();
     } else if (method == 2 || method == 3) {
-        if (menu[MENU_REGIST_MODE] == 0 && mw->enrollFromLive)
-            mw->PlaySound(6);
         mw->SendCommand(MQ_GUI_LED_ONOFF, 2, 0);
         mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 1, 1);
+        if (menu[MENU_REGIST_MODE] == 0 && mw->enrollFromLive)
+            mw->PlaySound(6);
     }
 }
 

@@ -307,12 +307,13 @@ void UserEnroll_Face::enrollResult(unsigned char kind, int length, char *data) {
         }
         if (enrollPass != 2 && enrollPass != 3)
             return;
-        if (!data || length < kResultFace + kResultFaceLen) {
-            GUI_LOG("finished face enrolment of %d bytes: nothing saved", length);
-            return;
-        }
         memset(sendRecord, 0, sizeof sendRecord);
-        memcpy(user + 38, data + kResultFace, kResultFaceLen);
+        // A short result still saves the user: what arrived of the image
+        // name area is taken, never more than the payload holds.
+        if (data && length > kResultFace)
+            memcpy(user + 38, data + kResultFace, qMin(kResultFaceLen, length - kResultFace));
+        else
+            GUI_LOG("finished face enrolment of %d bytes: no image name", length);
         mw->PlaySound(5);
         memcpy(sendRecord, user, sizeof sendRecord);
         mw->SendCommand(MQ_GUI_USER_REGIST_SAVE, 0, 0, sizeof sendRecord, reinterpret_cast<const char *>(sendRecord));

@@ -1,0 +1,132 @@
+// A card held at each step of leaving the user screens, with the real
+// term_main and term_io and the screen program's main window: inside the
+// menus the card belongs to the menu or is ignored; once the standby screen
+// shows, every card gets its decision (an unknown card its refusal).
+//
+// Not yet passing, run by hand:
+//   gui_menuleave_card_test --gtest_also_run_disabled_tests
+// The step that opens the menu and leaves it at once loses the card read at
+// standby. Seen so far: leaving standby asks for the camera, and without an
+// answer from term_facecam that command keeps term_main's link thread 3.1 s;
+// a card that arrives meanwhile is judged with the menu still open (the
+// standby screen's 2003 p1 0 is handled after it) and dropped. Waiting for
+// the link to catch up before judging did not make this road pass.
+#include "../../main/tests/linkpeers.h"
+
+#include <signal.h>
+#include <sys/msg.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "guitest.h"
+#include "mainwindow.h"
+#include "menubuttondepth2.h"
+#include "windowform.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class MenuLeaveCard : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gt::app();
+        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+    }
+    void TearDown() override {
+        delete mw;
+        for (tt::Process *p : {&io, &main})
+            if (p->running()) {
+                p->signal(SIGINT);
+                p->wait(10s);
+            }
+    }
+    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
+    size_t count(const std::string &what) {
+        std::string out = main.output();
+        size_t n = 0;
+        for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
+            n++;
+        return n;
+    }
+    std::string queueState() {
+        struct msqid_ds ds;
+        int q = msgget(MSGQ_KEY_CLIENT, 0);
+        if (q < 0 || msgctl(q, IPC_STAT, &ds) != 0)
+            return "no queue\n";
+        return "client queue: " + std::to_string(ds.msg_qnum) + " messages, " + std::to_string(ds.msg_cbytes) +
+               " of " + std::to_string(ds.msg_qbytes) + " bytes\n";
+    }
+    size_t reads() {
+        std::string out = io.output();
+        size_t n = 0;
+        for (size_t at = out.find("Waiting for card removing"); at != std::string::npos;
+             at = out.find("Waiting for card removing", at + 1))
+            n++;
+        return n;
+    }
+    // A card held until the reader has it, then taken away, as a person does.
+    void tapCard(const char *uid) {
+        size_t before = reads();
+        ASSERT_EQ(board.act({"card", uid}), 0);
+        ASSERT_TRUE(gt::waitUntil([&] { return reads() > before; }, 5000)) << io.output();
+        ASSERT_EQ(board.act({"card-off"}), 0);
+    }
+
+    tt::Board board;
+    tt::Process main, io;
+    MainWindow *mw = nullptr;
+};
+
+TEST_F(MenuLeaveCard, DISABLED_CardAtEachStepOfLeavingTheUserScreens) {
+    peers::writeSettings(board, [](TmSetEnv &e) { e.devDoorOn = 1; });
+    peers::writeUsers(board, {{"1001", "A1B2C3D4000", USERFLAG_CARD, "Kim"}});
+    tt::catchUsr1();
+    int before = tt::usr1Count();
+    ASSERT_TRUE(main.start("term_main", {""}));
+    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+    ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
+    setenv("LIBNFC_AUTO_SCAN", "false", 1);
+    setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
+    ASSERT_TRUE(io.start("term_io"));
+    mw = new MainWindow;
+    mw->show();
+    ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
+    ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000));
+    ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+
+    // Leaving step by step, a card (unknown) at each step; then standby.
+    // The last two: the menu opened and left again at once, so the standby
+    // screen's frames wait behind the camera start the menu asked for.
+    const char *steps[] = {"ktrMenuWindow", "userMenuWindow", "user_searchWindow", "userMenuWindow", "ktrMenuWindow",
+                           "stayWindow", "ktrMenuWindow+stayWindow"};
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        for (const char *s : steps) {
+            SCOPED_TRACE(s);
+            std::string step = s;
+            bool quick = step == "ktrMenuWindow+stayWindow";
+            if (quick) {
+                ASSERT_EQ(mw->changeWindow("ktrMenuWindow"), 0);
+                gt::pump(50);
+                step = "stayWindow";
+            }
+            ASSERT_EQ(mw->changeWindow(step.c_str()), 0);
+            gt::pump(100);  // the screen's frames go out as it changes
+            size_t refused = count("sound[3]");
+            tapCard("0BADCAFE");
+            if (step == "stayWindow") {
+                EXPECT_TRUE(gt::waitUntil([&] { return count("sound[3]") > refused; }, 15000))
+                    << "no decision for the card at standby\n" << queueState() << main.output() << "\n---io---\n" << io.output();
+            } else {
+                gt::pump(1200);
+                EXPECT_EQ(count("sound[3]"), refused) << "a menu was open";
+            }
+            // The reader hands on the next card after its pause.
+            gt::pump(1200);
+        }
+    }
+}
+
+} // namespace
