@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "combobox.h"
@@ -78,6 +79,26 @@ TEST_P(GuiGallery, EveryScreenInBothLanguages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, GuiGallery, ::testing::Range(0, kShards));
+
+// Screens in the states a person fills them to: the assertions of the gallery
+// hold there too.
+class GuiGalleryFilled : public GalleryBase, public ::testing::Test {
+  protected:
+    void SetUp() override { start(); }
+    void TearDown() override { delete mw; }
+};
+
+TEST_F(GuiGalleryFilled, TheLongestAdministratorPasswordShowsEveryDot) {
+    ASSERT_TRUE(peerUp);
+    QLineEdit *field = nullptr;
+    QStringList shots = gt::gallery(mw, "InputAdminPassword", [&] {
+        field = mw->getWindow("InputAdminPassword")->findChild<QLineEdit *>("uid");
+        ASSERT_NE(field, nullptr);
+        field->setText("1234567890");
+    }, "InputAdminPassword_10digits");
+    ASSERT_EQ(shots.size(), 2);
+    EXPECT_EQ(field->displayText().size(), 10);
+}
 
 class GuiGalleryWidgets : public GalleryBase, public ::testing::Test {
   protected:
