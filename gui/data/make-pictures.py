@@ -27,7 +27,7 @@ def layered(path, w, h, layers, sub=3):
                     top = None
                     for inside, colour in layers:
                         if inside(x, y):
-                            top = colour
+                            top = colour(x, y) if callable(colour) else colour
                     if top:
                         acc[0] += top[0] * top[3]
                         acc[1] += top[1] * top[3]
@@ -36,7 +36,7 @@ def layered(path, w, h, layers, sub=3):
             if acc[3]:
                 px = (acc[0] // acc[3], acc[1] // acc[3], acc[2] // acc[3], acc[3] // n)
             else:
-                px = layers[0][1][:3] + (0,)
+                px = (layers[0][1] if not callable(layers[0][1]) else WHITE)[:3] + (0,)
             rows += bytes(px)
 
     def chunk(kind, data):
@@ -114,3 +114,22 @@ png(D + "resources/headguide_bracket.png", 480, 700, bracket(0.17, 0.17, 0.83, 0
 layered(D + "image/check_ok.png", 192, 192,
         [(lambda x, y: (x - 0.5) ** 2 + (y - 0.5) ** 2 <= 0.49 ** 2, (60, 160, 110, 255)),
          (union(seg(0.28, 0.52, 0.43, 0.68, 0.055), seg(0.43, 0.68, 0.74, 0.34, 0.055)), WHITE)])
+
+
+def triangle(ax, ay, bx, by, cx, cy):
+    def side(px, py, qx, qy, x, y):
+        return (qx - px) * (y - py) - (qy - py) * (x - px)
+    def f(x, y):
+        d = (side(ax, ay, bx, by, x, y), side(bx, by, cx, cy, x, y), side(cx, cy, ax, ay, x, y))
+        return all(v >= 0 for v in d) or all(v <= 0 for v in d)
+    return f
+
+
+# The firmware upgrade's ground: a dark blue fading to black, an up arrow in a
+# ring; the screen writes its texts over it.
+BLUE = (70, 120, 180, 255)
+layered(D + "resources/t4_upgrading.png", 480, 800,
+        [(lambda x, y: True, lambda x, y: (int(14 * (1 - y)), int(26 * (1 - y)) + 4, int(44 * (1 - y)) + 6, 255)),
+         (lambda x, y: 78 ** 2 <= (x * 480 - 240) ** 2 + (y * 800 - 330) ** 2 <= 84 ** 2, BLUE),
+         (triangle(240 / 480, 290 / 800, 205 / 480, 340 / 800, 275 / 480, 340 / 800), BLUE),
+         (box(224 / 480, 338 / 800, 256 / 480, 376 / 800), BLUE)], sub=2)

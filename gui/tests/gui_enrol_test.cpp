@@ -915,8 +915,11 @@ TEST_F(EnrolSteps, OlderScreensStayKoreanAndTheirGallery) {
     for (QMainWindow *w : screens) {
         w->show();
         gt::pump(150);
-        gt::screenshot(w, w->objectName());
-        gt::screenshot(w, "en/" + w->objectName());
+        // Named apart from the registered screens' shots.
+        gt::screenshot(w, "oldreg_" + w->objectName());
+        gt::screenshot(w, "en/oldreg_" + w->objectName());
+        for (const QString &fault : gt::screenFaults(mw, w))
+            ADD_FAILURE() << qPrintable(w->objectName()) << ": " << qPrintable(fault);
     }
     EXPECT_EQ(screens[0]->findChild<QLabel *>("label")->text(), "인증 방법을 선택해 주세요");
     EXPECT_EQ(screens[1]->findChild<QLabel *>("label_3")->text(), "관리자");

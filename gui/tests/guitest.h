@@ -294,15 +294,17 @@ inline MainWindow *startMainWindow(FakeMain &peer) {
 // visible text wider (or, wrapped, taller) than its label, a key name, a
 // designer default or an unfilled "%1" left showing, a text drawn in another
 // family than the language's. One line per fault, naming the widget.
-inline QStringList screenFaults(MainWindow *mw) {
+// `screen` is a window of its own to look at instead of mw.
+inline QStringList screenFaults(MainWindow *mw, QWidget *screen = nullptr) {
     QStringList faults;
     const QString family = mw->getScript("Dialog_ButtonConfirm").fontFamily;
-    QList<QWidget *> roots{mw};
+    QWidget *root0 = screen ? screen : mw;
+    QList<QWidget *> roots{root0};
     for (QWidget *top : QApplication::topLevelWidgets()) {
         QWidget *owner = top->parentWidget();
-        while (owner && owner != mw)
+        while (owner && owner != root0)
             owner = owner->parentWidget();
-        if (top != mw && owner == mw && top->isVisible())
+        if (top != root0 && owner == root0 && top->isVisible())
             roots << top;
     }
     auto name = [](QWidget *w) {
