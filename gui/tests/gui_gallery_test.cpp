@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "combobox.h"
+#include <QComboBox>
 #include "depth3_button.h"
 #include "guitest.h"
 #include "mainbutton.h"
@@ -98,6 +99,46 @@ TEST_F(GuiGalleryFilled, TheLongestAdministratorPasswordShowsEveryDot) {
     }, "InputAdminPassword_10digits");
     ASSERT_EQ(shots.size(), 2);
     EXPECT_EQ(field->displayText().size(), 10);
+}
+
+// Every choice of every list of every screen, as the box shows it chosen.
+TEST_F(GuiGalleryFilled, EveryChoiceOfEveryListFitsItsBox) {
+    ASSERT_TRUE(peerUp);
+    QStringList titles;
+    for (WindowForm *w : mw->windows())
+        titles << w->getTitle();
+    int boxes = 0;
+    for (int language : {0, 1}) {
+        mw->changeLanguage(language);
+        for (const QString &title : titles) {
+            if (title == "bootWindow" || title == "upgradingWindow")
+                continue;  // screens that leave by themselves or lock the switch
+            mw->changeWindow(title == "stayWindow" ? "ktrMenuWindow" : "stayWindow");
+            mw->changeWindow(title);
+            gt::pump(20);
+            for (QComboBox *box : mw->getWindow(title)->findChildren<QComboBox *>()) {
+                if (!box->isVisible())
+                    continue;  // in a row the screen does not offer
+                int chosen = box->currentIndex();
+                QSignalBlocker quiet(box);
+                boxes++;
+                for (int i = 0; i < box->count(); i++) {
+                    box->setCurrentIndex(i);
+                    QStyleOptionComboBox opt;
+                    opt.initFrom(box);
+                    opt.currentText = box->currentText();
+                    QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                               QStyle::SC_ComboBoxEditField, box);
+                    EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->currentText()), field.width())
+                        << qPrintable(title) << "/" << qPrintable(box->objectName()) << ": "
+                        << qPrintable(box->currentText());
+                }
+                box->setCurrentIndex(chosen);
+            }
+        }
+    }
+    EXPECT_GT(boxes, 10);
+    mw->changeLanguage(0);
 }
 
 class GuiGalleryWidgets : public GalleryBase, public ::testing::Test {

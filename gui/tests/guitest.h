@@ -14,6 +14,9 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -373,6 +376,17 @@ inline QStringList screenFaults(MainWindow *mw, QWidget *screen = nullptr) {
                 }
             } else if (QAbstractButton *b = qobject_cast<QAbstractButton *>(w)) {
                 checkText(w, b->text(), b->font());
+            } else if (QComboBox *box = qobject_cast<QComboBox *>(w)) {
+                if (!checkText(w, box->currentText(), box->font()))
+                    continue;
+                // The text's room: the box without its drop-down marker.
+                QStyleOptionComboBox opt;
+                opt.initFrom(box);
+                opt.currentText = box->currentText();
+                QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+                int wide = QFontMetrics(box->font()).horizontalAdvance(box->currentText());
+                if (wide > field.width())
+                    faults << name(w) + QString(": \"%1\" is %2 px wide, has %3").arg(box->currentText()).arg(wide).arg(field.width());
             } else if (QLineEdit *e = qobject_cast<QLineEdit *>(w)) {
                 if (!checkText(w, e->text(), e->font()))
                     continue;
