@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "combobox.h"
+#include "dialogform.h"
 #include <QComboBox>
 #include "depth3_button.h"
 #include "guitest.h"
@@ -139,6 +140,33 @@ TEST_F(GuiGalleryFilled, EveryChoiceOfEveryListFitsItsBox) {
     }
     EXPECT_GT(boxes, 10);
     mw->changeLanguage(0);
+}
+
+// What a PC's X window shows of a popup (its window is drawn opaque there):
+// the screen under it, dimmed, not a black page.
+TEST_F(GuiGalleryFilled, APopupInAPcWindowShowsTheScreenDimmedUnderIt) {
+    ASSERT_TRUE(peerUp);
+    mw->changeWindow("ktrMenuWindow");
+    gt::pump(50);
+    QImage screen = mw->grab().toImage();
+    DialogForm *popup = new DialogForm(mw, 0);
+    popup->setInfoText(mw->getScript("Dialog_ButtonConfirm").script);
+    popup->setButtonType(DialogForm::ButtonConfirm);
+    popup->coverWith(mw);
+    popup->show();
+    gt::pump(50);
+    QImage shot = popup->grab().toImage();
+    shot.save(QString(GUI_SHOT_DIR) + "/popup_in_a_pc_window.png");
+    // A row title's white, dimmed, at the same place under the frame's top.
+    QPoint title(40, 230);
+    ASSERT_GT(qGray(screen.pixel(title)), 200);
+    int under = qGray(shot.pixel(5, 5)), row = 0;
+    for (int x = 25; x < 200; x++)
+        row = qMax(row, qGray(shot.pixel(x, 232)));
+    EXPECT_LT(under, 40);
+    EXPECT_GT(row, 80);
+    EXPECT_LT(row, 200);
+    delete popup;
 }
 
 class GuiGalleryWidgets : public GalleryBase, public ::testing::Test {
