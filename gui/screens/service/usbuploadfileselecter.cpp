@@ -69,6 +69,8 @@ UsbUploadFileSelecter::UsbUploadFileSelecter(QWidget *parent, QString title) : W
     topDepth->setObjectName("top_depth");
     topDepth->setGeometry(0, 102, 480, 73);
     topDepth->setTitleFont(rowFont(25, -1.3));
+    // The caller word becomes the title; none yet, no bar's sample text.
+    topDepth->setTitle("");
     UsbUi::shadow(topDepth);
     topDepth->setIcon_1Visible(false);
     topDepth->setIcon_2Visible(false);
