@@ -2,12 +2,18 @@
 // the kit in a typical state, saved as PNG files for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "combobox.h"
 #include "dialogform.h"
+#include "userinfoupload.h"
 #include <QComboBox>
 #include "depth3_button.h"
 #include "guitest.h"
@@ -167,6 +173,63 @@ TEST_F(GuiGalleryFilled, APopupInAPcWindowShowsTheScreenDimmedUnderIt) {
     EXPECT_GT(row, 80);
     EXPECT_LT(row, 200);
     delete popup;
+}
+
+// The upload screen's own messages: each fits its popup.
+TEST_F(GuiGalleryFilled, TheUploadScreensMessagesFitTheirPopup) {
+    ASSERT_TRUE(peerUp);
+    auto *upload = qobject_cast<UserInfoUpload *>(mw->getWindow("userInfo_uploadWindow"));
+    ASSERT_NE(upload, nullptr);
+    for (int kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(gt::gallery(mw, "userInfo_uploadWindow", [&] { upload->ShowPopup(kind); },
+                              QString("userInfo_uploadWindow_popup%1").arg(kind))
+                      .size(),
+                  2);
+        upload->PopupTimeout();
+    }
+}
+
+// Every message a popup can carry, in both languages, fits the popup's frame.
+TEST_F(GuiGalleryFilled, EveryPopupMessageFitsItsFrame) {
+    ASSERT_TRUE(peerUp);
+    int messages = 0;
+    for (int language : {0, 1}) {
+        mw->changeLanguage(language);
+        QFile file(QString::fromStdString(board.path(language ? "/ktr1/script/en.json" : "/ktr1/script/ko.json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject scripts = QJsonDocument::fromJson(file.readAll()).object().value("Scripts").toObject();
+        for (const QString &key : scripts.keys()) {
+            if (!key.startsWith("ListItem_") && !key.startsWith("Dialog_"))
+                continue;
+            DialogForm *popup = new DialogForm(mw, 0);
+            QString text = mw->getScript(key).script;
+            text.replace(QRegularExpression("%[0-9]"), "100");
+            popup->setInfoText(text);
+            popup->setButtonType(DialogForm::ButtonType(DialogForm::ButtonConfirm | DialogForm::ButtonCancel));
+            popup->show();
+            QCoreApplication::processEvents();
+            messages++;
+            for (const QString &fault : gt::screenFaults(mw))
+                if (fault.contains("infoText"))
+                    ADD_FAILURE() << qPrintable(key) << ": " << qPrintable(fault);
+            // The message keeps clear of the frame's border.
+            QWidget *frame = popup->findChild<QWidget *>("dialogForm");
+            QRect inFrame(popup->infoText->mapTo(frame, QPoint(0, 0)), popup->infoText->size());
+            QTextDocument doc;
+            doc.setDefaultFont(popup->infoText->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(popup->infoText->text());
+            doc.setTextWidth(inFrame.width());
+            int textTop = inFrame.top() + (inFrame.height() - (int)doc.size().height()) / 2;
+            EXPECT_GE(textTop, 12) << qPrintable(key) << " (" << language << "): " << qPrintable(doc.toPlainText());
+            if (key == "ListItem_UserDataImportedUSB" || textTop < 12)
+                gt::screenshot(mw, QString(language ? "en/" : "") + "popup_" + key);
+            delete popup;
+        }
+    }
+    EXPECT_GT(messages, 100);
+    mw->changeLanguage(0);
 }
 
 class GuiGalleryWidgets : public GalleryBase, public ::testing::Test {
