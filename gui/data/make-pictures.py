@@ -10,14 +10,34 @@ RED = (230, 80, 80, 255)
 
 def png(path, w, h, inside, colour=WHITE, sub=3):
     """inside(x, y) with x, y in 0..1; sub x sub samples per pixel."""
+    layered(path, w, h, [(inside, colour)], sub)
+
+
+def layered(path, w, h, layers, sub=3):
+    """Shapes (inside, colour) painted in order, each over the ones before."""
     rows = bytearray()
+    n = sub * sub
     for j in range(h):
         rows.append(0)
         for i in range(w):
-            hits = sum(inside((i + (a + 0.5) / sub) / w, (j + (b + 0.5) / sub) / h)
-                       for a in range(sub) for b in range(sub))
-            alpha = colour[3] * hits // (sub * sub)
-            rows += bytes((colour[0], colour[1], colour[2], alpha))
+            acc = [0, 0, 0, 0]  # premultiplied sums over the samples
+            for a in range(sub):
+                for b in range(sub):
+                    x, y = (i + (a + 0.5) / sub) / w, (j + (b + 0.5) / sub) / h
+                    top = None
+                    for inside, colour in layers:
+                        if inside(x, y):
+                            top = colour(x, y) if callable(colour) else colour
+                    if top:
+                        acc[0] += top[0] * top[3]
+                        acc[1] += top[1] * top[3]
+                        acc[2] += top[2] * top[3]
+                        acc[3] += top[3]
+            if acc[3]:
+                px = (acc[0] // acc[3], acc[1] // acc[3], acc[2] // acc[3], acc[3] // n)
+            else:
+                px = (layers[0][1] if not callable(layers[0][1]) else WHITE)[:3] + (0,)
+            rows += bytes(px)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
@@ -78,3 +98,38 @@ png(D + "resources/icons/btn-delete-key.png", 48, 32, backspace)
 # The card of the card search: an outlined card with a chip.
 png(D + "image/card_bg.png", 192, 124,
     union(lambda x, y: not box(0.03, 0.05, 0.97, 0.95)(x, y), box(0.1, 0.3, 0.25, 0.55)), colour=(180, 195, 214, 255))
+# The live view's face guide: four corner brackets, each drawn as one piece.
+def bracket(x0, y0, x1, y1, arm, t):
+    fs = []
+    for cx, sx in ((x0, 1), (x1, -1)):
+        for cy, sy in ((y0, 1), (y1, -1)):
+            fs.append(box(min(cx, cx + sx * arm), min(cy, cy + sy * t), max(cx, cx + sx * arm), max(cy, cy + sy * t)))
+            fs.append(box(min(cx, cx + sx * t * 700 / 480), min(cy, cy + sy * arm * 480 / 700),
+                          max(cx, cx + sx * t * 700 / 480), max(cy, cy + sy * arm * 480 / 700)))
+    return union(*fs)
+
+
+png(D + "resources/headguide_bracket.png", 480, 700, bracket(0.17, 0.17, 0.83, 0.7, 0.16, 0.009), sub=2)
+# The recognition's tick on a green disc; the tick's two strokes meet whole.
+layered(D + "image/check_ok.png", 192, 192,
+        [(lambda x, y: (x - 0.5) ** 2 + (y - 0.5) ** 2 <= 0.49 ** 2, (60, 160, 110, 255)),
+         (union(seg(0.28, 0.52, 0.43, 0.68, 0.055), seg(0.43, 0.68, 0.74, 0.34, 0.055)), WHITE)])
+
+
+def triangle(ax, ay, bx, by, cx, cy):
+    def side(px, py, qx, qy, x, y):
+        return (qx - px) * (y - py) - (qy - py) * (x - px)
+    def f(x, y):
+        d = (side(ax, ay, bx, by, x, y), side(bx, by, cx, cy, x, y), side(cx, cy, ax, ay, x, y))
+        return all(v >= 0 for v in d) or all(v <= 0 for v in d)
+    return f
+
+
+# The firmware upgrade's ground: a dark blue fading to black, an up arrow in a
+# ring; the screen writes its texts over it.
+BLUE = (70, 120, 180, 255)
+layered(D + "resources/t4_upgrading.png", 480, 800,
+        [(lambda x, y: True, lambda x, y: (int(14 * (1 - y)), int(26 * (1 - y)) + 4, int(44 * (1 - y)) + 6, 255)),
+         (lambda x, y: 78 ** 2 <= (x * 480 - 240) ** 2 + (y * 800 - 330) ** 2 <= 84 ** 2, BLUE),
+         (triangle(240 / 480, 290 / 800, 205 / 480, 340 / 800, 275 / 480, 340 / 800), BLUE),
+         (box(224 / 480, 338 / 800, 256 / 480, 376 / 800), BLUE)], sub=2)

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
 #include <QHostAddress>
 #include <QLayout>
@@ -255,6 +256,18 @@ void MainWindow::linkBoardImages() {
 }
 
 void MainWindow::linkBoardFonts() {
+    // Names the screens give that no font file carries as its family (the
+    // medium weight's own family exists only in the board's per-weight files;
+    // "NotoSansCJKkr" in none): without a substitute they fall to whatever
+    // the font library likes best. A substitute is only looked at when the
+    // family itself is missing, and costs no scan.
+    for (const char *name : {"Noto Sans CJK KR Medium", "NotoSansCJKkr"})
+        QFont::insertSubstitution(name, "Noto Sans CJK KR");
+    // The board's font folder holds only these faces, so what names no family
+    // is drawn in them there; a PC's default (DejaVu) would be a stranger.
+    QFont plain = QApplication::font();
+    plain.setFamily("Noto Sans CJK KR");
+    QApplication::setFont(plain);
     if (!QDir(boardPath("/ktr1/image/img/fonts")).exists()) {
         GUI_LOG("no fonts in /ktr1/image/img/fonts");
         return;

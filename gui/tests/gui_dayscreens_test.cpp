@@ -762,6 +762,12 @@ TEST_F(DayScreens, GreetingFormStaysHidden) {
 // Each screen in a typical state, in both languages, for a person to judge.
 TEST_F(DayScreens, GalleryOfTheDayScreens) {
     QDir().mkpath(QString(GUI_SHOT_DIR) + "/day/en");
+    // Each shot held to the gallery's assertions.
+    auto shot = [&](const QString &name) {
+        gt::screenshot(mw, name);
+        for (const QString &fault : gt::screenFaults(mw))
+            ADD_FAILURE() << qPrintable(name) << ": " << qPrintable(fault);
+    };
     const uint8_t w[16] = {8, 0, 9, 0, 18, 0, 20, 0, 9, 0, 10, 0, 13, 0, 14, 0};
     for (int i = 0; i < 16; i++)
         menu[187 + i] = char(w[i]);
@@ -774,7 +780,7 @@ TEST_F(DayScreens, GalleryOfTheDayScreens) {
         sendMenu();
         go("stayWindow");
         gt::pump(600);
-        gt::screenshot(mw, dir + "stayWindow");
+        shot(dir + "stayWindow");
         go("liveWindow");
         deliver(frame(2902, 2, 0));
         QByteArray box(136, '\0');
@@ -783,36 +789,36 @@ TEST_F(DayScreens, GalleryOfTheDayScreens) {
         box.replace(8, 4, word(220));
         box.replace(12, 4, word(240));
         deliver(frame(3000, 0, 0, box), 50);
-        gt::screenshot(mw, dir + "liveWindow");
+        shot(dir + "liveWindow");
         deliver(frame(3010, 0, 2, infoRecord(1, "1001", "Kim")));
-        gt::screenshot(mw, dir + "recognizeWindow");
+        shot(dir + "recognizeWindow");
         QMetaObject::invokeMethod(screen<RecognizeWindow>("recognizeWindow"), "inButtonTouch");
         gt::pump(100);
-        gt::screenshot(mw, dir + "recognizeWindow_done");
+        shot(dir + "recognizeWindow_done");
         menu[152] = 2;
         menu[175] = 1;
         sendMenu();
         go("liveWindow");
         deliver(frame(2902, 3, 0));
-        gt::screenshot(mw, dir + "liveWindow_meal");
+        shot(dir + "liveWindow_meal");
         deliver(frame(3010, 0, 1, infoRecord(1, "1001", "Kim")));
         QMetaObject::invokeMethod(screen<RecognizeWindow>("recognizeWindow"), "payCountPlus");
         gt::pump(100);
-        gt::screenshot(mw, dir + "recognizeWindow_meal");
+        shot(dir + "recognizeWindow_meal");
         go("InputAdminPassword");
         child<QLineEdit>("InputAdminPassword", "uid")->setText("1234");
         gt::pump(100);
-        gt::screenshot(mw, dir + "InputAdminPassword");
+        shot(dir + "InputAdminPassword");
         go("inputSubWindow");
         gt::pump(100);
-        gt::screenshot(mw, dir + "inputSubWindow");
+        shot(dir + "inputSubWindow");
         tt::writeFile(board.path("/mnt/data/fw_upgrade_ok"), "");
         menu.replace(48, 6, QByteArray("V1.2.3"));
         sendMenu();
         go("bootWindow");
         ASSERT_TRUE(gt::waitUntil([&] { return active() == "stayWindow"; }, 6500));
         gt::pump(200);
-        gt::screenshot(mw, dir + "bootWindow_report");
+        shot(dir + "bootWindow_report");
         gt::waitUntil([&] { return !popupWithText(""); }, 6000);
     }
 }

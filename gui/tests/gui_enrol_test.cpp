@@ -827,25 +827,37 @@ TEST_F(EnrolSteps, ReRegistrationSavesAndConfirmsOnlyOnTheAnswer) {
 }
 
 TEST_F(EnrolSteps, Gallery) {
+    // Named apart from the general gallery's shots of the same screens.
     setUser(3, 0, "100001");
-    gt::gallery(mw, "userMenuWindow");
-    gt::gallery(mw, "userEnrollMenuWindow");
-    gt::gallery(mw, "userEnroll_qualWindow",
-                [&] { screen<UserEnroll_Qualification>("userEnroll_qualWindow")->setEnrollMode(3); });
-    gt::gallery(mw, "userEnroll_IDWindow", [&] {
-        child<TextEdit>("userEnroll_IDWindow", "uid")->setText("100001");
-        gt::pump(50);
-    });
-    gt::gallery(mw, "userEnroll_cardTagWindow");
-    gt::gallery(mw, "userEnroll_FaceWindow", nullptr, "userEnroll_FaceWindow_guide");
-    gt::gallery(mw, "userEnroll_FaceWindow", [&] {
-        tap(child("userEnroll_FaceWindow", "start_button"));
-        QByteArray r(136, '\0');
-        r.replace(0, 16, gt::word(130) + gt::word(150) + gt::word(180) + gt::word(220));
-        deliver(frame(3001, 0, 3), 50);
-        deliver(frame(3000, 0, 0, r), 50);
-    });
-    gt::gallery(mw, "userEnroll_reCardTagWindow");
+    EXPECT_EQ(gt::gallery(mw, "userMenuWindow", nullptr, "enrol_userMenuWindow").size(), 2);
+    EXPECT_EQ(gt::gallery(mw, "userEnrollMenuWindow", nullptr, "enrol_userEnrollMenuWindow").size(), 2);
+    EXPECT_EQ(gt::gallery(mw, "userEnroll_qualWindow",
+                          [&] { screen<UserEnroll_Qualification>("userEnroll_qualWindow")->setEnrollMode(3); },
+                          "enrol_userEnroll_qualWindow")
+                  .size(),
+              2);
+    EXPECT_EQ(gt::gallery(mw, "userEnroll_IDWindow",
+                          [&] {
+                              child<TextEdit>("userEnroll_IDWindow", "uid")->setText("100001");
+                              gt::pump(50);
+                          },
+                          "enrol_userEnroll_IDWindow")
+                  .size(),
+              2);
+    EXPECT_EQ(gt::gallery(mw, "userEnroll_cardTagWindow", nullptr, "enrol_userEnroll_cardTagWindow").size(), 2);
+    EXPECT_EQ(gt::gallery(mw, "userEnroll_FaceWindow", nullptr, "enrol_userEnroll_FaceWindow_guide").size(), 2);
+    EXPECT_EQ(gt::gallery(mw, "userEnroll_FaceWindow",
+                          [&] {
+                              tap(child("userEnroll_FaceWindow", "start_button"));
+                              QByteArray r(136, '\0');
+                              r.replace(0, 16, gt::word(130) + gt::word(150) + gt::word(180) + gt::word(220));
+                              deliver(frame(3001, 0, 3), 50);
+                              deliver(frame(3000, 0, 0, r), 50);
+                          },
+                          "enrol_userEnroll_FaceWindow_capture")
+                  .size(),
+              2);
+    EXPECT_EQ(gt::gallery(mw, "userEnroll_reCardTagWindow", nullptr, "enrol_userEnroll_reCardTagWindow").size(), 2);
 }
 
 // ---- older registration screens --------------------------------------------
@@ -930,8 +942,11 @@ TEST_F(EnrolSteps, OlderScreensStayKoreanAndTheirGallery) {
     for (QMainWindow *w : screens) {
         w->show();
         gt::pump(150);
-        gt::screenshot(w, w->objectName());
-        gt::screenshot(w, "en/" + w->objectName());
+        // Named apart from the registered screens' shots.
+        gt::screenshot(w, "oldreg_" + w->objectName());
+        gt::screenshot(w, "en/oldreg_" + w->objectName());
+        for (const QString &fault : gt::screenFaults(mw, w))
+            ADD_FAILURE() << qPrintable(w->objectName()) << ": " << qPrintable(fault);
     }
     EXPECT_EQ(screens[0]->findChild<QLabel *>("label")->text(), "인증 방법을 선택해 주세요");
     EXPECT_EQ(screens[1]->findChild<QLabel *>("label_3")->text(), "관리자");

@@ -432,7 +432,7 @@ TEST_F(Factory, Gallery) {
                             "f_cardTestWindow", "f_verTestWindow", "f_rtcTestWindow", "f_macRegTestWindow",
                             "f_memoryTestWindow", "pingWindow"};
     for (const char *t : titles)
-        EXPECT_EQ(gt::gallery(mw, t).size(), 2) << t;
+        EXPECT_EQ(gt::gallery(mw, t, nullptr, QString("factory_") + t).size(), 2) << t;
     // The refusal popups: shot while the popup's own loop runs.
     auto *ping = screen<PingTestWindow>("pingWindow");
     for (const char *typed : {"0.0.0.0", "256.1.1.1"}) {

@@ -2,10 +2,19 @@
 // the kit in a typical state, saved as PNG files for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "combobox.h"
+#include "dialogform.h"
+#include "userinfoupload.h"
+#include <QComboBox>
 #include "depth3_button.h"
 #include "guitest.h"
 #include "mainbutton.h"
@@ -78,6 +87,150 @@ TEST_P(GuiGallery, EveryScreenInBothLanguages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, GuiGallery, ::testing::Range(0, kShards));
+
+// Screens in the states a person fills them to: the assertions of the gallery
+// hold there too.
+class GuiGalleryFilled : public GalleryBase, public ::testing::Test {
+  protected:
+    void SetUp() override { start(); }
+    void TearDown() override { delete mw; }
+};
+
+TEST_F(GuiGalleryFilled, TheLongestAdministratorPasswordShowsEveryDot) {
+    ASSERT_TRUE(peerUp);
+    QLineEdit *field = nullptr;
+    QStringList shots = gt::gallery(mw, "InputAdminPassword", [&] {
+        field = mw->getWindow("InputAdminPassword")->findChild<QLineEdit *>("uid");
+        ASSERT_NE(field, nullptr);
+        field->setText("1234567890");
+    }, "InputAdminPassword_10digits");
+    ASSERT_EQ(shots.size(), 2);
+    EXPECT_EQ(field->displayText().size(), 10);
+}
+
+// Every choice of every list of every screen, as the box shows it chosen.
+TEST_F(GuiGalleryFilled, EveryChoiceOfEveryListFitsItsBox) {
+    ASSERT_TRUE(peerUp);
+    QStringList titles;
+    for (WindowForm *w : mw->windows())
+        titles << w->getTitle();
+    int boxes = 0;
+    for (int language : {0, 1}) {
+        mw->changeLanguage(language);
+        for (const QString &title : titles) {
+            if (title == "bootWindow" || title == "upgradingWindow")
+                continue;  // screens that leave by themselves or lock the switch
+            mw->changeWindow(title == "stayWindow" ? "ktrMenuWindow" : "stayWindow");
+            mw->changeWindow(title);
+            gt::pump(20);
+            for (QComboBox *box : mw->getWindow(title)->findChildren<QComboBox *>()) {
+                if (!box->isVisible())
+                    continue;  // in a row the screen does not offer
+                int chosen = box->currentIndex();
+                QSignalBlocker quiet(box);
+                boxes++;
+                for (int i = 0; i < box->count(); i++) {
+                    box->setCurrentIndex(i);
+                    QStyleOptionComboBox opt;
+                    opt.initFrom(box);
+                    opt.currentText = box->currentText();
+                    QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                               QStyle::SC_ComboBoxEditField, box);
+                    EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->currentText()), field.width())
+                        << qPrintable(title) << "/" << qPrintable(box->objectName()) << ": "
+                        << qPrintable(box->currentText());
+                }
+                box->setCurrentIndex(chosen);
+            }
+        }
+    }
+    EXPECT_GT(boxes, 10);
+    mw->changeLanguage(0);
+}
+
+// What a PC's X window shows of a popup (its window is drawn opaque there):
+// the screen under it, dimmed, not a black page.
+TEST_F(GuiGalleryFilled, APopupInAPcWindowShowsTheScreenDimmedUnderIt) {
+    ASSERT_TRUE(peerUp);
+    mw->changeWindow("ktrMenuWindow");
+    gt::pump(50);
+    QImage screen = mw->grab().toImage();
+    DialogForm *popup = new DialogForm(mw, 0);
+    popup->setInfoText(mw->getScript("Dialog_ButtonConfirm").script);
+    popup->setButtonType(DialogForm::ButtonConfirm);
+    popup->coverWith(mw);
+    popup->show();
+    gt::pump(50);
+    QImage shot = popup->grab().toImage();
+    shot.save(QString(GUI_SHOT_DIR) + "/popup_in_a_pc_window.png");
+    // A row title's white, dimmed, at the same place under the frame's top.
+    QPoint title(40, 230);
+    ASSERT_GT(qGray(screen.pixel(title)), 200);
+    int under = qGray(shot.pixel(5, 5)), row = 0;
+    for (int x = 25; x < 200; x++)
+        row = qMax(row, qGray(shot.pixel(x, 232)));
+    EXPECT_LT(under, 40);
+    EXPECT_GT(row, 80);
+    EXPECT_LT(row, 200);
+    delete popup;
+}
+
+// The upload screen's own messages: each fits its popup.
+TEST_F(GuiGalleryFilled, TheUploadScreensMessagesFitTheirPopup) {
+    ASSERT_TRUE(peerUp);
+    auto *upload = qobject_cast<UserInfoUpload *>(mw->getWindow("userInfo_uploadWindow"));
+    ASSERT_NE(upload, nullptr);
+    for (int kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(gt::gallery(mw, "userInfo_uploadWindow", [&] { upload->ShowPopup(kind); },
+                              QString("userInfo_uploadWindow_popup%1").arg(kind))
+                      .size(),
+                  2);
+        upload->PopupTimeout();
+    }
+}
+
+// Every message a popup can carry, in both languages, fits the popup's frame.
+TEST_F(GuiGalleryFilled, EveryPopupMessageFitsItsFrame) {
+    ASSERT_TRUE(peerUp);
+    int messages = 0;
+    for (int language : {0, 1}) {
+        mw->changeLanguage(language);
+        QFile file(QString::fromStdString(board.path(language ? "/ktr1/script/en.json" : "/ktr1/script/ko.json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject scripts = QJsonDocument::fromJson(file.readAll()).object().value("Scripts").toObject();
+        for (const QString &key : scripts.keys()) {
+            if (!key.startsWith("ListItem_") && !key.startsWith("Dialog_"))
+                continue;
+            DialogForm *popup = new DialogForm(mw, 0);
+            QString text = mw->getScript(key).script;
+            text.replace(QRegularExpression("%[0-9]"), "100");
+            popup->setInfoText(text);
+            popup->setButtonType(DialogForm::ButtonType(DialogForm::ButtonConfirm | DialogForm::ButtonCancel));
+            popup->show();
+            QCoreApplication::processEvents();
+            messages++;
+            for (const QString &fault : gt::screenFaults(mw))
+                if (fault.contains("infoText"))
+                    ADD_FAILURE() << qPrintable(key) << ": " << qPrintable(fault);
+            // The message keeps clear of the frame's border.
+            QWidget *frame = popup->findChild<QWidget *>("dialogForm");
+            QRect inFrame(popup->infoText->mapTo(frame, QPoint(0, 0)), popup->infoText->size());
+            QTextDocument doc;
+            doc.setDefaultFont(popup->infoText->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(popup->infoText->text());
+            doc.setTextWidth(inFrame.width());
+            int textTop = inFrame.top() + (inFrame.height() - (int)doc.size().height()) / 2;
+            EXPECT_GE(textTop, 12) << qPrintable(key) << " (" << language << "): " << qPrintable(doc.toPlainText());
+            if (key == "ListItem_UserDataImportedUSB" || textTop < 12)
+                gt::screenshot(mw, QString(language ? "en/" : "") + "popup_" + key);
+            delete popup;
+        }
+    }
+    EXPECT_GT(messages, 100);
+    mw->changeLanguage(0);
+}
 
 class GuiGalleryWidgets : public GalleryBase, public ::testing::Test {
   protected:

@@ -247,7 +247,8 @@ TEST_F(GuiKit, TopMenuLocksTheBackButtonFor350ms) {
     WidgetButton *left = child<WidgetButton>(bar, "leftButton");
     WidgetButton *clock = child<WidgetButton>(bar, "factory");
     EXPECT_FALSE(left->isVisible()) << "hidden until a screen shows it";
-    EXPECT_EQ(child<QLabel>(bar, "label")->text(), "TextLabel");
+    // The clock is set as the bar shows, never its designer text.
+    EXPECT_NE(child<QLabel>(bar, "label")->text(), "TextLabel");
     bar->setLeftButtonVisible(true);
     QSignalSpy back(bar, SIGNAL(leftButtonTouch())), date(bar, SIGNAL(dateLabelTouch()));
 

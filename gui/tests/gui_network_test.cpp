@@ -313,7 +313,7 @@ TEST_F(NetworkMenu, LinkTestsAndTheirAnswers) {
 }
 
 TEST_F(NetworkMenu, Gallery) {
-    EXPECT_EQ(gt::gallery(mw, kTitle).size(), 2);
+    EXPECT_EQ(gt::gallery(mw, kTitle, nullptr, "networkMenuWindow_start").size(), 2);
     ASSERT_EQ(board.act({"ping-answer", "10.0.0.8"}), 0);
     auto start = [&] {
         for (DialogForm *d : menu->findChildren<DialogForm *>("networkPopup"))

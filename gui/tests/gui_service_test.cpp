@@ -749,7 +749,7 @@ TEST_F(Service, Gallery) {
     sendMenu();
     for (const char *t : {"ktrMenuWindow", "info_logSearchWindow", "upgradingWindow", "setupRegistModeWindow",
                           "cloudWindow", "info_readerWindow", "info_keyDataWindow", "InputDestinationForm"}) {
-        EXPECT_EQ(gt::gallery(mw, t).size(), 2) << t;
+        EXPECT_EQ(gt::gallery(mw, t, nullptr, QString("service_") + t).size(), 2) << t;
         if (QWidget *top = child(t, "top")) {
             QLabel *icon = top->findChild<QLabel *>("leftButtonIcon");
             EXPECT_FALSE(icon->pixmap(Qt::ReturnByValue).isNull()) << t << ": the back arrow";
@@ -758,7 +758,7 @@ TEST_F(Service, Gallery) {
     EXPECT_EQ(gt::gallery(mw, "info_conWindow", [&] {
                   deliver(frame(2972, 0, 0, bytes({1, 2, 3, 4, 5, 6, 7, 2, 9, 15, 0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0xFE,
                                                    0x18, 3, 5, 9, 5, 0})));
-              }).size(), 2);
+              }, "service_info_conWindow").size(), 2);
     EXPECT_EQ(gt::gallery(mw, "info_logListWindow", [&] {
                   QList<LogRow> rows;
                   for (int i = 0; i < 6; i++) {
@@ -772,7 +772,7 @@ TEST_F(Service, Gallery) {
                   deliver(frame(2975, 0, 6, page(rows)));
                   auto *list = qobject_cast<Info_logList *>(mw->getWindow("info_logListWindow"));
                   gt::waitUntil([&] { return !list->isWaiting(); }, 3000);
-              }).size(), 2);
+              }, "service_info_logListWindow").size(), 2);
 }
 
 } // namespace

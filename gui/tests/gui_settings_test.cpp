@@ -543,7 +543,7 @@ TEST_F(Settings, Gallery) {
         {"foodMenuWindow", nullptr},
     };
     for (const Shot &s : shots)
-        EXPECT_EQ(gt::gallery(mw, s.title, s.prepare).size(), 2) << s.title;
+        EXPECT_EQ(gt::gallery(mw, s.title, s.prepare, QString("settings_") + s.title).size(), 2) << s.title;
 }
 
 }  // namespace

@@ -357,7 +357,7 @@ TEST_F(TcpIp, DdnsUseRowGreysTheRestAndKeepsThePeerChoice) {
 
 TEST_F(TcpIp, Gallery) {
     ASSERT_NO_FATAL_FAILURE(sendMenu(base));
-    QStringList shots = gt::gallery(mw, "tcpIpWindow");
+    QStringList shots = gt::gallery(mw, "tcpIpWindow", nullptr, "tcpIpWindow_settings");
     EXPECT_EQ(shots.size(), 2);
     shots = gt::gallery(mw, "tcpIpWindow", [&] {
         child<ToggleButton>("ipMode")->setPressedButton(1);
@@ -366,7 +366,7 @@ TEST_F(TcpIp, Gallery) {
     }, "tcpIpWindow_wait");
     EXPECT_EQ(shots.size(), 2);
     closePopups();
-    shots = gt::gallery(mw, "ddnsWindow", nullptr);
+    shots = gt::gallery(mw, "ddnsWindow", nullptr, "ddnsWindow_settings");
     EXPECT_EQ(shots.size(), 2);
     shots = gt::gallery(mw, "ddnsWindow", [&] {
         child<TextEdit>("port")->setText("70000");

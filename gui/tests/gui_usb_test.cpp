@@ -522,22 +522,29 @@ TEST_F(UsbScreens, AWaitWithoutRepliesEndsInNoResponse) {
 }
 
 TEST_F(UsbScreens, GalleryOfTheUsbMenu) {
-    gt::gallery(mw, "usbMenuWindow", [&] {
+    // Each shot in the state its name says: the rows alone, the wait, the result.
+    EXPECT_EQ(gt::gallery(mw, "usbMenuWindow", [&] {
         closePopups();
         deliver(frame(2960, 10, 0));
         deliver(frame(2960, 0, 1));
-    }, "usb_menu_rows");
-    gt::gallery(mw, "usbMenuWindow", [&] {
+        EXPECT_TRUE(popups().isEmpty()) << qPrintable(popups().join("|"));
+    }, "usb_menu_rows").size(), 2);
+    EXPECT_EQ(gt::gallery(mw, "usbMenuWindow", [&] {
         closePopups();
         deliver(frame(2960, 0, 1));
         deliver(frame(2963, 1, 10));
         deliver(frame(2999, 1, 60));
-    }, "usb_menu_wait");
-    gt::gallery(mw, "usbMenuWindow", [&] {
+        // The percent's popup over the wait's.
+        EXPECT_FALSE(popups().isEmpty());
+    }, "usb_menu_wait").size(), 2);
+    QStringList waiting = popups();
+    EXPECT_EQ(gt::gallery(mw, "usbMenuWindow", [&] {
         closePopups();
         deliver(frame(2960, 0, 1));
         deliver(frame(2963, 2, 0));
-    }, "usb_menu_result");
+        EXPECT_EQ(popups().size(), 1);
+    }, "usb_menu_result").size(), 2);
+    EXPECT_NE(popups(), waiting);
     closePopups();
 }
 

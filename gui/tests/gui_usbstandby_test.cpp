@@ -286,13 +286,20 @@ TEST_F(Standby, GalleryOfTheImageSelection) {
     picture(stock + "/x.png", Qt::darkRed);
     picture(usb + "/u.jpg", Qt::darkBlue);
     picture(usb + "/v.png", Qt::darkGreen);
-    gt::gallery(mw, "enviscreen_imageselect", [&] {
-        std::vector<ImageFilePreViewer *> t = thumbs(3);
+    std::vector<ImageFilePreViewer *> t;
+    EXPECT_EQ(gt::gallery(mw, "enviscreen_imageselect", [&] {
+        t = thumbs(3);
         if (t.size() == 3) {
             tap(t[2]);
             tap(t[0]);
         }
-    }, "standby_select");
+    }, "standby_select").size(), 2);
+    // The shot shows two pictures chosen, in the order they were touched.
+    ASSERT_EQ(t.size(), 3u);
+    std::vector<int> tags;
+    for (ImageFilePreViewer *p : t)
+        tags.push_back(p->getTagNumber());
+    EXPECT_EQ(tags, (std::vector<int>{2, 0, 1}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Helpers of the touch-screen tests: one offscreen application per test
 // program, a fake term_main on the GUI link, frames, waits and screenshots.
 #pragma once
+#include <gtest/gtest.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -12,7 +13,17 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -281,6 +292,117 @@ inline MainWindow *startMainWindow(FakeMain &peer) {
     return mw;
 }
 
+// What a person at the terminal would call unfinished on the screen shown now
+// (the active screen, the shell's bars and keypad, the popups over them): a
+// visible text wider (or, wrapped, taller) than its label, a key name, a
+// designer default or an unfilled "%1" left showing, a text drawn in another
+// family than the language's. One line per fault, naming the widget.
+// `screen` is a window of its own to look at instead of mw.
+inline QStringList screenFaults(MainWindow *mw, QWidget *screen = nullptr) {
+    QStringList faults;
+    const QString family = mw->getScript("Dialog_ButtonConfirm").fontFamily;
+    QWidget *root0 = screen ? screen : mw;
+    QList<QWidget *> roots{root0};
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        QWidget *owner = top->parentWidget();
+        while (owner && owner != root0)
+            owner = owner->parentWidget();
+        if (top != root0 && owner == root0 && top->isVisible())
+            roots << top;
+    }
+    auto name = [](QWidget *w) {
+        QString n;
+        for (QWidget *p = w; p; p = p->parentWidget()) {
+            n.prepend("/" + (p->objectName().isEmpty() ? QString(p->metaObject()->className()) : p->objectName()));
+            if (p->inherits("WindowForm"))
+                break;
+        }
+        return n;
+    };
+    static const QRegularExpression unfilled("%[0-9]");
+    static const QRegularExpression keyLike("^[A-Za-z0-9]+_[A-Za-z0-9_]+$");
+    auto checkText = [&](QWidget *w, const QString &text, const QFont &font) {
+        QString t = text.trimmed();
+        if (t.isEmpty())
+            return false;
+        if (t == "TextLabel" || t == "Text" || t == "PushButton" || t.startsWith("placeholder"))
+            faults << name(w) + ": designer default \"" + t + "\"";
+        else if (unfilled.match(t).hasMatch())
+            faults << name(w) + ": unfilled \"" + t + "\"";
+        else if (keyLike.match(t).hasMatch() && !mw->getScript(t).script.isEmpty())
+            faults << name(w) + ": key name \"" + t + "\"";
+        QString drawn = QFontInfo(font).family();
+        if (drawn != family)
+            faults << name(w) + ": drawn in \"" + drawn + "\" (font \"" + font.family() + "\"), not \"" + family +
+                          "\": \"" + t + "\"";
+        return true;
+    };
+    for (QWidget *root : roots) {
+        QList<QWidget *> all = root->findChildren<QWidget *>();
+        all.prepend(root);
+        for (QWidget *w : all) {
+            if (!w->isVisible() || w->visibleRegion().isEmpty())
+                continue;
+            if (QLabel *l = qobject_cast<QLabel *>(w)) {
+                QString text = l->text();
+                bool rich = l->textFormat() == Qt::RichText ||
+                            (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+                QTextDocument doc;
+                doc.setDefaultFont(l->font());
+                doc.setDocumentMargin(0);
+                if (rich)
+                    doc.setHtml(text);
+                else
+                    doc.setPlainText(text);
+                if (!checkText(w, doc.toPlainText(), l->font()))
+                    continue;
+                QRect room = l->contentsRect();
+                int indent = l->indent() > 0 ? l->indent() : 0;
+                room.adjust(l->margin() + indent, l->margin(), -l->margin(), -l->margin());
+                // What the parents let be seen of it.
+                room &= l->visibleRegion().boundingRect();
+                qreal wide = doc.idealWidth();
+                if (l->wordWrap()) {
+                    doc.setTextWidth(room.width());
+                    if (doc.idealWidth() > room.width() + 1 || doc.size().height() > room.height() + 2)
+                        faults << name(w) + QString(": \"%1\" needs %2x%3, has %4x%5")
+                                                .arg(doc.toPlainText())
+                                                .arg(doc.idealWidth())
+                                                .arg(doc.size().height())
+                                                .arg(room.width())
+                                                .arg(room.height());
+                } else if (wide > room.width() + 1) {
+                    faults << name(w) + QString(": \"%1\" is %2 px wide, has %3").arg(doc.toPlainText()).arg(wide).arg(room.width());
+                }
+            } else if (QAbstractButton *b = qobject_cast<QAbstractButton *>(w)) {
+                checkText(w, b->text(), b->font());
+            } else if (QComboBox *box = qobject_cast<QComboBox *>(w)) {
+                if (!checkText(w, box->currentText(), box->font()))
+                    continue;
+                // The text's room: the box without its drop-down marker.
+                QStyleOptionComboBox opt;
+                opt.initFrom(box);
+                opt.currentText = box->currentText();
+                QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+                int wide = QFontMetrics(box->font()).horizontalAdvance(box->currentText());
+                if (wide > field.width())
+                    faults << name(w) + QString(": \"%1\" is %2 px wide, has %3").arg(box->currentText()).arg(wide).arg(field.width());
+            } else if (QLineEdit *e = qobject_cast<QLineEdit *>(w)) {
+                if (!checkText(w, e->text(), e->font()))
+                    continue;
+                // What the field draws (the dots of a password), inside the
+                // field's own 2 px on each side.
+                QMargins m = e->textMargins();
+                int room = e->contentsRect().width() - m.left() - m.right() - 4;
+                int wide = QFontMetrics(e->font()).horizontalAdvance(e->displayText());
+                if (wide > room)
+                    faults << name(w) + QString(": \"%1\" is %2 px wide, has %3").arg(e->displayText()).arg(wide).arg(room);
+            }
+        }
+    }
+    return faults;
+}
+
 // Makes the registered screen `title` active and saves it with the Korean
 // texts as shots/<name>.png and with the English ones as shots/en/<name>.png
 // (name defaults to the title), popups included. `prepare` runs after each
@@ -310,6 +432,8 @@ inline QStringList gallery(MainWindow *mw, const QString &title, const std::func
             bar->showTime();
         pump(60);
         paths << screenshot(mw, (language ? "en/" : "") + name);
+        for (const QString &fault : screenFaults(mw))
+            ADD_FAILURE() << qPrintable(paths.last()) << ": " << qPrintable(fault);
     }
     mw->GetGuiMenu(menu);
     menu[GuiRec::MENU_LANGUAGE] = 0;

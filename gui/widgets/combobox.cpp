@@ -1,5 +1,7 @@
 #include "combobox.h"
 
+#include <QGuiApplication>
+
 ComboBox::ComboBox(QWidget *parent) : QComboBox(parent) {
     listView = new QListView(this);
     QFont f("Noto Sans CJK KR");
@@ -9,4 +11,9 @@ ComboBox::ComboBox(QWidget *parent) : QComboBox(parent) {
     listView->setFont(f);
     setLayoutDirection(Qt::RightToLeft);
     setView(listView);
+    // The list's rows are transparent over the board's one surface; a PC's
+    // X window has no surface under them and draws them white.
+    if (QGuiApplication::platformName() == "xcb")
+        listView->setStyleSheet("QListView { background : #000000; } QListView::item { background : #000000; } "
+                                "QListView::item:selected:active { background : #30434C; }");
 }

@@ -1,5 +1,9 @@
 #include "dialogform.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+
 #include <QSpacerItem>
 
 #include "mainwindow.h"
@@ -161,10 +165,24 @@ void DialogForm::showEvent(QShowEvent *) {
         connect(mw, SIGNAL(signal_changeWindow(QString)), this, SLOT(timeOut()), Qt::UniqueConnection);
     if (mw && isWindow())
         move(mw->mapToGlobal(QPoint(0, 0)));
+    if (mw && isWindow() && opaqueWindows())
+        coverWith(mw);
     raise();
 }
 
 void DialogForm::hideEvent(QHideEvent *) { timer->stop(); }
+
+bool DialogForm::opaqueWindows() { return QGuiApplication::platformName() == "xcb"; }
+
+void DialogForm::coverWith(QWidget *screen) {
+    if (!screen || ui->background->isHidden())
+        return;
+    QPixmap under = screen->grab(QRect(0, 0, 480, 800));
+    QPainter dim(&under);
+    dim.fillRect(under.rect(), QColor(0, 0, 0, 110));
+    dim.end();
+    ui->background->setPixmap(under);
+}
 
 void DialogForm::timeOut() {
     timer->stop();

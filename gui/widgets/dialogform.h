@@ -45,6 +45,10 @@ class DialogForm : public QDialog {
     void setDisableBackground(bool on);
     void checkWindowChange(bool on);
     void setTimer(int seconds);
+    // In a PC's X window a translucent window is drawn opaque black: the
+    // popup then lays a dimmed picture of what it covers under itself.
+    static bool opaqueWindows();
+    void coverWith(QWidget *screen);
 
     LabelButton *cancelButton;
     LabelButton *confirmButton;

@@ -115,5 +115,7 @@ void TopMenu::stateBtnSlot() {
 void TopMenu::showEvent(QShowEvent *event) {
     lockTimer.stop();
     locked = false;
+    // The clock is right from the first frame, not only after a tick.
+    showTime();
     QWidget::showEvent(event);
 }

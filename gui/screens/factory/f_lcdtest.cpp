@@ -8,6 +8,7 @@ f_lcdTest::f_lcdTest(QWidget *parent, QString title)
     topDepth->setIcon_2Title("Save");
     topDepth->setIcon_2Visible(false);
     setStyleSheet("#center, #top{background:#171f30;}#infoLabel{background:rgba(0,0,0,120);}");
+    groundShows(this, "#171f30");
     MenuButtonDepth3 *pixel = addRow("", nullptr);
     MenuButtonDepth3 *touch = addRow("", nullptr);
     for (MenuButtonDepth3 *r : {pixel, touch}) {

@@ -6,6 +6,7 @@ f_pwrTest::f_pwrTest(QWidget *parent, QString title)
     topDepth->setIcon_2Title("Save");
     topDepth->setIcon_2Visible(false);
     setStyleSheet("#center, #top{background:#171f30;}#infoLabel{background:rgba(0,0,0,120);}");
+    groundShows(this, "#171f30");
     center->lower();
     statusLabel = addBigLabel("Running...");
 }

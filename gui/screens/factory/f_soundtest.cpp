@@ -18,6 +18,8 @@ f_soundTest::f_soundTest(QWidget *parent, QString title)
     volume->setMaxVal(100);
     volume->setUnitSize(10);
     volume->setVal(10);
+    // The stepper's own text colour is the palette's black, unseen on this ground.
+    volume->setLabelStyleSheet("color : #ffffff;");
     addRow("Set Volume", volume)->setObjectName("volumeRow");
     connect(play, SIGNAL(selected()), this, SLOT(soundPlayTouch()));
     connect(volume, SIGNAL(changeVal(int)), this, SLOT(volumeSetTouch(int)));

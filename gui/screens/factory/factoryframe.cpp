@@ -52,6 +52,15 @@ FactoryFrame::FactoryFrame(QWidget *parent, QString title, QString barTitle, Loo
     topDepth->raise();
 }
 
+void FactoryFrame::groundShows(FactoryFrame *f, const char *colour) {
+    const QString ground = QString("{background : %1;}").arg(colour);
+    if (f->center)
+        if (QWidget *list = f->center->findChild<QWidget *>("menuButtonList"))
+            list->setStyleSheet("#menuButtonList" + ground);
+    if (QWidget *body = f->top->findChild<QWidget *>("body"))
+        body->setStyleSheet("#body" + ground);
+}
+
 void FactoryFrame::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("factoryMenuWindow"); }
 
 MenuButtonDepth3 *FactoryFrame::addRow(QString rowTitle, QWidget *custom, bool place, double spacing) {

@@ -46,4 +46,7 @@ class FactoryFrame : public WindowForm {
     // Sends each code with p1 and p2 0, in order.
     static void sendAll(std::initializer_list<uint16_t> codes, uint8_t p1);
     static QString white(QString text);
+    // The ground the screen's style sheet names for "center" and "top", on
+    // the kit's list and bar, which paint their own black over the screen.
+    static void groundShows(FactoryFrame *f, const char *colour);
 };

@@ -75,8 +75,8 @@ void Cloud_Window::showEvent(QShowEvent *event) {
     for (MenuButtonDepth3 *row : findChildren<MenuButtonDepth3 *>())
         Svc::setRowTitle(row);
     Pm::setText(ui.top3->label, mw->getScript("TopDepthTitle_CloudService"));
-    use->setLeftText(mw->getScript("Toggle_On").script);
-    use->setRightText(mw->getScript("Toggle_Off").script);
+    Pm::setText(use->left, mw->getScript("Toggle_On"));
+    Pm::setText(use->right, mw->getScript("Toggle_Off"));
     use->setPressedButton(menu[MENU_REST] == 1 ? 0 : 1);
     code->setText(Svc::fixedText(menu + MENU_CLOUD_CODE, CODE_SIZE));
     const uint8_t *ip = menu + MENU_CLOUD_IP;

@@ -90,7 +90,6 @@ UsbMenu::UsbMenu(QWidget *parent, QString title) : WindowForm(parent, title) {
     topDepth->setObjectName("top_depth");
     topDepth->setGeometry(0, 102, 480, 73);
     topDepth->setIcon_1("/usr/img/ktr/resources/icons/top_depth/ic_gnb_usb.png");
-    topDepth->setTitle(UsbUi::text("TopDepthTitle_USB"));
     UsbUi::shadow(topDepth);
 
     list = new ScrollMenuForm(this);
@@ -159,7 +158,7 @@ void UsbMenu::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
     MainWindow *mw = MainWindow::getMainWindow();
     mw->GetGuiMenu(menu);
-    topDepth->setTitle(UsbUi::text("TopDepthTitle_USB"));
+    Pm::setText(topDepth->title, mw->getScript("TopDepthTitle_USB"));
     for (int i = 0; i < rows.size(); i++)
         Pm::setText(rows[i]->menuTitle, mw->getScript(kRows[i].key));
 }

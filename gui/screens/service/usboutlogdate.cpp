@@ -104,11 +104,11 @@ MenuButtonDepth3 *UsbOutLogDate::addRow(const char *name, TextEdit *field) {
 void UsbOutLogDate::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
     MainWindow *mw = MainWindow::getMainWindow();
-    topDepth->setTitle(UsbUi::text("TopDepthTitle_ExportLogData"));
+    Pm::setText(topDepth->label, mw->getScript("TopDepthTitle_ExportLogData"));
     Pm::setText(startRow->title, mw->getScript("Button_StartDate"));
     Pm::setText(endRow->title, mw->getScript("Button_EndDate"));
     Pm::setText(allRow->title, mw->getScript("Button_ExportAllLog"));
-    topDepth->setIcon_2Title(UsbUi::text("TopMenu_Next"));
+    Pm::setText(topDepth->ic1_title, mw->getScript("TopMenu_Next"));
     topDepth->setIcon_2Visible(true);
     const QString today = boardNow().date().toString("yyyy-MM-dd");
     startField->setText(today);

@@ -9,6 +9,7 @@
 #include "boardpath.h"
 #include "mainwindow.h"
 #include "menubuttondepth3.h"
+#include "pmapi.h"
 #include "scrollmenuform.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
@@ -68,6 +69,8 @@ UsbUploadFileSelecter::UsbUploadFileSelecter(QWidget *parent, QString title) : W
     topDepth->setObjectName("top_depth");
     topDepth->setGeometry(0, 102, 480, 73);
     topDepth->setTitleFont(rowFont(25, -1.3));
+    // The caller word becomes the title; none yet, no bar's sample text.
+    topDepth->setTitle("");
     UsbUi::shadow(topDepth);
     topDepth->setIcon_1Visible(false);
     topDepth->setIcon_2Visible(false);
@@ -186,10 +189,9 @@ void UsbUploadFileSelecter::showEvent(QShowEvent *event) {
     topDepth->setIcon_2Visible(false);
     topDepth->setDividedVisible(false);
     topDepth->setIcon_2("/usr/img/ktr/resources/icons/top_depth/btn_gnb_save.png");
-    topDepth->setIcon_1Title("");
-    topDepth->setIcon_2Title("");
-    topDepth->setIcon_1Title(UsbUi::text("TopMenu_Delete"));
-    topDepth->setIcon_2Title(UsbUi::text("TopMenu_OK"));
+    MainWindow *mw = MainWindow::getMainWindow();
+    Pm::setText(topDepth->ic0_title, mw->getScript("TopMenu_Delete"));
+    Pm::setText(topDepth->ic1_title, mw->getScript("TopMenu_OK"));
     if (caller == "logo_upload")
         topDepth->setIcon_1Visible(true);
     if (caller != "key_upload" && !caller.isEmpty())

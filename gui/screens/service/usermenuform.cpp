@@ -2,11 +2,11 @@
 
 #include <QVBoxLayout>
 
-#include "enrollsteps.h"
 #include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pmapi.h"
-#include "topdepth_3depth.h"
+#include "scrollmenuform.h"
+#include "topdepth_2depth.h"
 #include "topmenu.h"
 
 static const struct {
@@ -23,39 +23,31 @@ static const struct {
 UserMenuForm::UserMenuForm(QWidget *parent, QString title) : WindowForm(parent, title) {
     setObjectName("UserMenuForm");
     setGeometry(0, 0, 480, 800);
-    top = Enrol::topBar(this);
-    top_depth = Enrol::depthBar(this);
-    QWidget *list = new QWidget(this);
-    list->setObjectName("list");
-    list->setGeometry(0, 175, 480, 625);
-    list->setAttribute(Qt::WA_StyledBackground, true);
-    list->setStyleSheet("#list{background : #2b3447;}");
-    QVBoxLayout *v = new QVBoxLayout(list);
-    v->setAlignment(Qt::AlignTop);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
+    ui = Svc::buildMenuFrame(this, false, 2, "body");
     for (int i = 0; i < 4; i++) {
-        buttons[i] = new MenuButtonDepth2(list);
+        buttons[i] = new MenuButtonDepth2;
         buttons[i]->setObjectName(kButtons[i].name);
-        buttons[i]->setMinimumHeight(108);
-        buttons[i]->setHeight(108);
-        buttons[i]->setTitleStyleSheet("color : #d9dfe9;");
-        v->addWidget(buttons[i]);
+        buttons[i]->setMinimumHeight(116);
+        buttons[i]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        buttons[i]->setTitleStyleSheet("color : #ffffff;");
+        // Like the administrator menu's rows: each leads to a screen.
+        buttons[i]->setVisibleArrowIcon(true);
+        ui.rows->addWidget(buttons[i]);
         connect(buttons[i], SIGNAL(selected()), this, kButtons[i].slot);
     }
-    connect(top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
-    connect(top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
+    connect(ui.top, SIGNAL(leftButtonTouch()), this, SLOT(prevButtonTouch()));
+    connect(ui.top, SIGNAL(rightButtonTouch()), this, SLOT(homeButtonTouch()));
 }
 
 void UserMenuForm::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
     MainWindow *mw = MainWindow::getMainWindow();
     mw->GetGuiMenu(menu);
-    mw->kioskEnrollMode = false;
-    Pm::setText(top_depth->label, mw->getScript("TopDepthTitle_User"));
+    Pm::setText(ui.top2->title, mw->getScript("TopDepthTitle_User"));
     for (int i = 0; i < 4; i++)
         Pm::setText(buttons[i]->menuTitle, mw->getScript(kButtons[i].key));
     mw->StartMenuTimer();
+    mw->kioskEnrollMode = false;
 }
 
 void UserMenuForm::regButtonTouch() { MainWindow::getMainWindow()->changeWindow("userEnrollMenuWindow"); }

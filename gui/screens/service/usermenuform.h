@@ -4,10 +4,9 @@
 #include <QString>
 
 #include "guirecords.h"
+#include "servicekit.h"
 #include "windowform.h"
 
-class TopMenu;
-class TopDepth_3depth;
 class MenuButtonDepth2;
 
 class UserMenuForm : public WindowForm {
@@ -27,8 +26,7 @@ class UserMenuForm : public WindowForm {
     void showEvent(QShowEvent *event) override;
 
   private:
-    TopMenu *top;
-    TopDepth_3depth *top_depth;
+    Svc::MenuFrame ui;
     MenuButtonDepth2 *buttons[4];
     uint8_t menu[GuiRec::REC_MENU_SIZE] = {};
 };

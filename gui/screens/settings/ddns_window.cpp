@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "mainwindow.h"
+#include "pmapi.h"
 #include "menubuttondepth3.h"
 #include "settingskit.h"
 #include "settingspayload.h"
@@ -64,8 +65,8 @@ void ddns_window::showEvent(QShowEvent *event) {
     for (int i = 0; i < 6; i++)
         setText(rows[i]->title, kRowKeys[i]);
     for (ToggleButton *b : {use, peer}) {
-        b->setLeftText(text("Toggle_Use"));
-        b->setRightText(text("Toggle_NotUse"));
+        Pm::setText(b->left, MainWindow::getMainWindow()->getScript("Toggle_Use"));
+        Pm::setText(b->right, MainWindow::getMainWindow()->getScript("Toggle_NotUse"));
     }
     setText(bar->ic1_title, "TopMenu_Save");
     setText(bar->label, "TopDepthTitle_DDNSSetup");

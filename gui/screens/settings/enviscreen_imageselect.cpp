@@ -9,6 +9,7 @@
 #include "dialogform.h"
 #include "imagefilepreviewer.h"
 #include "mainwindow.h"
+#include "pmapi.h"
 #include "scrollmenuform.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -76,9 +77,9 @@ void EnviScreen_ImageSelect::showEvent(QShowEvent *event) {
     MainWindow *mw = MainWindow::getMainWindow();
     top->setLeftButtonImage("/ktr1/image/left_arrow.png");
     top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
-    topDepth->setTitle(mw->getScript("TopDepthTitle_SelectImage").script);
+    Pm::setText(topDepth->label, mw->getScript("TopDepthTitle_SelectImage"));
     topDepth->setIcon_2("/usr/img/ktr/resources/icons/top_depth/btn_gnb_save.png");
-    topDepth->setIcon_2Title(mw->getScript("TopMenu_Save").script);
+    Pm::setText(topDepth->ic1_title, mw->getScript("TopMenu_Save"));
     candidates.clear();
     selection.clear();
     for (const QFileInfo &fi : listFolder(MainWindow::UI_DEFAULT_BACKGROUND_IMAGE_PATH))

@@ -66,7 +66,7 @@ void EnviScreen_StayView::showEvent(QShowEvent *event) {
     preview->setImagePath(MainWindow::UI_BACKGROUND_IMAGE_PATH);
     top->setLeftButtonImage("/ktr1/image/left_arrow.png");
     top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
-    topDepth->setTitle(mw->getScript("TopDepthTitle_GeneralImage").script);
+    Pm::setText(topDepth->label, mw->getScript("TopDepthTitle_GeneralImage"));
 }
 
 void EnviScreen_StayView::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("enviScreenWindow"); }

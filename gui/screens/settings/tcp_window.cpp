@@ -23,6 +23,33 @@ using namespace SettingsPayload::Menu;
 
 static const char *const kIf = "eth0";
 
+int parsingIpAddress(char *text, int *a, int *b, int *c, int *d) {
+    if (!text || !*text)
+        return 0;
+    int *out[4] = {a, b, c, d};
+    int dots = 0, digits = 0, value = 0;
+    for (const char *p = text;; p++) {
+        if (*p >= '0' && *p <= '9') {
+            if (++digits > 7)
+                return 0;
+            value = value * 10 + (*p - '0');
+        } else if (*p == '.' || *p == '\0') {
+            if (*p == '.' && dots == 3)
+                return 0;
+            if (*p == '\0' && dots != 3)
+                return 0;
+            if (out[dots])
+                *out[dots] = value;
+            if (*p == '\0')
+                return 1;
+            dots++;
+            digits = value = 0;
+        } else {
+            return 0;
+        }
+    }
+}
+
 static TextEdit *ipField(const char *name) {
     TextEdit *f = control<TextEdit>(name, 212, 56);
     f->setInputMask("000.000.000.000;_");

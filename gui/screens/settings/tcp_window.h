@@ -13,6 +13,12 @@
 #include "networkhelper.h"
 #include "windowform.h"
 
+// Reads "a.b.c.d" (digits and dots, at most seven digits a group, an empty
+// group 0) into the four numbers; 1 when the text held exactly three dots, 0
+// for an empty text, any other character, a longer group or another count of
+// dots. Numbers above 255 are the caller's to refuse.
+int parsingIpAddress(char *text, int *a, int *b, int *c, int *d);
+
 class ComboBox;
 class DialogForm;
 class MenuButtonDepth3;

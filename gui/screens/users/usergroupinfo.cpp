@@ -65,8 +65,9 @@ void UserGroupInfo::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
     MainWindow *mw = MainWindow::getMainWindow();
     Pm::setText(bars.depth->label, mw->getScript("TopDepthTitle_UserGroupInfo"));
-    for (int row : {RowAll, RowGeneral, RowInOut, RowFace, RowAdmin})
-        setRowText(row, false);
+    // The counts held until the fresh ones come, never a bare "%1".
+    for (int row = 0; row < RowCount; row++)
+        setRowText(row, true);
     mw->SendCommand(MQ_GUI_USER_REQ_INFO, 0, 0);
 }
 

@@ -66,6 +66,8 @@ UserInfoUpload::UserInfoUpload(QWidget *parent, QString title) : WindowForm(pare
         QFont cf("Noto Sans CJK KR");
         cf.setPixelSize(24);
         countLabel[i]->setFont(cf);
+        // The English count is longer than the row leaves it: two lines.
+        countLabel[i]->setWordWrap(true);
         rows[i]->customWidgetFrame->setMaximumWidth(300);
         rows[i]->addCustomWidget(countLabel[i]);
         layout->addWidget(rows[i]);
@@ -182,7 +184,8 @@ void UserInfoUpload::ShowPopup(int kind) {
         popupForm = new DialogForm(this, 0);
         popupForm->setHideOnly(true);
     }
-    popupForm->setInfoText(QString(p->text).toHtmlEscaped().replace("\n", "<br>"));
+    // The message wraps where the frame ends; fixed breaks left a word alone.
+    popupForm->setInfoText(QString(p->text).simplified().toHtmlEscaped());
     popupForm->show();
     mw->StartMenuTimer();
 }
