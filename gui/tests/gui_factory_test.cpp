@@ -62,7 +62,7 @@ class Factory : public ::testing::Test {
     // What was sent, once `want` has had time to arrive in full.
     std::vector<Cmd> sentAs(const std::vector<Cmd> &want) {
         gt::waitUntil([&] { return sent().size() >= want.size(); }, 3000);
-        gt::pump(20);
+        peer.sync(mw);
         return sent();
     }
     template <class T> T *screen(const char *title) { return qobject_cast<T *>(mw->getWindow(title)); }
@@ -404,6 +404,7 @@ TEST_F(Factory, TouchAndPixelTests) {
         QTest::mouseClick(mw->getWindow("f_lcdTouchTestWindow")->findChild<QWidget *>(b), Qt::LeftButton);
     }
     EXPECT_TRUE(plain(label->text()).endsWith("2"));
+    peer.sync(mw);  // the frames of the taps so far are in before the slate is cleared
     peer.clear();
     for (const char *b : {"lb", "rb"})
         QTest::mouseClick(mw->getWindow("f_lcdTouchTestWindow")->findChild<QWidget *>(b), Qt::LeftButton);
@@ -418,6 +419,7 @@ TEST_F(Factory, TouchAndPixelTests) {
         tap(touch);
         EXPECT_TRUE(px->styleSheet().contains(c)) << c;
     }
+    peer.sync(mw);
     peer.clear();
     tap(touch);
     EXPECT_EQ(active(), "f_lcdTestWindow");

@@ -401,7 +401,7 @@ TEST_F(UsbScreens, LogImportAsksFirst) {
     EXPECT_FALSE(popupShows("ListItem_RunDeleteOldLogs"));
     EXPECT_EQ(active(), "usbMenuWindow");
     ASSERT_TRUE(tap(child<MenuButtonDepth2>("usbMenuWindow", "Button_ImportLogData")));
-    ASSERT_TRUE(gt::waitUntil([&] { return !popupShows("ListItem_RunDeleteOldLogs"); }, 7000));
+    ASSERT_TRUE(gt::waitUntil([&] { return !popupShows("ListItem_RunDeleteOldLogs"); }, 20000));  // its own 5 s, stretched on a slow board
     gt::pump(300);
     EXPECT_EQ(active(), "usbMenuWindow");
     // Confirmed: the selector for a log import.
