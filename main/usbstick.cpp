@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "system.h"
@@ -201,4 +203,35 @@ int umountUSB(void) {
     int rc = usb_run(argv);
     g_tmSystem.usbMounted = 0;
     return rc;
+}
+
+void usb_stepPoint(const char *what) {
+    static std::atomic<int> counter{0};
+    int n = ++counter;
+    printf("[INFO]\t%4d:MAIN(0):step %d %s %s\n", __LINE__, n, what, __func__);
+    if (!board_hostMode())
+        return;
+    FILE *f = fopen(board_pathS("/etc/step-point").c_str(), "r");
+    if (!f)
+        return;
+    char verb[8] = "";
+    int at = 0;
+    bool match = fscanf(f, "%7s %d", verb, &at) == 2 && at == n;
+    fclose(f);
+    if (!match)
+        return;
+    fflush(stdout);
+    if (strcmp(verb, "kill") == 0)
+        raise(SIGKILL);
+    if (strcmp(verb, "hold") != 0)
+        return;
+    std::string held = board_pathS("/tmp/step-held");
+    if (FILE *h = fopen(held.c_str(), "w")) {
+        fprintf(h, "%d %s\n", n, what);
+        fclose(h);
+    }
+    while (access(held.c_str(), F_OK) == 0) {
+        struct timespec ts = {0, 10 * 1000000L};
+        nanosleep(&ts, nullptr);
+    }
 }

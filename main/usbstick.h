@@ -48,3 +48,9 @@ void usb_syncDrop(void);
 int usb_run(const char *const argv[]);
 // Removes a real path and everything below it (never following links). 0 or -1.
 int usb_removeTree(const std::string &realPath);
+
+// One step of an installation or of an import's swap, logged as
+// "step N what". Host only, for tests: /etc/step-point "kill N" ends the
+// program at step N as a power cut would; "hold N" waits at step N while
+// /tmp/step-held exists (made here).
+void usb_stepPoint(const char *what);
