@@ -28,6 +28,7 @@
 #include "term/tmtime.h"
 #include "usbarchive.h"
 #include "usbstick.h"
+#include "usbswap.h"
 #include "userdb.h"
 #include "usertable.h"
 
@@ -131,11 +132,12 @@ void percent(int &value, int &sent) {
 
 int usb_copyPaced(const std::string &from, const std::string &to, bool toStick, int step) {
     struct stat st;
-    if (stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (!toStick && st.st_size == 0))
+    // Links are never followed, neither on the stick nor on the board.
+    if (lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (!toStick && st.st_size == 0))
         return -1;
     if (!usb_present())
         return PULLED;
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (in < 0)
         return -1;
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -174,6 +176,13 @@ int usb_copyPaced(const std::string &from, const std::string &to, bool toStick, 
         rc = -1;
     close(in);
     return rc;
+}
+
+void usb_recoverAtStart(void) {
+    usbSwap_recover();
+    struct stat st;
+    if (lstat(real(STAGE_DIR).c_str(), &st) == 0)
+        usb_removeTree(real(STAGE_DIR));
 }
 
 // ---- 1960 ---------------------------------------------------------------------------
@@ -510,8 +519,8 @@ int checkEnv(const Import &m) {
 namespace {
 
 // In the dated backup folder the four newest "db_user" entries stay; the
-// current user database joins them under its date.
-void managementBackupUserDB(const char *prefix, const std::string &dir) {
+// name under which the current user database joins them.
+std::string managementBackupUserDB(const char *prefix) {
     std::string backups = real(USER_DB_DATED_DIR);
     mkdir(backups.c_str(), 0755);
     std::vector<std::string> names;
@@ -535,46 +544,93 @@ void managementBackupUserDB(const char *prefix, const std::string &dir) {
     char name[64];
     snprintf(name, sizeof name, "/%s%02d%02d%02d_%02d%02d%02d.bin", prefix, t.tm_year % 100, t.tm_mon + 1,
              t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    rename((dir + "/" + F_USER).c_str(), (backups + name).c_str());
+    return backups + name;
 }
 
-// The staged folder below stage/unpacked replaces the board folder.
-void moveInFolder(const Import &m, const char *member, bool have, const char *boardDir) {
-    std::string target = real(boardDir);
-    usb_removeTree(target);
+// The staged folder below stage/unpacked (an empty one when the stick
+// brought none) for a board folder.
+std::string stagedFolder(const Import &m, const char *member, bool have) {
     std::string staged = m.stage + "/unpacked/" + member;
-    if (!have || rename(staged.c_str(), target.c_str()) != 0)
-        mkdir(target.c_str(), 0755);
+    if (!have) {
+        usb_removeTree(staged);
+        mkdir((m.stage + "/unpacked").c_str(), 0755);
+        mkdir(staged.c_str(), 0755);
+    }
+    return staged;
 }
 
-void replaceUsers(const Import &m) {
-    userDbLock();
-    sql_Close_user();
-    managementBackupUserDB("db_user", real(USER_DB_MAIN_DIR));
-    rename(m.staged(F_USER).c_str(), real(USER_DB_MAIN).c_str());
-    unlink(real(USER_DB_BACKUP).c_str());
-    moveInFolder(m, "user", m.haveTemplate, "/mnt/data/user");
-    initialUserDatabase();
-    reset_user_log_database();
-    userDbUnlock();
-    menuUserUpdateEnv();
-    menuUserReqInfo();
+// A second staged copy of a database, for its backup place.
+std::string stagedTwin(const std::string &staged) {
+    std::string twin = staged + ".2";
+    int in = open(staged.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int out = open(twin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    bool ok = in >= 0 && out >= 0;
+    uint8_t buf[65536];
+    ssize_t n;
+    while (ok && (n = read(in, buf, sizeof buf)) != 0)
+        ok = n > 0 ? writeAll(out, buf, (size_t)n) == 0 : errno == EINTR;
+    ok = ok && fsync(out) == 0;
+    if (out >= 0 && close(out) != 0)
+        ok = false;
+    if (in >= 0)
+        close(in);
+    return ok ? twin : "";
 }
 
-void replaceLogs(const Import &m) {
-    eventLogLock();
-    // The reset also removes the thumbnails: the staged ones move in after it.
-    sql_reset_log();
-    std::string main = real(LOG_DB_MAIN);
-    rename(m.staged(F_LOG).c_str(), main.c_str());
-    sqlCopyFile(LOG_DB_MAIN, LOG_DB_BACKUP);
-    moveInFolder(m, "thumb", m.haveThumb, THUMB_DIR);
-    sql_init_log();
-    eventLogUnlock();
+// What a users import swaps in; the replaced database joins the dated backups.
+int userEntries(const Import &m, std::vector<UsbSwapEntry> &es) {
+    std::string twin = stagedTwin(m.staged(F_USER));
+    if (twin.empty())
+        return -1;
+    es.push_back({real(USER_DB_MAIN), m.staged(F_USER), managementBackupUserDB("db_user")});
+    es.push_back({real(USER_DB_BACKUP), twin, ""});
+    es.push_back({real("/mnt/data/user"), stagedFolder(m, "user", m.haveTemplate), ""});
+    return 0;
 }
 
-void replaceEnv(const Import &m, bool stateZeroRule) {
-    rename(m.staged(F_ENV).c_str(), real(ENV_FILE_DAT).c_str());
+int logEntries(const Import &m, std::vector<UsbSwapEntry> &es) {
+    std::string twin = stagedTwin(m.staged(F_LOG));
+    if (twin.empty())
+        return -1;
+    es.push_back({real(LOG_DB_MAIN), m.staged(F_LOG), ""});
+    es.push_back({real(LOG_DB_BACKUP), twin, ""});
+    es.push_back({real(THUMB_DIR), stagedFolder(m, "thumb", m.haveThumb), ""});
+    return 0;
+}
+
+// The databases closed, everything swapped in one journal, opened again.
+int swapIn(const Import &m, bool users, bool logs, bool env) {
+    std::vector<UsbSwapEntry> es;
+    if ((users && userEntries(m, es) != 0) || (logs && logEntries(m, es) != 0))
+        return -1;
+    if (env)
+        es.push_back({real(ENV_FILE_DAT), m.staged(F_ENV), ""});
+    if (users) {
+        userDbLock();
+        sql_Close_user();
+    }
+    if (logs) {
+        eventLogLock();
+        sql_Close_log();
+        g_tmSystem.db_errors.fetch_and((uint8_t)~0x0F);
+    }
+    int rc = usbSwap_run(es);
+    if (logs) {
+        sql_init_log();
+        eventLogUnlock();
+    }
+    if (users) {
+        initialUserDatabase();
+        if (rc == 0)
+            reset_user_log_database();
+        userDbUnlock();
+        menuUserUpdateEnv();
+        menuUserReqInfo();
+    }
+    return rc;
+}
+
+void applyEnv(bool stateZeroRule) {
     loadEnvSystemVariable();
     if (g_tmSystem.admin_total == 0)
         g_tmSetEnv.admin_state = 1;
@@ -601,7 +657,8 @@ Outcome importKind(Import &m) {
             return {R_PULLED, nullptr};
         if (rc != 0 || checkLogDb(m) != 0)
             return {R_IMPORT_COPY, CTRLTXT_USB_GET_LOG_FAIL};
-        replaceLogs(m);
+        if (swapIn(m, false, true, false) != 0)
+            return {R_IMPORT_COPY, CTRLTXT_USB_GET_LOG_FAIL};
         menuSetEnv();
         return {R_DONE, CTRLTXT_USB_GET_LOG};
     case KIND_USER: {
@@ -615,7 +672,8 @@ Outcome importKind(Import &m) {
             return {R_IMPORT_COPY, CTRLTXT_USB_GET_USER_FAIL};
         if (int bad = checkUserDb(m))
             return {bad, CTRLTXT_USB_GET_USER_FAIL};
-        replaceUsers(m);
+        if (swapIn(m, true, false, false) != 0)
+            return {R_IMPORT_COPY, CTRLTXT_USB_GET_USER_FAIL};
         return {R_DONE, CTRLTXT_USB_GET_USER};
     }
     case KIND_ENV:
@@ -625,7 +683,9 @@ Outcome importKind(Import &m) {
             return {R_PULLED, nullptr};
         if (rc != 0 || checkEnv(m) != 0)
             return {R_IMPORT_COPY, CTRLTXT_USB_GET_ENV_FAIL};
-        replaceEnv(m, true);
+        if (swapIn(m, false, false, true) != 0)
+            return {R_IMPORT_COPY, CTRLTXT_USB_GET_ENV_FAIL};
+        applyEnv(true);
         return {R_DONE, CTRLTXT_USB_GET_ENV};
     case KIND_ALL: {
         if (!exists(m.in(F_LOG)) || !exists(m.in(F_USER)) || !exists(m.in(F_ENV)))
@@ -651,9 +711,9 @@ Outcome importKind(Import &m) {
             return {R_IMPORT_COPY, CTRLTXT_USB_GET_ALL_FAIL_ENV};
         if (!usb_present())
             return {R_PULLED, nullptr};
-        replaceUsers(m);
-        replaceLogs(m);
-        replaceEnv(m, false);
+        if (swapIn(m, true, true, true) != 0)
+            return {R_IMPORT_COPY, CTRLTXT_USB_GET_ALL_FAIL};
+        applyEnv(false);
         return {R_DONE, USB_GET_ALL_TEXT};
     }
     default:
