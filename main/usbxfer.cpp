@@ -615,6 +615,9 @@ int swapIn(const Import &m, bool users, bool logs, bool env) {
         g_tmSystem.db_errors.fetch_and((uint8_t)~0x0F);
     }
     int rc = usbSwap_run(es);
+    // Loaded at once: the users' refresh below saves the settings held in memory.
+    if (env && rc == 0)
+        loadEnvSystemVariable();
     if (logs) {
         sql_init_log();
         eventLogUnlock();
@@ -630,8 +633,8 @@ int swapIn(const Import &m, bool users, bool logs, bool env) {
     return rc;
 }
 
+// The imported settings (loaded by the swap) with the administrator state.
 void applyEnv(bool stateZeroRule) {
-    loadEnvSystemVariable();
     if (g_tmSystem.admin_total == 0)
         g_tmSetEnv.admin_state = 1;
     else if (stateZeroRule && g_tmSetEnv.admin_state == 0)
