@@ -99,6 +99,12 @@ bool under(const std::string &name, const std::string &dir) {
 } // namespace
 
 int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks) {
+    return usbArchiveCheckSize(archive, kind, prefix, allowLinks, nullptr);
+}
+
+int usbArchiveCheckSize(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks,
+                        unsigned long long *bytes) {
+    unsigned long long total = 0;
     std::string list = board_pathS("/tmp") + "/.archive-list." + std::to_string(getpid());
     const char *argv[] = {"tar", "-t", "-v", zflag(kind), "--numeric-owner", "--quoting-style=c",
                           "--index-file", list.c_str(), "-f", archive, nullptr};
@@ -130,14 +136,18 @@ int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, i
             why = "absolute or \"..\" name " + raw;
         } else if (type != '-' && type != 'd' && !(type == 'l' && allowLinks)) {
             why = std::string("member type ") + type + " " + raw;
-        } else if (!pre.empty() && name != pre && !under(name, pre) && !(name.empty() && type == 'd')) {
-            why = "outside " + pre + ": " + raw;
+        } else if (!pre.empty() && !under(name, pre) && !((name == pre || name.empty()) && type == 'd')) {
+            why = (name == pre ? std::string("not a folder: ") : "outside " + pre + ": ") + raw;
         } else if (type == 'l' && name.empty()) {
             why = "link as the top folder";
         } else {
             if (type == 'l')
                 links.push_back(name);
             names.push_back(name);
+            // Fields before the name: mode, owner/group, size, date, time.
+            char size[32] = "";
+            if (type == '-' && sscanf(s.c_str(), "%*s %*s %31s", size) == 1)
+                total += strtoull(size, nullptr, 10);
         }
     }
     free(line);
@@ -154,6 +164,8 @@ int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, i
         printf("[INFO]\t%4d:Err- archive %s refused: %s %s\n", __LINE__, archive, why.c_str(), __func__);
         return -1;
     }
+    if (bytes)
+        *bytes = total;
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // Archives that cross the stick or come with firmware: each is listed with
 // tar first, and unpacked only when every member is a regular file or a
 // folder (symbolic links only where allowed, made as links and never gone
-// through) below the expected prefix, with no absolute name and no "..".
+// through) below the expected prefix, with no absolute name and no "..". A
+// member named as the prefix itself must be a folder.
 #pragma once
 
 enum ArchiveKind { ARCHIVE_GZIP, ARCHIVE_BZIP2 };
@@ -11,6 +12,10 @@ enum ArchiveKind { ARCHIVE_GZIP, ARCHIVE_BZIP2 };
 // 0 when the archive may be unpacked; -1 (logged) when a member is refused or
 // it cannot be read.
 int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks);
+// The same check; bytes (when given) gets the sum of the members' sizes, what
+// unpacking writes.
+int usbArchiveCheckSize(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks,
+                        unsigned long long *bytes);
 // Checks, then unpacks archive (real path) into the real folder dest (made
 // when missing). 0; -1 refused or failed.
 int usbArchiveUnpack(const char *archive, ArchiveKind kind, const char *dest, const char *prefix, int allowLinks);

@@ -48,6 +48,11 @@ const char *const F_CTRL = "DB_ctrllog.bin";
 const char *const F_LOGDATA = "logData.bin";
 #define STAGE_DIR "/mnt/data/.usbstage"
 #define MAX_USERS 10000
+#define MAX_LOG_ROWS 3000000ULL
+// Largest files the terminal can hold, with a margin over the measured row
+// sizes (about 90 bytes an event row, 480 a user).
+#define MAX_LOG_FILE (MAX_LOG_ROWS * 128)
+#define MAX_USER_FILE (MAX_USERS * 1024ULL)
 #define USB_GET_ALL_TEXT "usb : get all"
 
 std::string real(const char *boardPath) { return board_pathS(boardPath); }
@@ -244,6 +249,8 @@ struct Export {
         return rc;
     }
     int pack(const char *parentBoard, const char *member, const char *file) {
+        // A terminal without thumbnails yet exports an empty folder.
+        mkdir((real(parentBoard) + "/" + member).c_str(), 0755);
         g_tmSystem.update_percent = 6;
         int rc = usbArchivePack(real(parentBoard).c_str(), member, (folder + "/" + file).c_str(), 1);
         g_tmSystem.update_percent = 0;
@@ -313,12 +320,31 @@ const char *failText(bool exporting, uint8_t kind) {
     return text[exporting][kind <= KIND_ALL ? kind : 0];
 }
 
+// The control-log text of an outcome for the kinds without texts of their
+// own (0 and 5 to 8): "usb : set ima", "usb : get key fail".
+std::string kindText(bool exporting, uint8_t kind, bool ok) {
+    std::string type = kind < sizeof kDirType / sizeof kDirType[0] ? kDirType[kind] : "kind " + std::to_string(kind);
+    return std::string(exporting ? "usb : set " : "usb : get ") + type + (ok ? "" : " fail");
+}
+
+std::string outcomeText(bool exporting, uint8_t kind, bool ok) {
+    if ((kind >= KIND_LOG && kind <= KIND_ALL) || kind == KIND_LOG_DATE)
+        return ok ? "" : failText(exporting, kind);
+    return kindText(exporting, kind, ok);
+}
+
+void ctrlRow(bool exporting, uint8_t kind, bool ok) {
+    std::string t = outcomeText(exporting, kind, ok);
+    if (!t.empty())
+        sql_insert_t_ctrl_log(nullptr, exporting ? CTRL_USB_SET : CTRL_USB_GET, t.c_str());
+}
+
 int exportKind(Export &x, uint8_t flag, const uint8_t *range) {
     int rc = 0;
     switch (x.kind) {
     case KIND_LOG:
         progress(0, 0);
-        if ((rc = x.pack("/mnt/data", "thumb", F_THUMB)) == PULLED)
+        if ((rc = x.pack("/mnt/data", "thumb", F_THUMB)) != 0)
             return rc;
         if ((rc = x.database(F_LOG, LOG_DB_MAIN, 1)) != 0)
             return rc;
@@ -327,7 +353,7 @@ int exportKind(Export &x, uint8_t flag, const uint8_t *range) {
         return 0;
     case KIND_USER:
         progress(0, 0);
-        if ((rc = x.templates()) == PULLED)
+        if ((rc = x.templates()) != 0)
             return rc;
         if ((rc = x.database(F_USER, USER_DB_MAIN, 1)) != 0)
             return rc;
@@ -389,19 +415,21 @@ int exportKind(Export &x, uint8_t flag, const uint8_t *range) {
 
 void menuUSB_setData(uint8_t kind, uint8_t flag, uint16_t len, const uint8_t *payload) {
     const int cmd = MQ_MGUI_USB_SET_DATA;
-    if (kind == KIND_LOG_DATE) {
-        printf("[INFO]\t%4d:*****\tUSB_DIR_LOG_DATE %s\n", __LINE__, __func__);
-        if (!usb_present() || usb_exportDir().empty())
-            return answer(cmd, KIND_LOG, R_NONE);
-        if (len != 6 || !payload)
-            return answer(cmd, KIND_LOG, R_COPY);
-    } else if (!usb_present() || usb_exportDir().empty()) {
-        return answer(cmd, kind, R_NONE);
-    }
     const uint8_t replyKind = kind == KIND_LOG_DATE ? (uint8_t)KIND_LOG : kind;
+    if (kind == KIND_LOG_DATE)
+        printf("[INFO]\t%4d:*****\tUSB_DIR_LOG_DATE %s\n", __LINE__, __func__);
+    if (!usb_present() || usb_exportDir().empty()) {
+        ctrlRow(true, kind, false);
+        return answer(cmd, replyKind, R_NONE);
+    }
+    if (kind == KIND_LOG_DATE && (len != 6 || !payload)) {
+        ctrlRow(true, kind, false);
+        return answer(cmd, replyKind, R_COPY);
+    }
     answer(cmd, replyKind, R_STARTED);
     const char *type = kind == KIND_LOG_DATE ? "log" : kind < sizeof kDirType / sizeof kDirType[0] ? kDirType[kind] : nullptr;
     if (!type) {
+        ctrlRow(true, kind, true);
         usb_syncDrop();
         usb_sleepMs(1000);
         return answer(cmd, replyKind, R_DONE);
@@ -414,22 +442,34 @@ void menuUSB_setData(uint8_t kind, uint8_t flag, uint16_t len, const uint8_t *pa
              t.tm_hour, t.tm_min, t.tm_sec);
     Export x;
     x.kind = kind;
-    x.folder = usb_exportDir() + "/" + name;
-    mkdir(x.folder.c_str(), 0755);
-    struct stat st;
-    if (lstat(x.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    // A folder of that name already there is never written into: the next free name.
+    const std::string top = usb_exportDir();
+    int made = -1;
+    for (int n = 0; n < 100 && made != 0; n++) {
+        x.folder = top + "/" + name + (n ? "_" + std::to_string(n) : "");
+        made = mkdir(x.folder.c_str(), 0755);
+        if (made != 0 && errno != EEXIST)
+            break;
+    }
+    if (made != 0) {
+        printf("[INFO]\t%4d:Err- export folder %s not made %s\n", __LINE__, x.folder.c_str(), __func__);
+        ctrlRow(true, kind, false);
         return answer(cmd, replyKind, R_NONE);
+    }
     x.stage = freshStage();
     int rc = exportKind(x, flag, payload);
     usb_removeTree(x.stage);
     usb_syncDrop();
     usb_sleepMs(1000);
-    if (rc == PULLED) {
+    if (rc != 0) {
+        // Nothing half made stays on the stick.
         sql_insert_t_ctrl_log(nullptr, CTRL_USB_SET, failText(true, kind));
         usb_removeTree(x.folder);
-        return answer(cmd, replyKind, R_PULLED);
+        return answer(cmd, replyKind, rc == PULLED ? R_PULLED : R_COPY);
     }
-    answer(cmd, replyKind, rc == 0 ? R_DONE : R_COPY);
+    if (kind > KIND_ALL && kind != KIND_LOG_DATE)
+        ctrlRow(true, kind, true);
+    answer(cmd, replyKind, R_DONE);
 }
 
 // ---- 1962 ---------------------------------------------------------------------------
@@ -441,6 +481,7 @@ struct Import {
     std::string folder;  // real path on the stick
     std::string stage;
     bool haveThumb = false, haveTemplate = false;
+    unsigned long long listed[2] = {0, 0};  // bytes the thumbnail and template archives unpack to
 
     std::string in(const char *f) const { return folder + "/" + f; }
     std::string staged(const char *f) const { return stage + "/" + f; }
@@ -453,6 +494,14 @@ struct Import {
         int rc = fetch(f, 0);
         if (rc != 0)
             return rc;
+        // The copy may unpack to no more than the stick's file was checked for.
+        unsigned long long bytes = 0, allowed = listed[strcmp(prefix, "thumb") == 0 ? 0 : 1];
+        if (usbArchiveCheckSize(staged(f).c_str(), ARCHIVE_GZIP, prefix, 0, &bytes) != 0 || bytes > allowed) {
+            printf("[INFO]\t%4d:Err- %s unpacks to %llu bytes, %llu checked %s\n", __LINE__, f, bytes, allowed,
+                   __func__);
+            unlink(staged(f).c_str());
+            return -1;
+        }
         g_tmSystem.update_percent = 6;
         rc = usbArchiveUnpack(staged(f).c_str(), ARCHIVE_GZIP, (stage + "/unpacked").c_str(), prefix, 0);
         g_tmSystem.update_percent = 0;
@@ -460,6 +509,54 @@ struct Import {
         return usb_present() ? rc : PULLED;
     }
 };
+
+// Before anything is copied: every file the kind reads is a plain file (no
+// link), no database is larger than the terminal can hold, and the copies
+// and what the archives unpack to fit the data partition with its reserve.
+// 0, or the result code of the refusal.
+int checkBounds(Import &m) {
+    struct Want {
+        const char *file;
+        int copies;     // staged copies made of it
+        int archive;    // -1, or the slot of its listed size
+        const char *prefix;
+    };
+    static const Want kWant[] = {{F_LOG, 2, -1, nullptr},       {F_THUMB, 1, 0, "thumb"},
+                                 {F_USER, 2, -1, nullptr},      {F_TEMPLATE, 1, 1, "user"},
+                                 {F_ENV, 1, -1, nullptr}};
+    const bool logs = m.kind == KIND_LOG || m.kind == KIND_ALL, users = m.kind == KIND_USER || m.kind == KIND_ALL;
+    unsigned long long need = 0;
+    for (const Want &w : kWant) {
+        bool used = (w.file == F_LOG || w.file == F_THUMB) ? logs
+                    : (w.file == F_USER || w.file == F_TEMPLATE) ? users
+                                                                 : (m.kind == KIND_ENV || m.kind == KIND_ALL);
+        struct stat st;
+        if (!used || lstat(m.in(w.file).c_str(), &st) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode)) {
+            printf("[INFO]\t%4d:Err- %s on the stick is not a plain file %s\n", __LINE__, w.file, __func__);
+            return R_NONE;
+        }
+        unsigned long long size = (unsigned long long)st.st_size;
+        if ((w.file == F_LOG && size > MAX_LOG_FILE) || (w.file == F_USER && size > MAX_USER_FILE)) {
+            printf("[INFO]\t%4d:Err- %s of %llu bytes is larger than the terminal holds %s\n", __LINE__, w.file, size,
+                   __func__);
+            return w.file == F_USER ? R_COPY : R_IMPORT_COPY;
+        }
+        need += size * (unsigned long long)w.copies;
+        if (w.archive >= 0) {
+            if (usbArchiveCheckSize(m.in(w.file).c_str(), ARCHIVE_GZIP, w.prefix, 0, &m.listed[w.archive]) != 0)
+                return R_IMPORT_COPY;
+            need += m.listed[w.archive];
+        }
+    }
+    unsigned long long budget = usb_dataBudget();
+    if (need > budget) {
+        printf("[INFO]\t%4d:Err- the import needs %llu bytes, %llu may be used %s\n", __LINE__, need, budget, __func__);
+        return R_IMPORT_COPY;
+    }
+    return 0;
+}
 
 // 0 usable; R_NONE unusable; R_COPY more users than the table holds.
 int checkUserDb(const Import &m) {
@@ -654,6 +751,8 @@ Outcome importKind(Import &m) {
     case KIND_LOG:
         if (!exists(m.in(F_LOG)))
             return {R_MISSING, CTRLTXT_USB_GET_LOG_FAIL};
+        if (int bad = checkBounds(m))
+            return {bad, CTRLTXT_USB_GET_LOG_FAIL};
         if ((rc = m.archive(F_THUMB, "thumb", m.haveThumb)) == PULLED)
             return {R_PULLED, nullptr};
         if (rc == 0 && (rc = m.fetch(F_LOG, 1)) == PULLED)
@@ -667,6 +766,8 @@ Outcome importKind(Import &m) {
     case KIND_USER: {
         if (!exists(m.in(F_USER)))
             return {R_MISSING, CTRLTXT_USB_GET_USER_FAIL};
+        if (int bad = checkBounds(m))
+            return {bad, CTRLTXT_USB_GET_USER_FAIL};
         if ((rc = m.archive(F_TEMPLATE, "user", m.haveTemplate)) == PULLED)
             return {R_PULLED, nullptr};
         if (rc == 0 && (rc = m.fetch(F_USER, 1)) == PULLED)
@@ -682,6 +783,8 @@ Outcome importKind(Import &m) {
     case KIND_ENV:
         if (!exists(m.in(F_ENV)))
             return {R_MISSING, CTRLTXT_USB_GET_ENV_FAIL};
+        if (int bad = checkBounds(m))
+            return {bad, CTRLTXT_USB_GET_ENV_FAIL};
         if ((rc = m.fetch(F_ENV, 1)) == PULLED)
             return {R_PULLED, nullptr};
         if (rc != 0 || checkEnv(m) != 0)
@@ -693,6 +796,8 @@ Outcome importKind(Import &m) {
     case KIND_ALL: {
         if (!exists(m.in(F_LOG)) || !exists(m.in(F_USER)) || !exists(m.in(F_ENV)))
             return {R_MISSING, CTRLTXT_USB_GET_ALL_FAIL};
+        if (int bad = checkBounds(m))
+            return {bad, CTRLTXT_USB_GET_ALL_FAIL};
         // Everything is staged and verified before the first replacement.
         if ((rc = m.archive(F_TEMPLATE, "user", m.haveTemplate)) == 0)
             rc = m.fetch(F_USER, 0);
@@ -730,8 +835,10 @@ void menuUSB_getData(uint8_t kind, uint16_t len, const uint8_t *folder) {
     const int cmd = MQ_MGUI_USB_GET_DATA;
     Import m;
     m.kind = kind;
-    if (!usb_present() || usb_linkPath(folder, len, m.folder) != 0)
+    if (!usb_present() || usb_linkPath(folder, len, m.folder) != 0) {
+        ctrlRow(false, kind, false);
         return answer(cmd, kind, R_NONE);
+    }
     answer(cmd, kind, R_STARTED);
     if (kind >= KIND_LOG && kind <= KIND_ALL)
         progress(0, 0);
@@ -741,6 +848,8 @@ void menuUSB_getData(uint8_t kind, uint16_t len, const uint8_t *folder) {
         o.text = failText(false, kind);
     if (o.text)
         sql_insert_t_ctrl_log(nullptr, CTRL_USB_GET, o.text);
+    else
+        ctrlRow(false, kind, o.result == R_DONE);
     usb_removeTree(m.stage);
     unlink(real(LOG_EXPORT_DB).c_str());
     usb_syncDrop();
