@@ -855,3 +855,190 @@ void menuUSB_getData(uint8_t kind, uint16_t len, const uint8_t *folder) {
     usb_syncDrop();
     answer(cmd, kind, (uint8_t)o.result);
 }
+
+// ---- Kept for the jig and older sticks ------------------------------------------------
+
+int get_USB_filelist(uint8_t kind, char (*slots)[USB_LIST_SLOT], int maxSlots) {
+    std::string top = usb_exportDir();
+    if (top.empty() || kind >= sizeof kDirType / sizeof kDirType[0])
+        return -1;
+    std::vector<std::string> names;
+    if (DIR *d = opendir(top.c_str())) {
+        while (struct dirent *e = readdir(d)) {
+            size_t n = strlen(e->d_name);
+            struct stat st;
+            if (n >= 4 && n <= 30 && strncmp(e->d_name, kDirType[kind], 3) == 0 &&
+                lstat((top + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    int count = 0;
+    for (const std::string &n : names) {
+        if (count >= maxSlots)
+            break;
+        memset(slots[count], 0, USB_LIST_SLOT);
+        memcpy(slots[count], n.data(), n.size());
+        count++;
+    }
+    return count;
+}
+
+namespace {
+
+// A plain file copied without following links; 0 or -1.
+int copyNoLinks(const std::string &from, const std::string &to) {
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st;
+    if (in < 0 || fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (in >= 0)
+            close(in);
+        return -1;
+    }
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    bool ok = out >= 0;
+    uint8_t buf[16384];
+    ssize_t n;
+    while (ok && (n = read(in, buf, sizeof buf)) != 0)
+        ok = n > 0 ? writeAll(out, buf, (size_t)n) == 0 : errno == EINTR;
+    if (out >= 0 && close(out) != 0)
+        ok = false;
+    close(in);
+    if (!ok && out >= 0)
+        unlink(to.c_str());
+    return ok ? 0 : -1;
+}
+
+int copyImage(const char *fromDir, const char *toDir, const char *name, std::string *out) {
+    if (!fromDir || !toDir || !name || !*name || strchr(name, '/'))
+        return -1;
+    std::string from = std::string(fromDir) + "/" + name + ".dat";
+    std::string head = readAll(from, 7).substr(0, 8);
+    const char *ext = head.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0 ? ".png"
+                      : head.size() >= 3 && head.compare(0, 3, "\xff\xd8\xff", 3) == 0 ? ".jpg"
+                                                                                         : nullptr;
+    if (!ext) {
+        printf("[INFO]\t%4d:Err- %s is no PNG or JPEG image %s\n", __LINE__, from.c_str(), __func__);
+        return -1;
+    }
+    std::string to = std::string(toDir) + "/" + name + ext;
+    if (copyNoLinks(from, to) != 0)
+        return -1;
+    if (out)
+        *out = to;
+    return 0;
+}
+
+bool legacyUser(const std::string &dir, const char *name, DbUserRec *rec) {
+    if (name[0] != 'U')
+        return false;
+    std::string p = dir + "/" + name;
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != (off_t)(USB_LEGACY_HEADER + sizeof(DbUserRec)))
+        return false;
+    std::string data = readAll(p, USB_LEGACY_HEADER + sizeof(DbUserRec));
+    if (data.size() != USB_LEGACY_HEADER + sizeof(DbUserRec))
+        return false;
+    if (rec)
+        memcpy(rec, data.data() + USB_LEGACY_HEADER, sizeof *rec);
+    return true;
+}
+
+int hexNibble(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+uint8_t bcd(int v) { return (uint8_t)(((v / 10) % 10) << 4 | (v % 10)); }
+
+} // namespace
+
+int copyImageFlashtoUSB(const char *fromDir, const char *toDir, const char *name, std::string *out) {
+    return copyImage(fromDir, toDir, name, out);
+}
+
+int copyImageUSBtoFlash(const char *fromDir, const char *toDir, const char *name, std::string *out) {
+    return copyImage(fromDir, toDir, name, out);
+}
+
+int FindFilesCountformUSB_UserDB(const char *dir, int *admins, int *cardUsers) {
+    DIR *d = dir ? opendir(dir) : nullptr;
+    if (!d)
+        return -1;
+    int users = 0, a = 0, c = 0;
+    while (struct dirent *e = readdir(d)) {
+        DbUserRec rec;
+        if (!legacyUser(dir, e->d_name, &rec))
+            continue;
+        users++;
+        a += (rec.FLAG_USER & USERFLAG_ADMIN) != 0;
+        c += rec.CARD[0] != 0;
+    }
+    closedir(d);
+    if (admins)
+        *admins = a;
+    if (cardUsers)
+        *cardUsers = c;
+    return users;
+}
+
+int copySqlDB_UserUSBtoFlash(const char *fromDir, const char *toDir) {
+    DIR *d = fromDir && toDir ? opendir(fromDir) : nullptr;
+    if (!d)
+        return -1;
+    int copied = 0;
+    while (struct dirent *e = readdir(d))
+        if (legacyUser(fromDir, e->d_name, nullptr) &&
+            copyNoLinks(std::string(fromDir) + "/" + e->d_name, std::string(toDir) + "/" + e->d_name) == 0)
+            copied++;
+    closedir(d);
+    return copied;
+}
+
+int copyFPUSBtoFlash(const char *, const char *) { return 0; }
+
+std::string printUid(const char *uid) {
+    char line[14] = "";
+    for (int i = 0; uid && i < 13 && uid[i]; i++)
+        line[i] = uid[i];
+    printf("uid: %s\n", line);
+    return line;
+}
+
+int MakeMifareCardRawData(const char *uid, int a, int b, int c, uint8_t out[MIFARE_RAW_SIZE]) {
+    int v = a + b * 8 + c * 16;
+    if (!uid || strlen(uid) != 13 || a < 0 || b < 0 || c < 0 || v > 0xFF)
+        return -1;
+    uint8_t nib[24] = {8, 0};
+    for (int i = 0; i < 13; i++)
+        if ((nib[2 + i] = (uint8_t)hexNibble(uid[i])) > 15)
+            return -1;
+    // Nibble 15 stays 0; byte 8 holds the values, bytes 9 and 10 are 0.
+    nib[16] = (uint8_t)(v >> 4);
+    nib[17] = (uint8_t)(v & 0x0F);
+    int sum = 0;
+    for (int i = 0; i < 22; i++)
+        sum += nib[i];
+    nib[22] = 0;
+    nib[23] = (uint8_t)(sum & 0x0F);
+    for (int i = 0; i < MIFARE_RAW_SIZE; i++)
+        out[i] = (uint8_t)(nib[2 * i] << 4 | nib[2 * i + 1]);
+    return 0;
+}
+
+int MakeMifareCardRawData_time(const char *uid, int a, int b, int c, const TimeB6 *time,
+                               uint8_t out[MIFARE_RAW_TIME_SIZE]) {
+    if (!time || MakeMifareCardRawData(uid, a, b, c, out) != 0)
+        return -1;
+    const uint8_t t[6] = {time->year, time->month, time->day, time->hour, time->minute, time->second};
+    for (int i = 0; i < 6; i++)
+        out[MIFARE_RAW_SIZE + i] = bcd(t[i]);
+    return 0;
+}
