@@ -75,6 +75,8 @@ struct Pieces {
     }
 };
 
+int stageOne(const std::string &from, const std::string &to);
+
 int copyPlain(const std::string &from, const std::string &to) {
     const char *argv[] = {"cp", "--", from.c_str(), to.c_str(), nullptr};
     return usb_run(argv) == 0 ? 0 : -1;
@@ -121,7 +123,7 @@ int stageFolder(const std::string &folder, Pieces &out) {
             printf("[INFO]\t%4d: firmware file %s %s\n", __LINE__, n.c_str(), __func__);
             std::string src = folder + "/" + n, sig = src + SIG_SUFFIX;
             std::string file = stage + "/" + kPrefix[p], fileSig = file + SIG_SUFFIX;
-            if (!isFile(src) || !isFile(sig) || copyPlain(src, file) != 0 || copyPlain(sig, fileSig) != 0 ||
+            if (!isFile(src) || !isFile(sig) || stageOne(src, file) != 1 || stageOne(sig, fileSig) != 1 ||
                 acceptPiece((Piece)p, file, fileSig) != 0) {
                 printf("[INFO]\t%4d:Err- firmware file %s refused %s\n", __LINE__, n.c_str(), __func__);
                 return -1;
