@@ -17,7 +17,11 @@ int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, i
 int usbArchiveCheckSize(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks,
                         unsigned long long *bytes);
 // Checks, then unpacks archive (real path) into the real folder dest (made
-// when missing). 0; -1 refused or failed.
+// when missing). What tar writes is bounded by the listing: no file grows
+// past the listed total, and into a folder that was new or empty it may write
+// no more than the listing says (each entry counted 512 bytes besides the
+// files' bytes, 64 KiB of slack); past that tar is killed and the folder, when
+// made here, removed. 0; -1 refused, stopped or failed.
 int usbArchiveUnpack(const char *archive, ArchiveKind kind, const char *dest, const char *prefix, int allowLinks);
 // Packs parent/member as ./member into out (gzip or plain tar). 0 or -1.
 int usbArchivePack(const char *parent, const char *member, const char *out, int gzip);

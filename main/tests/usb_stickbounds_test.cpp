@@ -122,6 +122,53 @@ TEST_F(StickBounds, HostileSticksChangeNothing) {
     EXPECT_EQ(tt::readFile(board.path("/mnt/data/thumb/x/0000.jpg")), "j\n");
 }
 
+// tar writes what its headers list, so an archive replaced after it was
+// listed stands for one that writes more: the unpack is stopped, nothing comes in.
+TEST_F(StickBounds, UnpackWritingMoreThanItsListingIsStopped) {
+    struct Case {
+        const char *name;
+        const char *swapIn;  // the tree of the archive unpacked instead; "" none
+        int result;
+    };
+    const Case cases[] = {
+        {"one file larger than listed", "mkdir -p thumb/x && truncate -s 8M thumb/x/0000.jpg", 5},
+        {"many more files than listed", "mkdir -p thumb/x && cd thumb/x && touch $(seq 1 400)", 5},
+        {"12 MB in files each under the listed total",
+         "mkdir -p thumb/x && for i in $(seq 1 200); do head -c 60000 /dev/urandom > thumb/x/$i.jpg; done", 5},
+        {"the listed archive itself", "", 0},
+    };
+    startMounted();
+    tt::writeFile(board.path("/etc/unpack-hold"), "");
+    const std::string held = board.path("/tmp/unpack-held"), staged = board.path("/mnt/data/.usbstage/userThumb.bin");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sh("rm -rf " + in("*"));
+        copyOwn("/mnt/data/db_log1/DB_userlog.bin", "DB_userlog.bin");
+        tarOf(in("userThumb.bin"), "mkdir -p thumb/x && echo j > thumb/x/0000.jpg");
+        auto before = kept();
+        size_t out = rig.main.output().size(), n = rig.gui.count(MQ_MGUI_USB_GET_DATA);
+        ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_GET_DATA, 1, 0, bytes("/mnt/usb/ktr01/in")));
+        ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(held); }, 30s)) << rig.main.output().substr(out);
+        if (*c.swapIn) {
+            tarOf(board.path("/tmp/other.bin"), c.swapIn);
+            ASSERT_EQ(rename(board.path("/tmp/other.bin").c_str(), staged.c_str()), 0);
+        }
+        unlink(held.c_str());
+        ASSERT_TRUE(tt::waitFor([&] {
+            auto f = frames(MQ_MGUI_USB_GET_DATA);
+            return f.size() > n && f.back().second != 10;
+        }, 60s)) << rig.main.output().substr(out);
+        EXPECT_EQ(frames(MQ_MGUI_USB_GET_DATA).back().second, c.result);
+        bool stopped = rig.main.output().find("stopped: it wrote more than its listing", out) != std::string::npos;
+        EXPECT_EQ(stopped, c.result != 0) << rig.main.output().substr(out);
+        if (c.result != 0)
+            EXPECT_EQ(kept(), before);
+        else
+            EXPECT_EQ(tt::readFile(board.path("/mnt/data/thumb/x/0000.jpg")), "j\n");
+        EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/.usbstage")));
+    }
+}
+
 TEST_F(StickBounds, ExportFolderThatIsALinkIsNotWritten) {
     startMounted();
     std::string outside = board.path("/tmp/outside");
