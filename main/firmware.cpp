@@ -9,6 +9,7 @@
 #include <openssl/pem.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "ctrllog.h"
+#include "events.h"
 #include "firmwaretarget.h"
 #include "guilink.h"
 #include "msgqserver.h"
@@ -34,6 +36,8 @@
 #define FW_BUNDLE "ktr01.tar.bz2"
 #define FW_ROOTFS "rootfs.tar.bz2"
 #define FW_INPUT "/mnt/data/input"
+#define FW_INPUT_LOCK ".lock"
+#define FW_NET_BUSY 10
 #define FW_DONE_TEXT "f/w upgrade done. reboot"
 #define SIG_SUFFIX ".sig"
 #define ED25519_SIG_SIZE 64
@@ -70,6 +74,8 @@ struct Pieces {
         return false;
     }
 };
+
+int stageOne(const std::string &from, const std::string &to);
 
 int copyPlain(const std::string &from, const std::string &to) {
     const char *argv[] = {"cp", "--", from.c_str(), to.c_str(), nullptr};
@@ -117,7 +123,7 @@ int stageFolder(const std::string &folder, Pieces &out) {
             printf("[INFO]\t%4d: firmware file %s %s\n", __LINE__, n.c_str(), __func__);
             std::string src = folder + "/" + n, sig = src + SIG_SUFFIX;
             std::string file = stage + "/" + kPrefix[p], fileSig = file + SIG_SUFFIX;
-            if (!isFile(src) || !isFile(sig) || copyPlain(src, file) != 0 || copyPlain(sig, fileSig) != 0 ||
+            if (!isFile(src) || !isFile(sig) || stageOne(src, file) != 1 || stageOne(sig, fileSig) != 1 ||
                 acceptPiece((Piece)p, file, fileSig) != 0) {
                 printf("[INFO]\t%4d:Err- firmware file %s refused %s\n", __LINE__, n.c_str(), __func__);
                 return -1;
@@ -376,50 +382,185 @@ void removePair(const std::string &file) {
 
 } // namespace
 
+namespace {
+
+// The network files are staged by one open each (never through a link) and
+// everything after that reads the staged copies, so a file renamed over the
+// download name later changes nothing. Returns 1 staged, 0 absent, -1 failed.
+int stageOne(const std::string &from, const std::string &to) {
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (in < 0)
+        return errno == ENOENT ? 0 : -1;
+    struct stat st;
+    int out = -1, rc = -1;
+    if (fstat(in, &st) == 0 && S_ISREG(st.st_mode)) {
+        unlink(to.c_str());
+        out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    }
+    if (out >= 0) {
+        rc = 1;
+        char buf[65536];
+        for (;;) {
+            ssize_t n = read(in, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                rc = n == 0 ? 1 : -1;
+                break;
+            }
+            for (ssize_t done = 0; done < n;) {
+                ssize_t w = write(out, buf + done, (size_t)(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    rc = -1;
+                    break;
+                }
+                done += w;
+            }
+            if (rc < 0)
+                break;
+        }
+        if (fsync(out) != 0 || close(out) != 0)
+            rc = -1;
+    }
+    close(in);
+    if (rc < 0) {
+        unlink(to.c_str());
+        printf("[INFO]\t%4d:Err- %s cannot be staged %s\n", __LINE__, from.c_str(), __func__);
+    }
+    return rc;
+}
+
+// A file and its signature staged; 1 staged, 0 absent, -1 refused.
+int stagePair(const std::string &from, const std::string &to) {
+    int f = stageOne(from, to);
+    if (f <= 0)
+        return f;
+    return stageOne(from + SIG_SUFFIX, to + SIG_SUFFIX) == 1 ? 1 : -1;
+}
+
+// Only one installation at a time, and none while the user interface writes
+// into the download folder (it holds a shared lock on this file meanwhile).
+std::mutex g_installMutex;
+
+int lockInputFolder(void) {
+    std::string dir = real(FW_INPUT);
+    mkdir(dir.c_str(), 0755);
+    int fd = open((dir + "/" FW_INPUT_LOCK).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int fw_installing(void) { return g_fwNetInstalling ? 1 : 0; }
+
 void fwUpgrade_network(void) {
-    std::string bundle = real(FW_INPUT "/" FW_BUNDLE), rootfs = real(FW_INPUT "/" FW_ROOTFS);
-    bool hasB = isFile(bundle), hasR = isFile(rootfs);
-    if (!hasB && !hasR) {
-        netAnswer(0, 1);
+    std::unique_lock<std::mutex> one(g_installMutex, std::try_to_lock);
+    int lock = one.owns_lock() ? lockInputFolder() : -1;
+    if (lock < 0) {
+        printf("[INFO]\t%4d:MAIN(0):firmware installation busy %s\n", __LINE__, __func__);
+        netAnswer(0, FW_NET_BUSY);
         return;
     }
+    std::string bundle = real(FW_INPUT "/" FW_BUNDLE), rootfs = real(FW_INPUT "/" FW_ROOTFS);
+    std::string stage = real(FW_STAGE);
+    usb_removeTree(stage);
+    mkdir(stage.c_str(), 0700);
+    const std::string sBundle = stage + "/" FW_BUNDLE, sRootfs = stage + "/" FW_ROOTFS;
+    usb_stepPoint("network: stage bundle");
+    int hasB = stagePair(bundle, sBundle);
+    usb_stepPoint("network: stage rootfs");
+    int hasR = stagePair(rootfs, sRootfs);
+    usb_stepPoint("network: verify");
     // Every present file must verify, or nothing is installed.
-    bool okB = !hasB || acceptPiece(P_BUNDLE, bundle, bundle + SIG_SUFFIX) == 0;
-    bool okR = !hasR || acceptPiece(P_ROOTFS, rootfs, rootfs + SIG_SUFFIX) == 0;
-    if (!okB || !okR) {
+    bool okB = hasB == 0 || (hasB == 1 && acceptPiece(P_BUNDLE, sBundle, sBundle + SIG_SUFFIX) == 0);
+    bool okR = hasR == 0 || (hasR == 1 && acceptPiece(P_ROOTFS, sRootfs, sRootfs + SIG_SUFFIX) == 0);
+    if ((hasB == 0 && hasR == 0) || !okB || !okR) {
         if (!okB)
             removePair(bundle);
         if (!okR)
             removePair(rootfs);
+        usb_removeTree(stage);
+        close(lock);
         netAnswer(0, 1);
         return;
     }
+    // The staged copies are what is installed; the downloads go.
+    removePair(bundle);
+    removePair(rootfs);
     if (hasR) {
         mkdir(real(FWT_ROOT_DIR).c_str(), 0755);
         printf("[INFO]\t%4d:MAIN(0):remote *****\tfwUpgrade %s.\n %s\n", __LINE__, rootfs.c_str(), __func__);
+        g_fwNetInstalling = 1;
         netAnswer(2, 0);
     }
-    if (hasB) {
-        printf("[INFO]\t%4d:MAIN(0):remote *****\tfwUpgrade %s.\n %s\n", __LINE__, bundle.c_str(), __func__);
-        installBundle(bundle);
-        removePair(bundle);
-    }
     bool failed = false;
-    if (hasR) {
+    if (hasB) {
+        usb_stepPoint("network: bundle to /fw");
+        printf("[INFO]\t%4d:MAIN(0):remote *****\tfwUpgrade %s.\n %s\n", __LINE__, bundle.c_str(), __func__);
+        failed = installBundle(sBundle) != 0;
+    }
+    if (hasR && !failed) {
+        usb_stepPoint("network: new root partition");
         failed = fwt_mkfs(FWT_ROOT_DEV) != 0 || fwt_mount(FWT_ROOT_DEV, FWT_ROOT_DIR) != 0;
         if (!failed) {
+            usb_stepPoint("network: unpack rootfs");
             printf("[INFO]\t%4d: ------------ remote copy_rfs \n %s\n", __LINE__, __func__);
-            failed = unpackInto(rootfs, FWT_ROOT_DIR) != 0;
+            failed = unpackInto(sRootfs, FWT_ROOT_DIR) != 0;
         }
-        syncAll();
-        removePair(rootfs);
     }
+    syncAll();
+    usb_removeTree(stage);
+    close(lock);
     printf("[INFO]\t%4d:MAIN(0): ***** remote fwUpgrade done. reset.\n %s\n", __LINE__, __func__);
     // A failed step is recorded as such, never as done.
     sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, failed ? CTRLTXT_FW_FAIL : CTRLTXT_FW_REMOTE_DONE);
     SendMsgTo_alsaPlay(206, 0);
     usb_sleepMs(3000);
     fwt_reboot();
+}
+
+int remote_fwUpgrade(uint16_t len, const uint8_t *folder) {
+    std::string given = folder && len && !memchr(folder, 0, len) ? std::string((const char *)folder, len) : "";
+    std::string dir = given.size() && given[0] == '/' && given.find("/../") == std::string::npos &&
+                              !endsWith(given, "/..") ? real(given) : "";
+    struct stat st;
+    if (dir.empty() || lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        printf("[INFO]\t%4d:MAIN(0):remote f/w folder %s not found %s\n", __LINE__, given.c_str(), __func__);
+        return -1;
+    }
+    std::unique_lock<std::mutex> one(g_installMutex, std::try_to_lock);
+    if (!one.owns_lock())
+        return -1;
+    std::string stage = real(FW_STAGE);
+    usb_removeTree(stage);
+    mkdir(stage.c_str(), 0700);
+    const std::string sBundle = stage + "/" FW_BUNDLE, sRootfs = stage + "/" FW_ROOTFS;
+    int hasB = stagePair(dir + "/" FW_BUNDLE, sBundle);
+    int hasR = stagePair(dir + "/" FW_ROOTFS, sRootfs);
+    bool ok = hasB >= 0 && hasR >= 0 && (hasB || hasR) &&
+              (!hasB || acceptPiece(P_BUNDLE, sBundle, sBundle + SIG_SUFFIX) == 0) &&
+              (!hasR || acceptPiece(P_ROOTFS, sRootfs, sRootfs + SIG_SUFFIX) == 0);
+    if (ok && hasB) {
+        mkdir(real(FW_DIR).c_str(), 0755);
+        ok = installBundle(sBundle) == 0 && unpackInto(real(FW_DIR "/" FW_BUNDLE), "/tmp") == 0;
+    }
+    if (ok && hasR)
+        ok = fwt_mkfs(FWT_ROOT_DEV) == 0 && fwt_mount(FWT_ROOT_DEV, FWT_ROOT_DIR) == 0 &&
+             unpackInto(sRootfs, FWT_ROOT_DIR) == 0;
+    syncAll();
+    usb_removeTree(stage);
+    if (!ok) {
+        printf("[INFO]\t%4d:Err- remote f/w in %s not installed %s\n", __LINE__, given.c_str(), __func__);
+        return -1;
+    }
+    sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, CTRLTXT_FW_MANAGER_DONE);
+    return 0;
 }
 
 void menuSetNetwork_Upgrade(uint8_t p1) {

@@ -11,9 +11,16 @@
 
 // 1964: the payload names the folder on the stick.
 void menuUSB_fwUpgrade(uint16_t len, const uint8_t *folder);
-// 1990: p1 0 install the downloads, 1 ready state, 2 logged, 3 answered.
+// 1990: p1 0 install the downloads (answered 2990 p1 0, p2 10 while another
+// installation runs or the download folder is in use), 1 ready state, 2
+// logged, 3 answered.
 void menuSetNetwork_Upgrade(uint8_t p1);
 void fwUpgrade_network(void);
+// Installs the signed bundle and root file system of a board folder, by the
+// same staged copies as 1990, without a restart. 0, or -1 (logged).
+int remote_fwUpgrade(uint16_t len, const uint8_t *folder);
+// 1 from the report that a network installation runs (2990 p1 2) on.
+int fw_installing(void);
 
 // The board path of the public key (a setting; FW_PUBLIC_KEY_DEFAULT).
 std::string fw_publicKeyPath(void);

@@ -27,6 +27,7 @@
 #include "term/sound.h"
 #include "term/shm.h"
 #include "userdb.h"
+#include "usbxfer.h"
 
 Shared<int> g_running{0};
 TmSystem g_tmSystem;
@@ -108,6 +109,8 @@ static void initialVariable(void) {
     g_wdTimer.queue_ticks = 0;
     for (auto &r : g_wdTimer.reply_ticks)
         r = 0;
+    // An import cut short by a power failure leaves old or new data whole.
+    usb_recoverAtStart();
     if (loadEnvSystemVariable() == -1)
         resetEnvSystemVariable();
     initialSystemVariable();

@@ -1,12 +1,19 @@
 // Archive checks and unpacking through tar, always with argument vectors.
 #include "usbarchive.h"
 
+#include <errno.h>
+#include <ftw.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,9 +103,20 @@ bool under(const std::string &name, const std::string &dir) {
     return name.size() > dir.size() && name.compare(0, dir.size(), dir) == 0 && name[dir.size()] == '/';
 }
 
-} // namespace
+// What unpacking writes, counted the same way for a listing and for a folder:
+// the bytes of the regular files plus this much for every entry, so that
+// neither many small files nor large ones can pass the bound.
+const unsigned long long kEntryCost = 512;
+// Unlisted writes tolerated before a running unpack is stopped.
+const unsigned long long kSlack = 64 * 1024;
 
-int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks) {
+struct Listing {
+    unsigned long long bytes = 0;  // sizes of the regular members
+    unsigned long long cost = 0;   // bytes plus kEntryCost per entry made, folders tar adds included
+};
+
+int listArchive(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks, Listing *out) {
+    unsigned long long total = 0;
     std::string list = board_pathS("/tmp") + "/.archive-list." + std::to_string(getpid());
     const char *argv[] = {"tar", "-t", "-v", zflag(kind), "--numeric-owner", "--quoting-style=c",
                           "--index-file", list.c_str(), "-f", archive, nullptr};
@@ -130,14 +148,18 @@ int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, i
             why = "absolute or \"..\" name " + raw;
         } else if (type != '-' && type != 'd' && !(type == 'l' && allowLinks)) {
             why = std::string("member type ") + type + " " + raw;
-        } else if (!pre.empty() && name != pre && !under(name, pre) && !(name.empty() && type == 'd')) {
-            why = "outside " + pre + ": " + raw;
+        } else if (!pre.empty() && !under(name, pre) && !((name == pre || name.empty()) && type == 'd')) {
+            why = (name == pre ? std::string("not a folder: ") : "outside " + pre + ": ") + raw;
         } else if (type == 'l' && name.empty()) {
             why = "link as the top folder";
         } else {
             if (type == 'l')
                 links.push_back(name);
             names.push_back(name);
+            // Fields before the name: mode, owner/group, size, date, time.
+            char size[32] = "";
+            if (type == '-' && sscanf(s.c_str(), "%*s %*s %31s", size) == 1)
+                total += strtoull(size, nullptr, 10);
         }
     }
     free(line);
@@ -154,15 +176,145 @@ int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, i
         printf("[INFO]\t%4d:Err- archive %s refused: %s %s\n", __LINE__, archive, why.c_str(), __func__);
         return -1;
     }
+    if (out) {
+        // Every member and every folder above it becomes one entry.
+        std::set<std::string> entries;
+        for (const std::string &m : names)
+            for (size_t at = 0; !m.empty() && at != std::string::npos; at = m.find('/', at + 1))
+                entries.insert(at == 0 ? m : m.substr(0, at));
+        out->bytes = total;
+        out->cost = total + kEntryCost * entries.size();
+    }
+    return 0;
+}
+
+thread_local unsigned long long t_written;
+
+int countEntry(const char *, const struct stat *st, int, struct FTW *ftw) {
+    if (ftw->level == 0)
+        return 0;
+    t_written += kEntryCost + (S_ISREG(st->st_mode) ? (unsigned long long)st->st_size : 0);
+    return 0;
+}
+
+// What a folder holds, counted like a listing's cost.
+unsigned long long writtenBelow(const std::string &dir) {
+    t_written = 0;
+    nftw(dir.c_str(), countEntry, 16, FTW_PHYS);
+    return t_written;
+}
+
+bool emptyFolder(const std::string &dir) { return writtenBelow(dir) == 0; }
+
+void sleepMs(long ms) {
+    struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) < 0 && errno == EINTR) {
+    }
+}
+
+long elapsedMs(const struct timespec &from) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - from.tv_sec) * 1000 + (now.tv_nsec - from.tv_nsec) / 1000000;
+}
+
+// Host only, for tests: while /etc/unpack-hold exists, an unpack waits after
+// its listing for as long as /tmp/unpack-held (made here) exists.
+void holdPoint() {
+    if (!board_hostMode() || access(board_pathS("/etc/unpack-hold").c_str(), F_OK) != 0)
+        return;
+    std::string held = board_pathS("/tmp/unpack-held");
+    if (FILE *h = fopen(held.c_str(), "w"))
+        fclose(h);
+    while (access(held.c_str(), F_OK) == 0)
+        sleepMs(10);
+}
+
+// Runs tar through the runner in a child of its own process group, no file
+// larger than limit. With watch, the folder is measured meanwhile and the
+// group killed once it holds more than limit. 0 done; 1 stopped (or ended
+// by the file limit); else tar's failure.
+int runBounded(const char *const argv[], const std::string &dir, unsigned long long limit, bool watch) {
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        setpgid(0, 0);
+        struct rlimit rl = {(rlim_t)limit, (rlim_t)limit};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        signal(SIGXFSZ, SIG_DFL);  // tar ends at the limit rather than going on
+        _exit(board_run(argv) & 0xff);
+    }
+    setpgid(pid, pid);  // either side may come first
+    int st = 0;
+    bool over = false;
+    for (;;) {
+        pid_t done = waitpid(pid, &st, watch ? WNOHANG : 0);
+        if (done == pid)
+            break;
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        struct timespec t0;
+        clock_gettime(CLOCK_MONOTONIC, &t0);
+        if ((over = writtenBelow(dir) > limit))
+            break;
+        // A large tree is measured less often than it takes to measure.
+        long spent = elapsedMs(t0) * 2;
+        sleepMs(spent < 5 ? 5 : spent > 500 ? 500 : spent);
+    }
+    if (over) {
+        printf("[INFO]\t%4d:Err- %s passed %llu bytes, tar killed %s\n", __LINE__, dir.c_str(), limit, __func__);
+        kill(-pid, SIGKILL);
+        // Reaped when ours; the group is gone before its folder is removed.
+        while (waitpid(-pid, nullptr, 0) > 0 || errno == EINTR) {
+        }
+        for (int i = 0; i < 500 && kill(-pid, 0) == 0; i++)
+            sleepMs(10);
+        return 1;
+    }
+    // A tar quicker than the watch is measured once it has ended.
+    if ((WIFEXITED(st) && WEXITSTATUS(st) == 128 + SIGXFSZ) || (watch && writtenBelow(dir) > limit))
+        return 1;
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? 0 : -1;
+}
+
+} // namespace
+
+int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks) {
+    return listArchive(archive, kind, prefix, allowLinks, nullptr);
+}
+
+int usbArchiveCheckSize(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks,
+                        unsigned long long *bytes) {
+    Listing l;
+    if (listArchive(archive, kind, prefix, allowLinks, &l) != 0)
+        return -1;
+    if (bytes)
+        *bytes = l.bytes;
     return 0;
 }
 
 int usbArchiveUnpack(const char *archive, ArchiveKind kind, const char *dest, const char *prefix, int allowLinks) {
-    if (usbArchiveCheck(archive, kind, prefix, allowLinks) != 0)
+    Listing l;
+    if (listArchive(archive, kind, prefix, allowLinks, &l) != 0)
         return -1;
-    mkdir(dest, 0755);
+    bool made = mkdir(dest, 0755) == 0;
+    // Only a folder that holds nothing else measures what tar writes.
+    bool watch = made || emptyFolder(dest);
+    holdPoint();
     const char *argv[] = {"tar", "-x", zflag(kind), "-f", archive, "-C", dest, "--no-overwrite-dir", nullptr};
-    int rc = usb_run(argv);
+    int rc = runBounded(argv, dest, l.cost + kSlack, watch);
+    if (rc == 1) {
+        printf("[INFO]\t%4d:Err- unpacking %s stopped: it wrote more than its listing (%llu) %s\n", __LINE__, archive,
+               l.cost, __func__);
+        if (made)
+            usb_removeTree(dest);
+        return -1;
+    }
     if (rc != 0) {
         printf("[INFO]\t%4d:Err- unpacking %s into %s failed (%d) %s\n", __LINE__, archive, dest, rc, __func__);
         return -1;

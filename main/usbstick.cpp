@@ -3,16 +3,19 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "system.h"
@@ -129,10 +132,59 @@ std::string usb_exportDir(void) {
     closedir(d);
     if (found.empty())
         return "";
+    // A link would lead an export out of the stick.
+    struct stat st;
     char real[PATH_MAX];
-    if (!realpath((top + "/" + found).c_str(), real))
+    if (lstat((top + "/" + found).c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        !realpath((top + "/" + found).c_str(), real)) {
+        printf("[INFO]\t%4d:Err- %s/%s is not a folder %s\n", __LINE__, top.c_str(), found.c_str(), __func__);
         return "";
+    }
     return real;
+}
+
+// The path with "." and ".." resolved as text, no link looked at.
+static std::string lexical(const std::string &path) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string p = path.substr(at, end - at);
+        if (p == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!p.empty() && p != ".") {
+            parts.push_back(p);
+        }
+        at = end + 1;
+    }
+    std::string out;
+    for (auto &p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+unsigned long long usb_dataBudget(void) {
+    unsigned long long total = 0, freeBytes = 0;
+    bool known = false;
+    if (board_hostMode()) {
+        if (FILE *f = fopen(board_pathS("/etc/data-partition").c_str(), "r")) {
+            known = fscanf(f, "%llu %llu", &total, &freeBytes) == 2;
+            fclose(f);
+        }
+    }
+    struct statvfs vs;
+    if (!known && statvfs(board_pathS("/mnt/data").c_str(), &vs) == 0) {
+        total = (unsigned long long)vs.f_blocks * vs.f_frsize;
+        freeBytes = (unsigned long long)vs.f_bavail * vs.f_frsize;
+        known = true;
+    }
+    if (!known)
+        return 0;
+    unsigned long long reserve = std::max(total / 10, 32ULL << 20);
+    return freeBytes > reserve ? freeBytes - reserve : 0;
 }
 
 int usb_linkPath(const uint8_t *data, uint16_t len, std::string &out) {
@@ -158,9 +210,10 @@ int usb_linkPath(const uint8_t *data, uint16_t len, std::string &out) {
         candidate = board_pathS(given);
     else
         candidate = top + "/" + given;
+    // Compared with the path as written, the real path shows any link on the way.
     char real[PATH_MAX];
     if (!realpath(candidate.c_str(), real) || strncmp(real, top.c_str(), top.size()) != 0 ||
-        real[top.size()] != '/') {
+        real[top.size()] != '/' || lexical(candidate) != real) {
         printf("[INFO]\t%4d:Err- USB path %s outside %s, refused %s\n", __LINE__, given.c_str(), top.c_str(),
                __func__);
         return -1;
@@ -201,4 +254,35 @@ int umountUSB(void) {
     int rc = usb_run(argv);
     g_tmSystem.usbMounted = 0;
     return rc;
+}
+
+void usb_stepPoint(const char *what) {
+    static std::atomic<int> counter{0};
+    int n = ++counter;
+    printf("[INFO]\t%4d:MAIN(0):step %d %s %s\n", __LINE__, n, what, __func__);
+    if (!board_hostMode())
+        return;
+    FILE *f = fopen(board_pathS("/etc/step-point").c_str(), "r");
+    if (!f)
+        return;
+    char verb[8] = "";
+    int at = 0;
+    bool match = fscanf(f, "%7s %d", verb, &at) == 2 && at == n;
+    fclose(f);
+    if (!match)
+        return;
+    fflush(stdout);
+    if (strcmp(verb, "kill") == 0)
+        raise(SIGKILL);
+    if (strcmp(verb, "hold") != 0)
+        return;
+    std::string held = board_pathS("/tmp/step-held");
+    if (FILE *h = fopen(held.c_str(), "w")) {
+        fprintf(h, "%d %s\n", n, what);
+        fclose(h);
+    }
+    while (access(held.c_str(), F_OK) == 0) {
+        struct timespec ts = {0, 10 * 1000000L};
+        nanosleep(&ts, nullptr);
+    }
 }

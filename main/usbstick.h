@@ -28,14 +28,21 @@ int mountUSB(void);
 int umountUSB(void);
 
 // Real path of the stick's export folder: /mnt/usb/ktr01, or another
-// spelling of it that the stick holds ("KTR01"). Empty when not reachable.
+// spelling of it that the stick holds ("KTR01"). Empty when not reachable
+// or when it is a link.
 std::string usb_exportDir(void);
 // The folder (or file) the link names, confined to the export folder: the
 // payload is the board path (or a path relative to the export folder) as
-// Latin-1 bytes. Empty, over 127 bytes, holding a NUL, missing or resolving
-// (links followed) outside the export folder: -1, logged. The resolved real
+// Latin-1 bytes. Empty, over 127 bytes, holding a NUL, missing, going
+// through a link or lying outside the export folder: -1, logged. The real
 // path in out.
 int usb_linkPath(const uint8_t *data, uint16_t len, std::string &out);
+
+// Bytes an import may write on the data partition: its free space less the
+// reserve kept for the event log (10 % of the partition or 32 MiB, whichever
+// is larger). Host only: /etc/data-partition "TOTAL FREE" (bytes) stands for
+// a partition of that size.
+unsigned long long usb_dataBudget(void);
 
 // 0 when the tools may be given this real device path; -1 (logged) in host
 // mode for a path outside TERM_ROOT or a block device.
@@ -48,3 +55,9 @@ void usb_syncDrop(void);
 int usb_run(const char *const argv[]);
 // Removes a real path and everything below it (never following links). 0 or -1.
 int usb_removeTree(const std::string &realPath);
+
+// One step of an installation or of an import's swap, logged as
+// "step N what". Host only, for tests: /etc/step-point "kill N" ends the
+// program at step N as a power cut would; "hold N" waits at step N while
+// /tmp/step-held exists (made here).
+void usb_stepPoint(const char *what);

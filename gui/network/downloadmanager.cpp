@@ -1,7 +1,10 @@
 #include "downloadmanager.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +23,26 @@ DownloadManager::DownloadManager(QObject *parent) : QObject(parent) {
     stallTimer.setSingleShot(true);
     stallTimer.setInterval(stall > 0 ? stall : 30000);
     connect(&stallTimer, &QTimer::timeout, this, &DownloadManager::stalled);
+}
+
+DownloadManager::~DownloadManager() { unlockFolder(); }
+
+// Shared while the queue runs; term_main holds it exclusively while it installs.
+bool DownloadManager::lockFolder() {
+    if (folderLock >= 0)
+        return true;
+    QByteArray path = (boardPath(basePath) + ".lock").toLocal8Bit();
+    folderLock = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (folderLock >= 0 && flock(folderLock, LOCK_SH | LOCK_NB) == 0)
+        return true;
+    unlockFolder();
+    return false;
+}
+
+void DownloadManager::unlockFolder() {
+    if (folderLock >= 0)
+        close(folderLock);
+    folderLock = -1;
 }
 
 void DownloadManager::append(QUrl url) {
@@ -60,11 +83,16 @@ QString DownloadManager::saveFileName(const QUrl &url) {
 void DownloadManager::startNextDownload() {
     for (;;) {
         if (downloadQueue.isEmpty()) {
+            unlockFolder();
             emit finished();
             return;
         }
         QUrl url = downloadQueue.takeFirst();
         QDir().mkpath(boardPath(basePath));
+        if (!lockFolder()) {
+            fprintf(stderr, "Download '%s' dropped: a firmware installation runs\n", url.toEncoded().constData());
+            continue;
+        }
         fileName = saveFileName(url);
         output.setFileName(fileName);
         filePath = QFileInfo(fileName).absoluteFilePath();

@@ -1,6 +1,8 @@
 // Firmware downloads: HTTP GETs one after the other into /mnt/data/input/.
 // Redirects are not followed, no proxy is used, and a download that brings no
 // data for the stall time (setting TERM_GUI_DOWNLOAD_STALL_MS, 30 s) fails.
+// While term_main installs firmware from the folder (its ".lock" held
+// exclusively) downloads are dropped.
 #pragma once
 #include <QFile>
 #include <QList>
@@ -17,6 +19,7 @@ class DownloadManager : public QObject {
     Q_OBJECT
   public:
     explicit DownloadManager(QObject *parent = nullptr);
+    ~DownloadManager() override;
     // Callable from any thread: the URL is queued in the GUI thread.
     void append(QUrl url);
     QString getFilePath();
@@ -43,6 +46,8 @@ class DownloadManager : public QObject {
 
   private:
     void stalled();
+    bool lockFolder();
+    void unlockFolder();
 
     QNetworkAccessManager manager;
     QList<QUrl> downloadQueue;
@@ -54,4 +59,5 @@ class DownloadManager : public QObject {
     QStringList completed;
     QTimer stallTimer;
     bool writeFailed = false;
+    int folderLock = -1;  // the download folder's lock, held shared while the queue runs
 };
