@@ -89,8 +89,10 @@ class RestClient : public ::testing::Test {
     }
     // term_main hands over a row or user; waits until its report ended.
     void deliverAndWait(const QByteArray &f, int code) {
+        // A new call of the code, not one of an earlier case still in the trail.
+        const int before = RestClass::sentCodes().count(code);
         peer.send(f);
-        ASSERT_TRUE(gt::waitUntil([&] { return RestClass::sentCodes().contains(code); }, 3000));
+        ASSERT_TRUE(gt::waitUntil([&] { return RestClass::sentCodes().count(code) > before; }, 3000));
         ASSERT_TRUE(gt::waitUntil([&] { return !RestClass::inFlight(code); }, 5000));
         gt::pump(100);
     }

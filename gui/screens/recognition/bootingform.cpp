@@ -24,14 +24,21 @@ BootingForm::BootingForm(QWidget *parent, QString title) : WindowForm(parent, ti
     label = new QLabel(this);
     label->setObjectName("label");
     horizontalLayout->addWidget(label);
+    // The screen's own timer: a boot screen left before its end switches nothing.
+    bootTimer = new QTimer(this);
+    bootTimer->setSingleShot(true);
+    connect(bootTimer, SIGNAL(timeout()), this, SLOT(bootEnd()));
 }
 
 void BootingForm::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    QTimer::singleShot(kBootMs, this, SLOT(bootEnd()));
+    bootTimer->start(kBootMs);
 }
 
-void BootingForm::hideEvent(QHideEvent *event) { WindowForm::hideEvent(event); }
+void BootingForm::hideEvent(QHideEvent *event) {
+    bootTimer->stop();
+    WindowForm::hideEvent(event);
+}
 
 void BootingForm::bootEnd() {
     MainWindow *mw = MainWindow::getMainWindow();

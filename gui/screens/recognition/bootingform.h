@@ -31,4 +31,5 @@ class BootingForm : public WindowForm {
     QString upgradeFailMarker = "/mnt/data/fw_upgrade_fail";
     QString upgradeOkMarker = "/mnt/data/fw_upgrade_ok";
     class DialogForm *reportPopup = nullptr;
+    class QTimer *bootTimer;
 };
