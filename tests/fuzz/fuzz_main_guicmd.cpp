@@ -1,20 +1,40 @@
 // term_main's GUI command dispatcher, fed through the link reader as term_gui
-// would send.
+// would send, on one board and one term_main state made once. The waits that
+// handlers keep for their peers (a second for term_io, two for the screen),
+// the flushes to the disk, the board tools (stand-ins that only log) and the
+// clock setting return at once here: each input then costs only its own
+// work.
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "fuzzboard.h"
 #include "guilink.h"
 #include "main_setup.h"
+#include "nosync_vfs.h"
 #include "term/codes.h"
 #include "term/sock.h"
 
 static int g_pair[2] = {-1, -1};
 
 extern "C" void __real__Z12decodePacketjjPKh(uint32_t w0, uint32_t w1, const uint8_t *payload);
+
+extern "C" int __wrap_nanosleep(const struct timespec *, struct timespec *) { return 0; }
+extern "C" int __wrap_usleep(useconds_t) { return 0; }
+extern "C" unsigned __wrap_sleep(unsigned) { return 0; }
+extern "C" void __wrap_sync(void) {}
+extern "C" int __wrap_fsync(int) { return 0; }
+extern "C" int __wrap_board_run(const char *const *) { return 0; }
+extern "C" int __wrap_board_runOut(const char *const *, char *out, size_t size) {
+    if (out && size)
+        out[0] = '\0';
+    return 0;
+}
+extern "C" int __wrap_board_runBackground(const char *const *) { return 0; }
+extern "C" int __wrap_set_systemtime(int, int, int, int, int, int, int) { return 0; }
 
 // Commands left out: they reboot, format, wait for a USB stick or a DHCP
 // answer for up to a minute, or run for seconds by design; their own tests
@@ -37,6 +57,7 @@ extern "C" void __wrap__Z12decodePacketjjPKh(uint32_t w0, uint32_t w1, const uin
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz::requireBoard("fuzz_main_guicmd");
+    fuzz::sqliteWithoutSync();
     fuzz::startMainState();
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_pair) != 0)
         abort();
