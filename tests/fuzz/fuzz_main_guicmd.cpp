@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,6 +36,41 @@ extern "C" int __wrap_board_runOut(const char *const *, char *out, size_t size) 
 }
 extern "C" int __wrap_board_runBackground(const char *const *) { return 0; }
 extern "C" int __wrap_set_systemtime(int, int, int, int, int, int, int) { return 0; }
+
+// The settings commands that renew the event log (empty it, make its tables
+// again) keep the one made at the start: the renewal itself is the event
+// log's code, not the dispatcher's, and its tests cover it; per input it
+// would cost a new schema in both copies.
+extern "C" int __real__Z12sql_init_logv(void);
+
+// The control-log rows the handlers write are read here (so a bad text or
+// uid still shows) but not stored: the row writer opens the file and counts
+// its rows for each one, a cost that grows with the log and is the writer's
+// own (its tests cover it), not the dispatcher's.
+static volatile size_t g_ctrlSeen;
+static int ctrlRow(const char *uid, const char *text) {
+    g_ctrlSeen += (uid ? strnlen(uid, 16) : 0) + (text ? strlen(text) : 0);
+    return 0;
+}
+extern "C" int __wrap__Z21sql_insert_t_ctrl_logPKciS0_(const char *uid, int, const char *text) {
+    return ctrlRow(uid, text);
+}
+extern "C" int __wrap__Z21sql_insert_t_time_logPKciS0_(const char *uid, int, const char *text) {
+    return ctrlRow(uid, text);
+}
+extern "C" int __wrap__Z22sql_ctrl_log_gui_startPKh(const uint8_t mac[6]) {
+    for (int i = 0; i < 6; i++)
+        g_ctrlSeen += mac[i];
+    return 0;
+}
+static bool g_logMade = false;
+extern "C" int __wrap__Z13sql_reset_logv(void) { return -1; }
+extern "C" int __wrap__Z12sql_init_logv(void) {
+    if (g_logMade)
+        return 0;
+    g_logMade = __real__Z12sql_init_logv() == 0;
+    return g_logMade ? 0 : -1;
+}
 
 // Commands left out: they reboot, format, wait for a USB stick or a DHCP
 // answer for up to a minute, or run for seconds by design; their own tests
