@@ -29,6 +29,19 @@
 // twenty times the cost of the input itself.
 extern "C" int __lsan_is_turned_off() { return 1; }
 
+// The device-settings route shows the same popup (kind 1, 3 s) for every
+// input: one is shown, the others would each build a dialog that lives for
+// seconds and cost more than the route itself.
+extern "C" void __real__ZN10MainWindow9ShowPopupEii(MainWindow *, int, int);
+extern "C" void __wrap__ZN10MainWindow9ShowPopupEii(MainWindow *self, int kind, int seconds) {
+    static bool shown[3];
+    if (kind < 0 || kind > 2 || !shown[kind]) {
+        if (kind >= 0 && kind <= 2)
+            shown[kind] = true;
+        __real__ZN10MainWindow9ShowPopupEii(self, kind, seconds);
+    }
+}
+
 static const int kPort = 18080;  // the target runs in a network namespace of its own
 static const char *kRoutes[] = {"user-data-send.do", "user-data-get.do", "user-data-del.do", "device-fw-update.do",
                                 "time-set.do",       "device-set.do",    "system-set.do",    "door-open.do",
