@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "fuzzboard.h"
 #include "guilink.h"
 #include "main_setup.h"
@@ -97,7 +99,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz::startMainState();
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_pair) != 0)
         abort();
-    fcntl(g_pair[1], F_SETFL, O_NONBLOCK);
+    // The answers are read away by a thread of their own as they come: an
+    // input whose answers outgrow the socket's buffer would otherwise wait
+    // for the link's send timeout on every frame.
+    std::thread([] {
+        static char sink[65536];
+        while (read(g_pair[1], sink, sizeof sink) > 0) {
+        }
+    }).detach();
     if (gui_client_open(1, g_pair[0]) != 0)
         abort();
     return 0;
@@ -107,10 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t at = 0; at < size; at += TCP_READ_CHUNK) {
         size_t n = size - at < TCP_READ_CHUNK ? size - at : TCP_READ_CHUNK;
         decodeGuiProcess(1, data + at, (int)n);
-        // The answers are read away, so the sender never waits on a full socket.
-        char sink[65536];
-        while (read(g_pair[1], sink, sizeof sink) > 0) {
-        }
     }
     return 0;
 }
