@@ -35,8 +35,7 @@ void onEventConfig(const Cmd &c) {
     g_EventData[IO_EV_LCD_STATE] = keep;
     IO_LOG("422(%d):event config: door %d, relay mode %d, pulse %d s", 3, ev(IO_EV_DOOR_ON),
            ev(IO_EV_RELAY_MODE), ev(IO_EV_PULSE_SECONDS));
-    if (ev(IO_EV_DOOR_ON) == 1)
-        setDoorDirection(ev(IO_EV_RELAY_MODE) == 2 ? 1 : 0);
+    door_applyConfig();
     CheckForceDoorControl(1);
 }
 

@@ -1,15 +1,34 @@
 // Door thread: the relay pulse, the exit button and the daily open and lock
 // windows.
+#include <errno.h>
+#include <fcntl.h>
+#include <stddef.h>
+#include <string.h>
 #include <sys/select.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <mutex>
 
 #include "io.h"
+#include "term/board.h"
+#include "term/crypto.h"
+#include "term/envdefaults.h"
 #include "term/gpio.h"
 #include "term/tmtime.h"
+
+std::atomic<int> g_relayLockMode{-1};
 
 namespace {
 
 std::atomic<int32_t> count_next{0};
+
+// Every write of the relay, and the pulse state beside it: a configuration
+// handled on the dispatcher thread never lands between the door thread's
+// decision to open and its write.
+std::mutex g_relayMutex;
+bool g_pulseRunning = false;   // under g_relayMutex
+bool g_relaySetUp = false;     // exported as an output; under g_relayMutex
 
 // Relay levels by relay mode. In mode 2 (normally closed) the relay is low
 // when the door is open, so the held and released levels of the time windows
@@ -44,12 +63,75 @@ void releaseControl() {
 
 } // namespace
 
+namespace {
+
+// The relay-mode byte of one settings file whose size and record CRC are
+// right; -1 otherwise.
+int modeOfFile(const char *boardPath) {
+    char real[512];
+    int fd = open(board_path(real, sizeof real, boardPath), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    uint8_t bytes[SETENV_FILE_SIZE + 1];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = read(fd, bytes + got, sizeof bytes - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += (size_t)n;
+    }
+    close(fd);
+    if (got != SETENV_FILE_SIZE)
+        return -1;
+    SetEnvFileHeader h;
+    memcpy(&h, bytes, sizeof h);
+    const uint8_t *record = bytes + SETENV_HEADER_SIZE;
+    if (crc32(record, SETENV_RECORD_SIZE) != h.crc)
+        return -1;
+    return record[offsetof(TmSetEnv, door_event_opt)];
+}
+
+} // namespace
+
+int door_modeFromSettings(void) {
+    int mode = modeOfFile(ENV_FILE_DAT);
+    if (mode < 0)
+        mode = modeOfFile(ENV_FILE_BAK);
+    return mode;
+}
+
 void door_lockRelay(void) {
     // A relay that was switched when term_io ended (a crash in mid-pulse
-    // leaves it held) is released as soon as term_io runs again.
+    // leaves it held) is released as soon as term_io runs again. Without a
+    // known mode the locked level is unknown too: a guess would open a
+    // normally-closed door, so the pin stays as it is.
+    std::lock_guard<std::mutex> lk(g_relayMutex);
+    int mode = g_relayLockMode;
+    if (mode < 0) {
+        IO_LOG("GIO(%d):relay mode unknown: door relay left as it is", 3);
+        return;
+    }
+    setDoorDirection(levelLocked((uint8_t)mode));
+    g_relaySetUp = true;
+    IO_LOG("GIO(%d):door relay locked (%d), relay mode %d", 3, levelLocked((uint8_t)mode), mode);
+}
+
+void door_applyConfig(void) {
+    std::lock_guard<std::mutex> lk(g_relayMutex);
     uint8_t mode = ev(IO_EV_RELAY_MODE);
+    int before = g_relayLockMode.exchange(mode);
+    if (ev(IO_EV_DOOR_ON) != 1)
+        return;
+    // A configuration arrives after every restart of term_main or term_gui:
+    // one that keeps the mode must not cut a pulse short or lock a door
+    // that a time window holds open.
+    bool same = g_relaySetUp && before == mode;
+    if (same && (g_pulseRunning || g_door_ctrl_time != 0))
+        return;
     setDoorDirection(levelLocked(mode));
-    IO_LOG("GIO(%d):door relay locked (%d), relay mode %d", 3, levelLocked(mode), mode);
+    g_relaySetUp = true;
 }
 
 void CheckForceDoorControl(int force) {
@@ -59,6 +141,7 @@ void CheckForceDoorControl(int force) {
     int n = ++count_next;
     if (force == 0 && !(n > 3 && sec == 0))
         return;
+    std::lock_guard<std::mutex> lk(g_relayMutex);
     count_next = 0;
     if (ev(IO_EV_DOOR_ON) != 1) {
         if (g_door_ctrl_time != 0) {
@@ -137,6 +220,8 @@ void *threadGpioCtrlfunction(void *) {
                     g_door_nc_force = 1;
                 uint8_t secs = ev(IO_EV_PULSE_SECONDS);
                 pulse = secs == 0 ? 1 : secs * 10;
+                std::lock_guard<std::mutex> lk(g_relayMutex);
+                g_pulseRunning = true;
                 if (g_door_ctrl_time == 0) {
                     gpio_set_val(GPIO_DOOR_RELAY, g_door_nc_force == 1 ? 0 : 1);
                     IO_LOG("*** door_open_time : Door open");
@@ -149,6 +234,8 @@ void *threadGpioCtrlfunction(void *) {
         if (pulse > 0 && !opened) {
             if (!(pin == 0 && g_door_nc_force == 0)) {
                 if (--pulse == 0) {
+                    std::lock_guard<std::mutex> lk(g_relayMutex);
+                    g_pulseRunning = false;
                     g_door_open_force = 0;
                     count = 0;
                     armed = 1;

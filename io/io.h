@@ -44,9 +44,20 @@ void *threadLedControlfunction(void *arg);
 void *threadImx6DeviceCheckfunction(void *arg);
 void *threadAPlayfunction(void *arg);
 void CheckForceDoorControl(int force);
-// Drives the door relay to the locked level of the current relay mode
-// (mode 0 until the first configuration arrives): at start and at every stop.
+// The relay mode whose locked level the relay rests at: read from the
+// settings file at start, then taken from each configuration; -1 while
+// unknown (then the relay is left as it is found).
+extern std::atomic<int> g_relayLockMode;
+// The relay mode stored in the settings file (its backup when the file fails
+// its check); -1 when neither can be read.
+int door_modeFromSettings(void);
+// At start and at every stop: the relay to the locked level of
+// g_relayLockMode; nothing while that is unknown.
 void door_lockRelay(void);
+// After a configuration was copied into g_EventData: the relay set up for its
+// mode. A configuration that keeps the mode leaves a running pulse and a held
+// time window alone.
+void door_applyConfig(void);
 
 int make_nfc(void);
 void nfcExit(void);

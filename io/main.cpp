@@ -109,6 +109,9 @@ int main(int argc, char **argv) {
         SetLogOption(argv[1][0] == 'd' ? 1 : 2);
     }
     initialVariable_Rs422();
+    // The relay mode before the relay is touched: term_main's configuration
+    // may come much later, or not at all while term_main cannot start.
+    g_relayLockMode = door_modeFromSettings();
     door_lockRelay();
     allocateGpio();
     LedSet(0, LED_ON);

@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -674,8 +675,8 @@ int sql_init_log(void) {
 // ---- Writer ---------------------------------------------------------------------
 
 static const char kInsertRow[] =
-    "INSERT OR IGNORE INTO USER_LOG (REGTIME, UID, THUMB, CARD_TYPE, TYPE, MODE, MATCHING_TYPE, "
-    "MANAGER, STATUS, AUTH, ATT, ATTCOUNT, VX) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?);";
+    "INSERT OR IGNORE INTO USER_LOG (NO, REGTIME, UID, THUMB, CARD_TYPE, TYPE, MODE, MATCHING_TYPE, "
+    "MANAGER, STATUS, AUTH, ATT, ATTCOUNT, VX) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
 
 // The writer's statements on one connection, prepared once and reused (reset
 // and rebind): preparing the insert compiles the trigger with it, most of the
@@ -684,7 +685,7 @@ static const char kInsertRow[] =
 // finalized here, so a new connection never takes its address.
 struct RowStatements {
     sqlite3 *db = nullptr;
-    sqlite3_stmt *insert = nullptr, *begin = nullptr, *commit = nullptr;
+    sqlite3_stmt *insert = nullptr, *begin = nullptr, *commit = nullptr, *rollback = nullptr;
 };
 static RowStatements g_rowStatements[2];  // main, backup; under g_logLock
 
@@ -692,14 +693,15 @@ static RowStatements *rowStatements(int copy, sqlite3 *db) {
     RowStatements &s = g_rowStatements[copy];
     if (s.db == db && s.insert)
         return &s;
-    for (sqlite3_stmt *st : {s.insert, s.begin, s.commit})
+    for (sqlite3_stmt *st : {s.insert, s.begin, s.commit, s.rollback})
         sqlite3_finalize(st);
     s = RowStatements();
     if (sqlite3_prepare_v3(db, kInsertRow, -1, SQLITE_PREPARE_PERSISTENT, &s.insert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db, "BEGIN;", -1, SQLITE_PREPARE_PERSISTENT, &s.begin, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(db, "COMMIT;", -1, SQLITE_PREPARE_PERSISTENT, &s.commit, nullptr) != SQLITE_OK) {
+        sqlite3_prepare_v3(db, "COMMIT;", -1, SQLITE_PREPARE_PERSISTENT, &s.commit, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db, "ROLLBACK;", -1, SQLITE_PREPARE_PERSISTENT, &s.rollback, nullptr) != SQLITE_OK) {
         printf("sql:Execute fail(%s):%s\n", kInsertRow, sqlite3_errmsg(db));
-        for (sqlite3_stmt *st : {s.insert, s.begin, s.commit})
+        for (sqlite3_stmt *st : {s.insert, s.begin, s.commit, s.rollback})
             sqlite3_finalize(st);
         s = RowStatements();
         return nullptr;
@@ -715,27 +717,35 @@ static int stepCached(sqlite3_stmt *st) {
     return rc;
 }
 
-static int insertRow(int copy, sqlite3 *db, const UserLogRow *row, const char *regtime) {
+// One row into one copy, with the number `no` (0: the copy numbers it);
+// `*assigned` gets the row's number. A row of that number already there
+// counts as written (it is that row, written before a recovery copied it).
+static int insertRow(int copy, sqlite3 *db, const UserLogRow *row, const char *regtime, int64_t no,
+                     int64_t *assigned) {
     if (!db)
         return -1;
     RowStatements *rs = rowStatements(copy, db);
     if (!rs)
         return -1;
     sqlite3_stmt *st = rs->insert;
+    if (no > 0)
+        sqlite3_bind_int64(st, 1, no);
+    else
+        sqlite3_bind_null(st, 1);
     // Texts are cut at their field width, never read past it.
-    sqlite3_bind_text(st, 1, regtime, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, row->UID, (int)strnlen(row->UID, sizeof row->UID), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, row->THUMB, (int)strnlen(row->THUMB, sizeof row->THUMB), SQLITE_TRANSIENT);
-    sqlite3_bind_int(st, 4, row->CARD_TYPE);
-    sqlite3_bind_int(st, 5, row->TYPE);
-    sqlite3_bind_int(st, 6, row->MODE);
-    sqlite3_bind_int(st, 7, row->MATCHING_TYPE);
-    sqlite3_bind_int(st, 8, row->MANAGER);
-    sqlite3_bind_int(st, 9, row->STATUS);
-    sqlite3_bind_int(st, 10, row->AUTH);
-    sqlite3_bind_int(st, 11, row->ATT);
-    sqlite3_bind_int(st, 12, row->ATTCOUNT);
-    sqlite3_bind_blob(st, 13, &row->VX, 1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, regtime, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, row->UID, (int)strnlen(row->UID, sizeof row->UID), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, row->THUMB, (int)strnlen(row->THUMB, sizeof row->THUMB), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 5, row->CARD_TYPE);
+    sqlite3_bind_int(st, 6, row->TYPE);
+    sqlite3_bind_int(st, 7, row->MODE);
+    sqlite3_bind_int(st, 8, row->MATCHING_TYPE);
+    sqlite3_bind_int(st, 9, row->MANAGER);
+    sqlite3_bind_int(st, 10, row->STATUS);
+    sqlite3_bind_int(st, 11, row->AUTH);
+    sqlite3_bind_int(st, 12, row->ATT);
+    sqlite3_bind_int(st, 13, row->ATTCOUNT);
+    sqlite3_bind_blob(st, 14, &row->VX, 1, SQLITE_TRANSIENT);
     bool own = false;
     if (sqlite3_get_autocommit(db)) {
         own = stepCached(rs->begin) == SQLITE_DONE;
@@ -746,11 +756,72 @@ static int insertRow(int copy, sqlite3 *db, const UserLogRow *row, const char *r
     const char *err = rc == SQLITE_DONE ? nullptr : sqlite3_errmsg(db);
     if (err)
         printf("sql:Execute fail(%s):%s\n", kInsertRow, err);
+    bool stored = rc == SQLITE_DONE && (no > 0 || sqlite3_changes(db) == 1);
+    int64_t got = no > 0 ? no : (stored ? sqlite3_last_insert_rowid(db) : 0);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (own && stepCached(rs->commit) != SQLITE_DONE)
+    // A full disk may refuse the commit rather than the insert.
+    if (own && stepCached(rs->commit) != SQLITE_DONE) {
         printf("sql:commit fail:%s\n", sqlite3_errmsg(db));
-    return rc == SQLITE_DONE ? 0 : -1;
+        if (!sqlite3_get_autocommit(db))
+            stepCached(rs->rollback);
+        stored = false;
+    }
+    if (!stored)
+        return -1;
+    if (assigned)
+        *assigned = got;
+    return 0;
+}
+
+// Rows that one copy (or both) did not take yet, oldest first. Each copy
+// takes them in this order before any newer row, and a row keeps the number
+// the first copy gave it, so both copies number every row alike.
+struct PendingRow {
+    UserLogRow row;
+    char regtime[40];
+    int64_t no;  // 0 until a copy has taken it
+    bool main, backup;  // still to be written there
+};
+static std::deque<PendingRow> g_pending;  // under g_logLock
+static const size_t kPendingMax = 20000;
+
+// Writes what each copy lacks, in order; a copy stops at its first failure
+// and is tried again with the next row or recovery pass.
+static void flushPending(void) {
+    bool mainOk = g_dbSql != nullptr, backOk = g_dbSql_B != nullptr;
+    for (PendingRow &p : g_pending) {
+        if (!mainOk && !backOk)
+            break;
+        int64_t no = 0;
+        if (p.main && mainOk) {
+            if (insertRow(0, g_dbSql, &p.row, p.regtime, p.no, &no) == 0) {
+                p.main = false;
+                p.no = no;
+            } else {
+                mainOk = false;
+            }
+        }
+        if (p.backup && backOk) {
+            if (insertRow(1, g_dbSql_B, &p.row, p.regtime, p.no, &no) == 0) {
+                p.backup = false;
+                p.no = no;
+            } else {
+                backOk = false;
+            }
+        }
+    }
+    while (!g_pending.empty() && !g_pending.front().main && !g_pending.front().backup)
+        g_pending.pop_front();
+    bool lacksMain = false, lacksBackup = false;
+    for (const PendingRow &p : g_pending) {
+        lacksMain |= p.main;
+        lacksBackup |= p.backup;
+    }
+    if (lacksMain)
+        setErr(DBERR_LOG_MAIN);
+    if (lacksBackup)
+        setErr(DBERR_LOG_BACKUP);
 }
 
 int sql_insert_log(const UserLogRow *row) {
@@ -769,13 +840,21 @@ int sql_insert_log(const UserLogRow *row) {
         return -1;
     }
     const TimeB6 &t = row->time;
-    char regtime[40];
-    snprintf(regtime, sizeof regtime, "20%02d-%02d-%02d %02d:%02d:%02d", t.year % 100, t.month, t.day,
+    PendingRow p;
+    memset(&p, 0, sizeof p);
+    p.row = *row;
+    snprintf(p.regtime, sizeof p.regtime, "20%02d-%02d-%02d %02d:%02d:%02d", t.year % 100, t.month, t.day,
              t.hour, t.minute, t.second);
-    if (insertRow(0, g_dbSql, row, regtime) != 0)
-        setErr(DBERR_LOG_MAIN);
-    if (insertRow(1, g_dbSql_B, row, regtime) != 0)
-        setErr(DBERR_LOG_BACKUP);
+    p.main = p.backup = true;
+    if (g_pending.size() >= kPendingMax) {
+        const PendingRow &old = g_pending.front();
+        printf("[INFO]\t%4d:MAIN(0):row of %s not written to the %s: too many rows waiting\r\n %s\n", __LINE__,
+               old.regtime, old.main && old.backup ? "main or the backup" : old.main ? "main" : "backup",
+               __func__);
+        g_pending.pop_front();
+    }
+    g_pending.push_back(p);
+    flushPending();
     s.log_total++;
     if (row->STATUS & LOG_STATUS_PHOTO)
         s.unsent_images++;
@@ -867,6 +946,7 @@ int sql_delete_top_log_image(int n) {
 
 int sql_reset_log(void) {
     std::lock_guard<std::recursive_mutex> lk(g_logLock);
+    g_pending.clear();
     closeDb(&g_dbSql_B);
     closeDb(&g_dbSql);
     g_tmSystem.db_errors.fetch_and((uint8_t)~0x0F);
@@ -885,16 +965,28 @@ int sql_reset_log(void) {
 // ---- Recovery ----------------------------------------------------------------------
 
 void sql_logDatabase_error_check(void) {
+    std::lock_guard<std::recursive_mutex> lk(g_logLock);
     uint8_t errs = g_tmSystem.db_errors;
-    if ((errs & (DBERR_LOG_MAIN | DBERR_LOG_BACKUP)) == (DBERR_LOG_MAIN | DBERR_LOG_BACKUP))
-        return;
-    usleep(1000);
-    {
-        std::lock_guard<std::recursive_mutex> lk(g_logLock);
+    bool both = (errs & (DBERR_LOG_MAIN | DBERR_LOG_BACKUP)) == (DBERR_LOG_MAIN | DBERR_LOG_BACKUP);
+    if (!both) {
+        // Reopened, each copy checked and healed from the other.
+        usleep(1000);
         sql_Close_log();
-        g_tmSystem.db_errors.fetch_and((uint8_t)~0x0F);
+        g_tmSystem.db_errors.fetch_and((uint8_t)~(DBERR_LOG_OPEN | 0x01));
         sql_init_log();
     }
+    // The rows a copy missed (a full disk refuses both) go to it now; the
+    // fault bits stay until both copies hold the same rows, so the next pass
+    // tries again.
+    flushPending();
+    bool same = g_pending.empty() && g_dbSql && g_dbSql_B && sameFigures(g_dbSql, g_dbSql_B);
+    if (same)
+        g_tmSystem.db_errors.fetch_and((uint8_t)~(DBERR_LOG_MAIN | DBERR_LOG_BACKUP));
+    else
+        printf("[INFO]\t%4d:sql: log copies still differ (%zu rows waiting): tried again on the next pass\n %s\n",
+               __LINE__, g_pending.size(), __func__);
+    if (both && !same)
+        return;
     const char *text = (g_tmSystem.db_errors & DBERR_LOG_MAIN) ? "sql : log MainDB error."
                                                                : "sql : log BackupDB error.";
     sql_insert_t_ctrl_log(nullptr, 13, text);

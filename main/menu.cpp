@@ -208,7 +208,8 @@ void menuSetFace(uint8_t p1, uint16_t len, const uint8_t *d) {
         e.face_opt_66 = d[4];
         envdef_applyThumbMode(e.thumb_mode);
         SendMsgToFaceCAMERA(MQ_MCAM_FACE_CONFIG);
-        saveEnvSystemVariable(1);
+        // A save that did not reach both copies is answered as not applied.
+        applied = saveEnvSystemVariable(1) == 0;
         menuSetEnv();
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? CTRLTXT_SET_FACE : CTRLTXT_SET_FACE_NET);
     }
@@ -229,7 +230,8 @@ void menuSetLCD(uint8_t p1, uint16_t len, const uint8_t *d) {
         lcdBrightness(d[0]);
         SendMsgToEVENT(MQ_MEVENT_LED_STATE);
         sleepMs(10);
-        saveEnvSystemVariable(1);
+        // A save that did not reach both copies is answered as not applied.
+        applied = saveEnvSystemVariable(1) == 0;
         // The screens edit the snapshot they hold: it must follow the change.
         menuSetEnv();
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? "set LCD" : "set LCD net");
@@ -252,7 +254,8 @@ void menuSetSOUND(uint8_t p1, uint16_t len, const uint8_t *d) {
             SendMsgToRS422(MQ_MEVENT_DEVICE_SET);
         }
         SetAlsaMasterVolume(e.volume);
-        saveEnvSystemVariable(1);
+        // A save that did not reach both copies is answered as not applied.
+        applied = saveEnvSystemVariable(1) == 0;
         menuSetEnv();
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? "set Sound" : "set Sound net");
     }
@@ -299,7 +302,8 @@ void menuSetDevice(uint8_t p1, uint16_t len, const uint8_t *d) {
             e.admin_state = 1;
         if (e.time_source == 0)
             SetNtpTime();
-        saveEnvSystemVariable(1);
+        // A save that did not reach both copies is answered as not applied.
+        applied = saveEnvSystemVariable(1) == 0;
         menuLoadofReset(7);
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? CTRLTXT_SET_DEVICE : CTRLTXT_SET_DEVICE_NET);
     }
@@ -313,7 +317,8 @@ void menuSetRegister(uint8_t p1, uint16_t len, const uint8_t *d) {
         e.reg_opts[0] = d[0];
         e.reg_opt_115 = d[1];
         memcpy(&e.reg_opts[1], d + 2, 5);
-        saveEnvSystemVariable(1);
+        // A save that did not reach both copies is answered as not applied.
+        applied = saveEnvSystemVariable(1) == 0;
         menuLoadofReset(7);
         printf("[INFO]\t%4d:MAIN(0):menuSetGegister %d,%d,%d,%d,%d,%d,%d.\n %s\n", __LINE__, d[0], d[1], d[2], d[3],
                d[4], d[5], d[6], __func__);

@@ -1,5 +1,5 @@
-// Settings store: loading with CRC check and backup fallback, saving with the
-// previous file kept as backup, factory reset and the version migration.
+// Settings store: loading with CRC check and backup fallback, saving the record
+// whole to the file and to its backup, factory reset and the version migration.
 #include "settings.h"
 
 #include <errno.h>
@@ -33,9 +33,9 @@ std::string realPath(const char *boardPath) { return board_pathS(boardPath); }
 
 bool exists(const char *boardPath) { return access(realPath(boardPath).c_str(), F_OK) == 0; }
 
-// Reads a whole settings file into env when its size, magic and record CRC
-// are right; env is left alone otherwise.
-bool readValid(const char *boardPath, TmSetEnv *env) {
+// Reads a whole settings file into env (and its bytes into raw, when given)
+// when its size, magic and record CRC are right; env is left alone otherwise.
+bool readValid(const char *boardPath, TmSetEnv *env, uint8_t *raw = nullptr) {
     int fd = open(realPath(boardPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -66,68 +66,77 @@ bool readValid(const char *boardPath, TmSetEnv *env) {
         return false;
     }
     memcpy(env, record, SETENV_RECORD_SIZE);
+    if (raw)
+        memcpy(raw, bytes, SETENV_FILE_SIZE);
     return true;
 }
 
-// Copies the backup over the settings file byte for byte.
-bool copyFile(const char *fromBoard, const char *toBoard) {
-    int in = open(realPath(fromBoard).c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    int out = open(realPath(toBoard).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        close(in);
-        return false;
-    }
-    bool ok = true;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
+bool writeAll(int fd, const uint8_t *p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buf + done, (size_t)(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok)
-            break;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= (size_t)w;
     }
-    close(in);
-    if (close(out) != 0)
+    return true;
+}
+
+// The bytes whole under "<name>.tmp", on the disk, then renamed over the
+// name: a crash or a full disk leaves the old file or the new one, never a
+// part of one.
+int writeWhole(const char *boardPath, const uint8_t bytes[SETENV_FILE_SIZE]) {
+    std::string to = realPath(boardPath), tmp = to + ".tmp";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        printf("[INFO]\t%4d:settings file %s not written: %s %s\n", __LINE__, boardPath, strerror(errno), __func__);
+        return -1;
+    }
+    bool ok = writeAll(fd, bytes, SETENV_FILE_SIZE) && fsync(fd) == 0;
+    int err = errno;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(tmp.c_str(), to.c_str()) != 0) {
         ok = false;
-    return ok;
+        err = errno;
+    }
+    if (!ok) {
+        printf("[INFO]\t%4d:settings file %s not written: %s %s\n", __LINE__, boardPath, strerror(err), __func__);
+        unlink(tmp.c_str());
+        return -1;
+    }
+    // The rename reaches the disk with its folder.
+    std::string dir = to.substr(0, to.rfind('/'));
+    int dfd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return 0;
 }
 
 int saveLocked(int flag) {
-    // 1. The previous file becomes the backup. A failed rename does not stop
-    // the save: the change in memory is what must reach the disk.
-    if (exists(ENV_FILE_DAT) &&
-        rename(realPath(ENV_FILE_DAT).c_str(), realPath(ENV_FILE_BAK).c_str()) != 0)
-        printf("[INFO]\t%4d:settings backup not made: %s %s\n", __LINE__, strerror(errno), __func__);
     if (flag)
         g_tmSetEnv.configured = 1;
     // The CRC covers exactly the bytes written, even while another thread
     // changes the live record.
     TmSetEnv copy;
     memcpy(&copy, &g_tmSetEnv, sizeof copy);
-    // Without a backup, one damaged byte in the file would bring back the
-    // factory values: the new record becomes the backup as well.
-    if (!exists(ENV_FILE_BAK) && envdef_writeFile(ENV_FILE_BAK, &copy, 0) != 0)
-        printf("[INFO]\t%4d:settings backup not written %s\n", __LINE__, __func__);
-    int r = envdef_writeFile(ENV_FILE_DAT, &copy, 1);
-    if (r == 0)
+    uint8_t bytes[SETENV_FILE_SIZE];
+    envdef_buildFile(&copy, bytes);
+    // Both copies hold the record just saved, so one damaged byte in either
+    // loses nothing; each is replaced whole or not at all.
+    int dat = writeWhole(ENV_FILE_DAT, bytes);
+    int bak = writeWhole(ENV_FILE_BAK, bytes);
+    if (dat == 0 || bak == 0)
         g_tmSystem.flagControl |= FLAGCTRL_SYNC_PENDING;
-    return r;
+    if (dat != 0 || bak != 0) {
+        printf("[INFO]\t%4d:settings save failed: file %s, backup %s %s\n", __LINE__,
+               dat ? "not written" : "written", bak ? "not written" : "written", __func__);
+        return -1;
+    }
+    return 0;
 }
 
 // A file that fails its check is kept as "<name>.bad" for a later look,
@@ -160,16 +169,27 @@ int loadEnvSystemVariable(void) {
     {
         std::lock_guard<std::mutex> lock(g_fileMutex);
         memset(&g_tmSetEnv, 0, sizeof g_tmSetEnv);
-        TmSetEnv env;
-        if (readValid(ENV_FILE_DAT, &env)) {
+        TmSetEnv env, other;
+        uint8_t raw[SETENV_FILE_SIZE];
+        if (readValid(ENV_FILE_DAT, &env, raw)) {
             r = 0;
+            // A start that finds the backup bad (or gone) makes it again.
+            if (!readValid(ENV_FILE_BAK, &other)) {
+                if (exists(ENV_FILE_BAK))
+                    moveAside(ENV_FILE_BAK);
+                if (writeWhole(ENV_FILE_BAK, raw) == 0)
+                    printf("[INFO]\t%4d:settings backup rebuilt from the file %s\n", __LINE__, __func__);
+            }
         } else {
             if (exists(ENV_FILE_DAT))
                 moveAside(ENV_FILE_DAT);
-            if (readValid(ENV_FILE_BAK, &env)) {
+            if (readValid(ENV_FILE_BAK, &env, raw)) {
                 printf("[INFO]\t%4d:settings restored from the backup %s\n", __LINE__, __func__);
-                if (copyFile(ENV_FILE_BAK, ENV_FILE_DAT) && readValid(ENV_FILE_DAT, &env))
-                    r = 0;
+                // The backup's bytes as they are; its record is taken even
+                // when the copy cannot be written (the next save writes both).
+                if (writeWhole(ENV_FILE_DAT, raw) != 0)
+                    printf("[INFO]\t%4d:settings file not rebuilt from the backup %s\n", __LINE__, __func__);
+                r = 0;
             } else if (exists(ENV_FILE_BAK)) {
                 moveAside(ENV_FILE_BAK);
             }

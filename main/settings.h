@@ -9,10 +9,12 @@
 extern TmSetEnv g_tmSetEnv;
 
 // Loads the settings file (falling back to the backup) into g_tmSetEnv, then
-// migrates it; 0, or -1 when no usable file exists.
+// migrates it; a copy that fails its check is made again from the other.
+// 0, or -1 when no usable file exists.
 int loadEnvSystemVariable(void);
-// Writes g_tmSetEnv to the file, the previous file becoming the backup; flag
-// non-zero first marks the device configured. 0, or -1 when not written.
+// Writes g_tmSetEnv whole to the file and then to the backup, each through a
+// temporary file and a rename; flag non-zero first marks the device
+// configured. 0 only when both copies were written, else -1 (logged).
 int saveEnvSystemVariable(int flag);
 // Deletes both files, puts the factory defaults into g_tmSetEnv and saves them;
 // the photo mode also goes to the face block.

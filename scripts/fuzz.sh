@@ -16,8 +16,13 @@ if [ "${1:-}" = "--one" ]; then
   [ -d "$seeds" ] || seeds=""
   dict=""
   [ -f "tests/fuzz/$t.dict" ] && dict="-dict=tests/fuzz/$t.dict"
+  # The board's data partition is a tmpfs of the sandbox's own mount namespace
+  # (never the host's): a settings save or a database row then costs what the
+  # code does, not what the host's disk does with a rename or a sync.
   # shellcheck disable=SC2086
-  if sim/sandbox --net env TERM_ROOT="$board" QT_QPA_PLATFORM=offscreen \
+  if sim/sandbox --net sh -c 'mount -t tmpfs -o size=1g,mode=0755 tmpfs "$1/mnt/data" &&
+        mkdir -p "$1/mnt/data/temp" "$1/mnt/data/Images" && shift && exec "$@"' fuzz "$board" \
+      env TERM_ROOT="$board" QT_QPA_PLATFORM=offscreen \
       ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
       "$dir/fuzz/$t" -max_total_time="$secs" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 -close_fd_mask=3 \
       -artifact_prefix="$found/" $dict "$work" $seeds >"$dir/logs/$t.log" 2>&1; then

@@ -5,5 +5,5 @@ set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh --sanitize
-exec sim/sandbox --net build/tests/reliability_test --gtest_also_run_disabled_tests \
+exec sim/sandbox --net build-asan/tests/reliability_test --gtest_also_run_disabled_tests \
   --gtest_filter='Reliability.*'

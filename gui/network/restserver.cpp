@@ -500,6 +500,18 @@ static void handOver(int code, const QVariant &parameter) {
         mw->parsingRestCommand(code, parameter);
 }
 
+// A command for term_main: the answer waits for the GUI thread and says 1000
+// only when what it sends was written to a live link.
+static int handCommand(int code, const QVariant &parameter, const char *route) {
+    MainWindow *mw = MainWindow::getMainWindow();
+    if (mw && mw->handRestCommand(code, parameter))
+        return 1000;
+    GUI_LOG("%s: command not handed to term_main (link down): 9999", route);
+    return 9999;
+}
+
+std::atomic<int> RestServer::timeSetPauseMs{100};
+
 void RestServer::refreshMenu() {
     if (MainWindow *mw = MainWindow::getMainWindow())
         mw->GetGuiMenu(menu); // one whole snapshot, under the window's lock
@@ -680,8 +692,7 @@ void RestServer::doUserDataInfo(const Req &req, Resp resp) {
     p.cardNo = text(bodyObject(req), {"userInfo", "cardInfo", "cardNo"});
     if (int c = checkId(p.cardNo))
         return answerCode(resp, c);
-    handOver(5, QVariant::fromValue(p));
-    answerCode(resp, 1000);
+    answerCode(resp, handCommand(5, QVariant::fromValue(p), "user-data-get"));
 }
 
 void RestServer::doRunEnrollMode(const Req &req, Resp resp) {
@@ -771,9 +782,10 @@ void RestServer::doSetTime(const Req &req, Resp resp) {
     FR01_Parameter p;
     p.date = text(body, {"TimeSettings", "Date"});
     p.time = text(body, {"TimeSettings", "Time"});
-    handOver(18, QVariant::fromValue(p));
-    QThread::msleep(100);
-    answerCode(resp, 1000);
+    int code = handCommand(18, QVariant::fromValue(p), "time-set");
+    if (int ms = timeSetPauseMs.load())
+        QThread::msleep((unsigned long)ms);
+    answerCode(resp, code);
 }
 
 void RestServer::doSetSystem(const Req &req, Resp resp) {
@@ -781,15 +793,13 @@ void RestServer::doSetSystem(const Req &req, Resp resp) {
         return answerCode(resp, 2000);
     SystemEvent_Parameter p;
     p.system = text(bodyObject(req), {"system"});
-    handOver(15, QVariant::fromValue(p));
-    answerCode(resp, 1000);
+    answerCode(resp, handCommand(15, QVariant::fromValue(p), "system-set"));
 }
 
 void RestServer::doDoorOpen(const Req &req, Resp resp) {
     if (!callerAllowed(req, "door-open"))
         return answerCode(resp, 2000);
-    handOver(16, QVariant(0));
-    answerCode(resp, 1000);
+    answerCode(resp, handCommand(16, QVariant(0), "door-open"));
 }
 
 void RestServer::doRunRecognizeMode(const Req &req, Resp resp) {
@@ -928,6 +938,5 @@ void RestServer::doSetDevice(const Req &req, Resp resp) {
         GUI_LOG("device-set refused: password or time malformed");
         return answerCode(resp, 9999);
     }
-    handOver(14, QVariant::fromValue(p));
-    answerCode(resp, 1000);
+    answerCode(resp, handCommand(14, QVariant::fromValue(p), "device-set"));
 }

@@ -49,6 +49,9 @@ class RestServer {
     uint16_t port() const { return boundPort.load(); }
 
     static QJsonObject getErrCodeJSon(int code);
+    // The pause of time-set after its hand-over (100 ms); the fuzz target
+    // sets 0.
+    static std::atomic<int> timeSetPauseMs;
     static QString convertSensitivity(QString s);
 
     // Address texts from the settings snapshot (or the live interface in

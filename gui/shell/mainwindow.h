@@ -109,8 +109,9 @@ class MainWindow : public QMainWindow {
     uint32_t getSystemErrorBits() const { return systemErrorBits; }
 
     // GUI link writers.
-    void SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2, uint16_t len, const char *data);
-    void SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2);
+    // True only when the frame was written to a live link to term_main.
+    bool SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2, uint16_t len, const char *data);
+    bool SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2);
     void checkingForUnsentData();
     void sendTestPacket(uint16_t cmd, uint16_t len, char *data);
 
@@ -140,6 +141,10 @@ class MainWindow : public QMainWindow {
 
     // REST bridge and reports.
     void parsingRestCommand(int code, QVariant parameter);
+    // A REST request's command run in the GUI thread (from any thread; the
+    // caller waits for it): false when a frame it makes did not reach a
+    // live link, or when the GUI thread did not take it in time.
+    bool handRestCommand(int code, const QVariant &parameter);
     // 1 for four decimal parts 0-255 (written to out), -1 for a bad one, 0
     // for a text shorter than 7 characters; out is unchanged unless 1.
     static int setIp(const QString &text, uint8_t *out);
@@ -201,15 +206,15 @@ class MainWindow : public QMainWindow {
     void fwFileDownloadStart(QString path);
     void fileDownloadComplete();
     void sendCommand_ReceiveNetUserDelete(QVariant);
-    void sendCommand_ReceiveNetUserGet(QVariant);
+    bool sendCommand_ReceiveNetUserGet(QVariant);
     void sendCommand_ReceiveNetUserEnroll(QVariant);
     void sendCommand_ReceiveNetUserUpdate(QVariant);
     void sendCommand_UserEnrollPicture(QVariant);
-    void sendCommand_DoorOpen(QVariant);
+    bool sendCommand_DoorOpen(QVariant);
     void sendCommand_RunKioskEnrollMode(QVariant);
-    void sendCommand_SetTime(QVariant);
-    void sendCommand_ReceiveNetDeviceSetting(QVariant);
-    void sendCommand_ReceiveNetSystemSetting(QVariant);
+    bool sendCommand_SetTime(QVariant);
+    bool sendCommand_ReceiveNetDeviceSetting(QVariant);
+    bool sendCommand_ReceiveNetSystemSetting(QVariant);
 
   protected:
     bool eventFilter(QObject *obj, QEvent *event) override;
@@ -233,7 +238,7 @@ class MainWindow : public QMainWindow {
     void resetReceiveState();
     void receiveByte(uint8_t b);
     void dispatchFrame();
-    void writeFrame(const uint8_t *bytes, int n);
+    bool writeFrame(const uint8_t *bytes, int n);
     template <class T> T *activeAs(const char *title);
     template <class T> T *registeredAs(const char *title);
     bool activeIs(const char *title);

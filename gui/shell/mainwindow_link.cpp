@@ -14,23 +14,25 @@ static const int kReconnectMs = 5000;
 static const int kFrameMax = 2100;
 static const int kHeader = 8;
 
-void MainWindow::writeFrame(const uint8_t *bytes, int n) {
+// True when the whole frame went to a connection that is still up.
+bool MainWindow::writeFrame(const uint8_t *bytes, int n) {
     QMutexLocker lock(&sendMutex);
-    socket->write(reinterpret_cast<const char *>(bytes), n);
+    bool ok = socket->write(reinterpret_cast<const char *>(bytes), n) == n;
+    return ok && socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void MainWindow::SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2, uint16_t len, const char *data) {
+bool MainWindow::SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2, uint16_t len, const char *data) {
     uint8_t buf[kFrameMax];
     memset(buf, 0, sizeof buf);
     if (socket->state() != QAbstractSocket::ConnectedState)
-        return;
+        return false;
     if (len > kFrameMax - kHeader) {
         GUI_LOG("frame %u refused: payload %u too long", cmd, len);
-        return;
+        return false;
     }
     if (len > 0 && !data) {
         GUI_LOG("frame %u refused: no payload", cmd);
-        return;
+        return false;
     }
     buf[0] = 0xC5;
     buf[1] = 0x02;
@@ -42,14 +44,14 @@ void MainWindow::SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2, uint16_t len,
     buf[7] = len >> 8;
     if (len > 0)
         memcpy(buf + kHeader, data, len);
-    writeFrame(buf, kHeader + len);
+    return writeFrame(buf, kHeader + len);
 }
 
-void MainWindow::SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2) {
+bool MainWindow::SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2) {
     if (!linkUp)
-        return;
+        return false;
     uint8_t buf[kHeader] = {0xC5, 0x02, (uint8_t)(cmd & 0xFF), (uint8_t)(cmd >> 8), p1, p2, 0, 0};
-    writeFrame(buf, kHeader);
+    return writeFrame(buf, kHeader);
 }
 
 void MainWindow::SendCloseMessage(int value) { SendCommand(MQ_GUI_MENU_CLOSE, value & 0xFF, 0, 0, nullptr); }

@@ -5,6 +5,11 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -111,6 +116,61 @@ void MainWindow::parsingRestCommand(int code, QVariant parameter) {
     }
 }
 
+namespace {
+
+// How long a REST request waits for the GUI thread to take its command.
+const int kHandOverWaitMs = 3000;
+
+// One hand-over: the GUI thread runs it unless the waiter gave up first, so a
+// request answered as failed never acts later.
+struct HandOver {
+    enum { PENDING, TAKEN, CANCELLED };
+    std::atomic<int> state{PENDING};
+    std::promise<bool> done;
+};
+
+} // namespace
+
+bool MainWindow::handRestCommand(int code, const QVariant &parameter) {
+    auto run = [this, code, parameter]() -> bool {
+        switch (code) {
+        case 5:
+            return sendCommand_ReceiveNetUserGet(parameter);
+        case 14:
+            return sendCommand_ReceiveNetDeviceSetting(parameter);
+        case 15:
+            return sendCommand_ReceiveNetSystemSetting(parameter);
+        case 16:
+            return sendCommand_DoorOpen(parameter);
+        case 18:
+            return sendCommand_SetTime(parameter);
+        default:
+            parsingRestCommand(code, parameter);
+            return true;
+        }
+    };
+    if (QThread::currentThread() == thread())
+        return run();
+    auto h = std::make_shared<HandOver>();
+    std::future<bool> result = h->done.get_future();
+    QMetaObject::invokeMethod(
+        this,
+        [h, run] {
+            int want = HandOver::PENDING;
+            if (h->state.compare_exchange_strong(want, HandOver::TAKEN))
+                h->done.set_value(run());
+        },
+        Qt::QueuedConnection);
+    if (result.wait_for(std::chrono::milliseconds(kHandOverWaitMs)) == std::future_status::ready)
+        return result.get();
+    int want = HandOver::PENDING;
+    if (h->state.compare_exchange_strong(want, HandOver::CANCELLED)) {
+        GUI_LOG("rest command %d not taken by the GUI thread within %d ms", code, kHandOverWaitMs);
+        return false;
+    }
+    return result.get(); // already running: its outcome is the answer
+}
+
 // The bundle and its signature, both from the management server; the
 // download manager takes the appends into the GUI thread.
 void MainWindow::downloadFileURL(QVariant parameter) {
@@ -210,11 +270,11 @@ void MainWindow::sendCommand_ReceiveNetUserEnroll(QVariant v) {
     restEnrollPace.start(); // the reader waits a second before the next one
 }
 
-void MainWindow::sendCommand_ReceiveNetUserGet(QVariant v) {
+bool MainWindow::sendCommand_ReceiveNetUserGet(QVariant v) {
     FR33_3_Parameter p = restRecord<FR33_3_Parameter>(v);
     uint8_t id[16];
     latinField(id, 16, p.cardNo);
-    SendCommand(MQ_GUI_NET_RESEND_USER, 0, 0, sizeof id, reinterpret_cast<const char *>(id));
+    return SendCommand(MQ_GUI_NET_RESEND_USER, 0, 0, sizeof id, reinterpret_cast<const char *>(id));
 }
 
 void MainWindow::sendCommand_ReceiveNetUserDelete(QVariant v) {
@@ -231,7 +291,12 @@ void MainWindow::sendCommand_ReceiveNetUserDelete(QVariant v) {
 void MainWindow::sendCommand_ReceiveNetUserUpdate(QVariant v) { (void)restRecord<DoReceiveUserData>(v); }
 void MainWindow::sendCommand_UserEnrollPicture(QVariant) {}
 
-void MainWindow::sendCommand_DoorOpen(QVariant) { SendCommand(MQ_GUI_DOOR_OPEN, 0, 0); }
+bool MainWindow::sendCommand_DoorOpen(QVariant) {
+    if (SendCommand(MQ_GUI_DOOR_OPEN, 0, 0))
+        return true;
+    GUI_LOG("door open not sent: no link to term_main");
+    return false;
+}
 
 void MainWindow::sendCommand_RunKioskEnrollMode(QVariant v) {
     DoReceiveUserData p = restRecord<DoReceiveUserData>(v);
@@ -250,10 +315,12 @@ void MainWindow::sendCommand_RunKioskEnrollMode(QVariant v) {
 }
 
 // Leap years count: 29 February is a date in 2024, not in 2023.
-void MainWindow::sendCommand_SetTime(QVariant v) {
+bool MainWindow::sendCommand_SetTime(QVariant v) {
     FR01_Parameter p = restRecord<FR01_Parameter>(v);
+    // A pair that is no date and time is dropped without a frame (no frame
+    // failed to go out).
     if (p.date.size() <= 9 || p.time.size() <= 7)
-        return;
+        return true;
     QStringList d = p.date.split('-', Qt::SkipEmptyParts), t = p.time.split(':', Qt::SkipEmptyParts);
     auto part = [](const QStringList &l, int i) { return i < l.size() ? l[i].toInt() : 0; };
     int year = part(d, 0), month = part(d, 1), day = part(d, 2);
@@ -262,11 +329,11 @@ void MainWindow::sendCommand_SetTime(QVariant v) {
               hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
     if (!ok) {
         GUI_LOG("time %s %s refused", qPrintable(p.date.left(16)), qPrintable(p.time.left(16)));
-        return;
+        return true;
     }
     uint8_t b6[6] = {(uint8_t)(year % 100), (uint8_t)month, (uint8_t)day, (uint8_t)hour, (uint8_t)minute,
                      (uint8_t)second};
-    SendCommand(MQ_GUI_SET_TIME, 1, 0, sizeof b6, reinterpret_cast<const char *>(b6));
+    return SendCommand(MQ_GUI_SET_TIME, 1, 0, sizeof b6, reinterpret_cast<const char *>(b6));
 }
 
 // A value the request did not carry (null or empty) leaves its setting; an
@@ -319,19 +386,24 @@ void MainWindow::applyNetDeviceSetting(const Device_Setup_Parameter &p) {
     setIp(p.managerIpAddress, m + 248);
 }
 
-void MainWindow::sendCommand_ReceiveNetDeviceSetting(QVariant v) {
+bool MainWindow::sendCommand_ReceiveNetDeviceSetting(QVariant v) {
     Device_Setup_Parameter p = restRecord<Device_Setup_Parameter>(v);
     ShowPopup(1, 3);
     applyNetDeviceSetting(p);
     uint8_t m[GuiRec::REC_MENU_SIZE];
     GetGuiMenu(m);
-    // Each section from the updated snapshot, 100 ms apart on the wire.
+    bool allSent = true;
+    // Each section from the updated snapshot, 100 ms apart on the wire; a
+    // section the link did not take needs no pause.
     auto send = [&](uint16_t cmd, uint8_t p1, std::initializer_list<int> offsets, int len) {
         uint8_t buf[32] = {0};
         int i = 0;
         for (int off : offsets)
             buf[i++] = m[off];
-        SendCommand(cmd, p1, 0, (uint16_t)len, reinterpret_cast<const char *>(buf));
+        if (!SendCommand(cmd, p1, 0, (uint16_t)len, reinterpret_cast<const char *>(buf))) {
+            allSent = false;
+            return;
+        }
         socket->flush();
         QThread::msleep(100);
     };
@@ -345,9 +417,12 @@ void MainWindow::sendCommand_ReceiveNetDeviceSetting(QVariant v) {
             FR01_Parameter t;
             t.date = parts[0];
             t.time = parts[1];
-            parsingRestCommand(18, QVariant::fromValue(t));
-            socket->flush();
-            QThread::msleep(100);
+            if (sendCommand_SetTime(QVariant::fromValue(t))) {
+                socket->flush();
+                QThread::msleep(100);
+            } else {
+                allSent = false;
+            }
         }
     }
     send(MQ_GUI_SET_REGISTER, 1, {161, 159, 162, 163, 164, 165, 166}, 7);
@@ -356,9 +431,12 @@ void MainWindow::sendCommand_ReceiveNetDeviceSetting(QVariant v) {
     send(MQ_GUI_SET_SOUND, 1, {133, 134, 135}, 3);
     send(MQ_GUI_SET_NETWORK_TCP, 4, {154, 242, 243, 248, 249, 250, 251}, 23);
     initRestCall();
+    if (!allSent)
+        GUI_LOG("device settings not all sent: no link to term_main");
+    return allSent;
 }
 
-void MainWindow::sendCommand_ReceiveNetSystemSetting(QVariant v) {
+bool MainWindow::sendCommand_ReceiveNetSystemSetting(QVariant v) {
     SystemEvent_Parameter p = restRecord<SystemEvent_Parameter>(v);
     changeWindow("stayWindow");
     static const struct {
@@ -371,14 +449,19 @@ void MainWindow::sendCommand_ReceiveNetSystemSetting(QVariant v) {
         {"deleteAllUsers", MQ_GUI_USER_DELETE_ALL, 3, 1}, {"deleteGeneralUsers", MQ_GUI_USER_DELETE_ALL, 0, 1},
         {"deleteFaceonlyUsers", MQ_GUI_USER_DELETE_ALL, 4, 1}, {"deleteAdmin", MQ_GUI_USER_DELETE_ALL, 1, 1},
     };
+    // A word without a command sends nothing, and nothing failed.
+    bool sent = true;
     for (const auto &e : table) {
         if (p.system != e.word)
             continue;
         if (e.cmd == MQ_GUI_USER_DELETE_ALL)
             showPopupFormText("ListItem_Synchronizing", 3);
-        SendCommand(e.cmd, e.p1, e.p2, 0, nullptr);
+        sent = SendCommand(e.cmd, e.p1, e.p2, 0, nullptr) && sent;
     }
     restartScreenTimers();
+    if (!sent)
+        GUI_LOG("system command %s not sent: no link to term_main", qPrintable(p.system.left(32)));
+    return sent;
 }
 
 // The 5-second supervision of the management server and the drop-folder

@@ -400,6 +400,37 @@ TEST_F(RestRoutes, RunEnrollModeOpensEnrolmentWithTheIdPreset) {
     EXPECT_EQ(QByteArray((char *)u + 6, 16), QByteArray("K7Q3M9X2").leftJustified(16, '\0'));
 }
 
+// With term_main gone (the link down) a route that hands a command to it
+// answers 9999 and says so in the log; nothing is sent later either.
+TEST_F(RestRoutes, CommandRoutesAnswer9999WhileTheLinkIsDown) {
+    EXPECT_EQ(post("door-open.do").code(), "1000");
+    ASSERT_TRUE(gt::waitUntil([&] { return framesOf(2036).size() == 1; }, 3000));
+    peer.stopListening();
+    peer.dropLast();
+    ASSERT_TRUE(gt::waitUntil([&] { return !mw->isLinkUp(); }, 3000));
+    QJsonObject card{{"cardNo", "K7Q3M9X"}};
+    struct Case {
+        const char *route;
+        QByteArray body;
+    } cases[] = {
+        {"door-open.do", "{}"},
+        {"system-set.do", rt::json(QJsonObject{{"system", "rebootDevice"}})},
+        {"time-set.do", rt::json(QJsonObject{{"TimeSettings", QJsonObject{{"Date", "2024-02-10"}, {"Time", "08:30:00"}}}})},
+        {"user-data-get.do", rt::json(QJsonObject{{"userInfo", QJsonObject{{"cardInfo", card}}}})},
+        {"device-set.do", rt::json(QJsonObject{{"Device", QJsonObject{{"DeviceSettings", QJsonObject{{"DoorOpenDuration", "7"}}}}}})},
+    };
+    for (const Case &c : cases) {
+        Reply a = post(c.route, c.body);
+        EXPECT_EQ(a.code(), "9999") << c.route;
+        EXPECT_EQ(a.json().value("resultMessage").toString(), "Unknown Error") << c.route;
+    }
+    // A word without a command, and a date that is none, send nothing and
+    // fail nothing.
+    EXPECT_EQ(post("system-set.do", rt::json(QJsonObject{{"system", "formatDisk"}})).code(), "1000");
+    gt::pump(300);
+    EXPECT_EQ(peer.connections(), 1);
+}
+
 TEST(RestSetIp, DottedTextsToBytes) {
     struct Case {
         const char *text;

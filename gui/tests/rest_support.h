@@ -8,6 +8,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 
 #include <QJsonDocument>
@@ -134,8 +136,16 @@ class RestFixture : public ::testing::Test {
         }, 3000));
         peer.clear();
     }
+    // The request on a thread of its own while this (the GUI) thread runs
+    // its events: the routes that hand a command over wait for the GUI
+    // thread to write it.
     Reply post(const char *name, const QByteArray &body = "{}", const char *from = "127.0.0.1") {
-        return http(port, "POST", route(name), body, from);
+        std::string r = route(name);
+        uint16_t p = port;
+        auto f = std::async(std::launch::async, [=] { return http(p, "POST", r, body, from); });
+        while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return f.get();
     }
     // Frames term_main received, after letting queued work run for ms.
     std::vector<gt::Frame> framesAfter(int ms) {

@@ -467,3 +467,43 @@ TEST_F(EventLog, WritersRacingRecoveryLoseNoRow) {
     EXPECT_EQ(both("SELECT count(DISTINCT UID) FROM USER_LOG;"), std::to_string(2 * perThread));
     EXPECT_EQ(g_tmSystem.log_total, 2 * perThread);
 }
+
+#include "fulldisk.h"
+
+namespace {
+
+// A full data partition: rows written while nothing fits reach both copies,
+// with the same numbers, once space is back and a recovery pass runs, with
+// no restart; rows written after it are numbered alike in both.
+TEST_F(EventLog, FullDiskRowsReachBothCopiesWhenSpaceIsBack) {
+    fulldisk::DataPartition data;
+    std::string why = data.mount(board.path("/mnt/data"), 512 * 1024);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    sql_ctrl_log_init();
+    ASSERT_EQ(sql_init_log(), 0);
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(sql_insert_log(ptr(makeRow("before" + std::to_string(i)))), 0);
+    ASSERT_TRUE(data.fill());
+    for (int i = 0; i < 40; i++)
+        EXPECT_EQ(sql_insert_log(ptr(makeRow("full" + std::to_string(i)))), 0);  // counted, as taps are answered
+    EXPECT_NE(g_tmSystem.db_errors & (DBERR_LOG_MAIN | DBERR_LOG_BACKUP), 0);
+    // Still full: a recovery pass keeps the fault and loses nothing.
+    eventLogRecovery();
+    EXPECT_NE(g_tmSystem.db_errors & (DBERR_LOG_MAIN | DBERR_LOG_BACKUP), 0);
+    data.release();
+    eventLogRecovery();
+    EXPECT_EQ(g_tmSystem.db_errors & 0x0F, 0);
+    const char *rows = "SELECT group_concat(NO || ':' || UID, ',') FROM (SELECT NO, UID FROM USER_LOG ORDER BY NO);";
+    std::string m = kit::one(mainDb, rows), b = kit::one(backupDb, rows);
+    EXPECT_EQ(m, b);
+    EXPECT_EQ(both("SELECT count(*) FROM USER_LOG;"), "43");
+    EXPECT_EQ(both("SELECT count(DISTINCT UID) FROM USER_LOG;"), "43");
+    EXPECT_EQ(both("SELECT LOG_TOTAL FROM LOG_INFO_3;"), "43");
+    EXPECT_EQ(g_tmSystem.log_total, 43);
+    ASSERT_EQ(sql_insert_log(ptr(makeRow("after"))), 0);
+    EXPECT_EQ(both("SELECT NO FROM USER_LOG WHERE UID='after';"), "44");
+    sql_close_log();
+}
+
+} // namespace

@@ -2,7 +2,7 @@
 // line, for their tests. Each argument group is one step; each step prints
 // "name=result". Runs on the board given by TERM_ROOT.
 //
-//   load | save FLAG | reset | meal | dump | fresh
+//   load | save FLAG | reset | meal | dump | fresh | set OFFSET VALUE
 //   init | ctrl COUNT ACTION TEXT [UID] | time ACTION TEXT [UID]
 //   threads THREADS ROWS | deleteall CLASS NET | guistart
 #include <stdio.h>
@@ -32,7 +32,7 @@ const char *arg(int argc, char **argv, int &i) {
 // Optional trailing user id: present when the next word is not a step name.
 const char *optUid(int argc, char **argv, int &i) {
     static const char *const steps[] = {"load", "save",    "reset",   "meal",      "dump",    "fresh", "init",
-                                        "ctrl", "time",    "threads", "deleteall", "guistart"};
+                                        "ctrl", "time",    "threads", "deleteall", "guistart", "set"};
     if (i + 1 >= argc)
         return nullptr;
     for (const char *s : steps)
@@ -58,6 +58,13 @@ int main(int argc, char **argv) {
         } else if (step == "meal") {
             defaultMealSet();
             printf("meal=0\n");
+        } else if (step == "set") {
+            // One byte of the record, as a settings command changes it.
+            size_t off = (size_t)atoi(arg(argc, argv, i));
+            int v = atoi(arg(argc, argv, i));
+            if (off < sizeof g_tmSetEnv)
+                reinterpret_cast<uint8_t *>(&g_tmSetEnv)[off] = (uint8_t)v;
+            printf("set=%d\n", off < sizeof g_tmSetEnv ? 0 : -1);
         } else if (step == "dump") {
             // The record as raw bytes, so a test reads offsets, not fields.
             // The password bytes are shown as zeros: it is never printed.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fulldisk.h"
 #include "testsupport.h"
 
 using namespace std::chrono_literals;
@@ -114,7 +115,7 @@ TEST_F(Store, FreshBoardGetsTheDefaultsWrittenWithTheirBackup) {
     EXPECT_EQ(at(dumpBytes(out), 248), 0);
 }
 
-TEST_F(Store, SaveWritesHeaderAndRecordAndKeepsThePreviousAsBackup) {
+TEST_F(Store, SaveWritesHeaderAndRecordToTheFileAndItsBackup) {
     std::string out = probe({"reset", "save", "0"});
     ASSERT_EQ(value(out, "save"), "0");
     std::string first = tt::readFile(dat);
@@ -129,13 +130,16 @@ TEST_F(Store, SaveWritesHeaderAndRecordAndKeepsThePreviousAsBackup) {
     EXPECT_LE(at(first, 11), 6);
     EXPECT_EQ(at(first, 32 + 248), 0);
 
-    // A save that marks the device configured: the old file becomes .bak and
-    // the flag is covered by the new CRC.
+    // A save that marks the device configured: file and backup both hold the
+    // new record, and the flag is covered by the new CRC.
+    EXPECT_EQ(tt::readFile(bak), first);
     out = probe({"load", "save", "1"});
     ASSERT_EQ(value(out, "load"), "0");
     ASSERT_EQ(value(out, "save"), "0");
-    EXPECT_EQ(tt::readFile(bak), first);
     std::string second = tt::readFile(dat);
+    EXPECT_EQ(tt::readFile(bak), second);
+    EXPECT_FALSE(tt::fileExists(dat + ".tmp"));
+    EXPECT_FALSE(tt::fileExists(bak + ".tmp"));
     ASSERT_TRUE(validFile(second));
     EXPECT_EQ(at(second, 32 + 248), 1);
     EXPECT_EQ(second.substr(32, 248), first.substr(32, 248));
@@ -234,7 +238,7 @@ TEST_F(Store, LoadUsesOnlyAValidFileAndFallsBackToTheBackup) {
         {"wrong magic, good backup", "", "", makeFile(record(44), true, "XXXX"), backup, "0", 22, true, true, false},
         {"no file, good backup", nullptr, "", "", backup, "0", 22, true, false, false},
         {"bad CRC, no backup", "", nullptr, badCrc, "", "-1", 0, false, true, false},
-        {"good file, bad backup", "", "", good, badCrc, "0", 11, false, false, false},
+        {"good file, bad backup", "", "", good, badCrc, "0", 11, false, false, true},
         {"both bad", "", "", badCrc, badCrc.substr(0, 100), "-1", 0, false, true, true},
         {"neither", nullptr, nullptr, "", "", "-1", 0, false, false, false},
     };
@@ -264,6 +268,12 @@ TEST_F(Store, LoadUsesOnlyAValidFileAndFallsBackToTheBackup) {
         EXPECT_EQ(tt::fileExists(bak + ".bad"), c.bakBad);
         if (c.bakBad) {
             EXPECT_EQ(tt::readFile(bak + ".bad"), c.bakBytes);
+        }
+        // A start leaves both copies whole: the one that failed is made
+        // again from the other.
+        if (std::string(c.result) == "0") {
+            EXPECT_EQ(tt::readFile(bak), tt::readFile(dat));
+            EXPECT_TRUE(validFile(tt::readFile(dat)));
         }
         if (std::string(c.result) == "-1") {
             // Never used as it stands: the record stays empty until the
@@ -375,9 +385,9 @@ TEST_F(Store, OlderVersionIsMigratedAndSavedAtOnce) {
 
         std::string out = probe({"load"});
         EXPECT_EQ(value(out, "load"), "0");
-        EXPECT_EQ(tt::readFile(bak), old);
         std::string f = tt::readFile(dat);
         ASSERT_TRUE(validFile(f));
+        EXPECT_EQ(tt::readFile(bak), f);
         std::string n = f.substr(kHeader);
         std::string v1(30, '\0'), v2(24, '\0');
         memcpy(&v1[0], "v1.010427a", 10);
@@ -407,9 +417,10 @@ TEST_F(Store, CurrentVersionWithoutMealWindowsGetsThemInMemoryOnly) {
     const uint8_t meals[16] = {7, 0, 9, 0, 11, 30, 13, 30, 17, 0, 19, 0, 21, 0, 22, 0};
     EXPECT_EQ(mem.substr(256, 16), std::string(reinterpret_cast<const char *>(meals), 16));
     EXPECT_EQ(at(mem, 163), 3);
-    // Not saved: the file is unchanged and no backup appeared.
+    // Not saved: the file is unchanged, and the missing backup is made from
+    // it as it stands.
     EXPECT_EQ(tt::readFile(dat), file);
-    EXPECT_FALSE(tt::fileExists(bak));
+    EXPECT_EQ(tt::readFile(bak), file);
 }
 
 TEST_F(Store, ThePasswordIsKeptInItsPlaceButNeverPrinted) {
@@ -446,6 +457,101 @@ TEST_F(Store, ResetPutsThePhotoModeIntoTheFaceBlock) {
     const uint8_t *face = static_cast<const uint8_t *>(p) + 1048576;
     EXPECT_EQ(face[18], 2);
     shmdt(p);
+}
+
+} // namespace
+
+namespace {
+
+// One flipped byte in either copy after a save brings back what that save
+// stored, whether it was the first save after the defaults or a later one;
+// a save on a full disk answers -1 and leaves both copies of the last good
+// save whole; a start that finds one copy bad makes it again from the other.
+struct FlippedByte : Store {
+    fulldisk::DataPartition data;
+
+    void flip(const std::string &file) {
+        std::string f = tt::readFile(file);
+        ASSERT_TRUE(validFile(f));
+        f[kHeader + 87] = (char)(f[kHeader + 87] ^ 0x01);
+        ASSERT_TRUE(tt::writeFile(file, f));
+    }
+    // Saves volume, alarm and siren as the sound settings command does.
+    std::string saveSound(int volume, int alarm, int siren) {
+        return value(probe({"load", "set", "87", std::to_string(volume), "set", "88", std::to_string(alarm), "set",
+                            "89", std::to_string(siren), "save", "1"}),
+                     "save");
+    }
+    void expectLoaded(int volume, int alarm, int siren) {
+        std::string out = probe({"load", "dump"});
+        ASSERT_EQ(value(out, "load"), "0");
+        std::string r = dumpBytes(out);
+        EXPECT_EQ(at(r, 87), volume);
+        EXPECT_EQ(at(r, 88), alarm);
+        EXPECT_EQ(at(r, 89), siren);
+        EXPECT_EQ(at(r, 248), 1) << "configured flag";
+        // Both copies whole again after the start.
+        EXPECT_TRUE(validFile(tt::readFile(dat)));
+        EXPECT_TRUE(validFile(tt::readFile(bak)));
+        EXPECT_EQ(tt::readFile(dat).substr(kHeader), tt::readFile(bak).substr(kHeader));
+    }
+};
+
+TEST_F(FlippedByte, AfterTheFirstAndASecondSaveNothingIsLost) {
+    struct Case {
+        const char *name;
+        int saves;         // 1: the first save after the defaults, 2: a later one
+        bool flipBackup;   // the damaged copy
+    } cases[] = {
+        {"first save, file damaged", 1, false},
+        {"first save, backup damaged", 1, true},
+        {"second save, file damaged", 2, false},
+        {"second save, backup damaged", 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &f : {dat, bak, dat + ".bad", bak + ".bad"})
+            unlink(f.c_str());
+        probe({"reset"});
+        ASSERT_EQ(saveSound(55, 2, 1), "0");
+        if (c.saves == 2) {
+            ASSERT_EQ(saveSound(56, 3, 2), "0");
+        }
+        flip(c.flipBackup ? bak : dat);
+        if (c.saves == 1)
+            expectLoaded(55, 2, 1);
+        else
+            expectLoaded(56, 3, 2);
+    }
+}
+
+TEST_F(FlippedByte, ASaveOnAFullDiskSaysSoAndLosesNothing) {
+    std::string why = data.mount(board.path("/mnt/data"), 256 * 1024);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    probe({"reset"});
+    ASSERT_EQ(saveSound(55, 2, 1), "0");
+    ASSERT_TRUE(data.fill());
+    std::string out = probe({"load", "set", "87", "57", "save", "1"});
+    EXPECT_EQ(value(out, "save"), "-1");
+    EXPECT_NE(out.find("settings save failed"), std::string::npos) << out;
+    EXPECT_TRUE(validFile(tt::readFile(dat)));
+    EXPECT_TRUE(validFile(tt::readFile(bak)));
+    EXPECT_FALSE(tt::fileExists(dat + ".tmp"));
+    EXPECT_FALSE(tt::fileExists(bak + ".tmp"));
+    // Still full: a flipped byte in either copy brings back the last save.
+    flip(dat);
+    out = probe({"load", "dump"});
+    EXPECT_EQ(value(out, "load"), "0") << out;
+    EXPECT_EQ(at(dumpBytes(out), 87), 55);
+    // The damaged file was moved aside, but the full disk took no new copy.
+    EXPECT_FALSE(tt::fileExists(dat));
+    // Space back: the next start makes the missing copy again, and saves
+    // write both.
+    data.release();
+    expectLoaded(55, 2, 1);
+    ASSERT_EQ(saveSound(58, 2, 1), "0");
+    expectLoaded(58, 2, 1);
 }
 
 } // namespace
