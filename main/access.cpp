@@ -24,6 +24,10 @@ DbUserMin g_cardUser_min;
 uint8_t nt[CARD_RECORD_SIZE];
 MenuAuthInput g_menuAuthInput = nullptr;
 
+// Longer than the slowest link command before a menu-state frame (the
+// camera start's 3.1 s wait and an LED ramp), with room for a loaded host.
+static const int kLinkCatchUpMs = 8000;
+
 #define VX_WORK_BYTE 303   // 1 after a face grant, 2 after a card grant
 
 static void sleepMs(long ms) {
@@ -367,6 +371,12 @@ static void cardEvent(const uint8_t *p) {
         printf("[INFO]\t%4d:MAIN(0):Err-CARD(1) short record %u %s\n", __LINE__, len, __func__);
         return;
     }
+    // The screen may already have closed the menu or ended the last result
+    // (2003, 1905, 2001) in frames the link has not handled yet, while a slow
+    // command (camera start, LED ramp) holds it: judge the card against what
+    // the screen had said when the card came, not against that backlog.
+    if (!guiLinkCatchUp(kLinkCatchUpMs))
+        printf("[INFO]\t%4d:card judged before the GUI link caught up %s\n", __LINE__, __func__);
     memset(nt, 0, sizeof nt);
     memcpy(nt, msg_data(p), len < sizeof nt ? len : sizeof nt);
     char card[CARD_STRING_LEN + 1];
@@ -374,6 +384,7 @@ static void cardEvent(const uint8_t *p) {
     g_tmSystem.eventFlags |= EVF_CARD;
 
     if (g_tmSystem.cardHold == 1) {
+        printf("[INFO]\t%4d:card ignored: result shown %s\n", __LINE__, __func__);
         clearEventFlags(EVF_CARD);
         return;
     }

@@ -8,8 +8,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "menu.h"
@@ -26,6 +28,58 @@ static TcpServer g_guiServer;
 
 // A blocked peer must not hold the senders (the card road) for long.
 static const int kSendTimeoutSec = 2;
+
+// Whether the link thread is reading or handling frames, and how often it
+// has come back with nothing left unread; waiters of guiLinkCatchUp.
+static pthread_mutex_t g_idleLock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t g_idleCond = PTHREAD_COND_INITIALIZER;
+static bool g_linkBusy = false;
+static uint64_t g_idlePasses = 0;
+static pthread_t g_linkThread;
+static bool g_linkThreadSet = false;
+
+// Bytes the screen sent that the link has not read yet.
+static int unreadBytes(void) {
+    int n = 0;
+    pthread_mutex_lock(&g_sendLock);
+    if (g_clGui.fd < 0 || ioctl(g_clGui.fd, FIONREAD, &n) < 0)
+        n = 0;
+    pthread_mutex_unlock(&g_sendLock);
+    return n;
+}
+
+static void setLinkBusy(bool busy) {
+    pthread_mutex_lock(&g_idleLock);
+    if (g_linkBusy && !busy) {
+        g_idlePasses++;
+        pthread_cond_broadcast(&g_idleCond);
+    }
+    g_linkBusy = busy;
+    pthread_mutex_unlock(&g_idleLock);
+}
+
+bool guiLinkCatchUp(int timeoutMs) {
+    if (g_linkThreadSet && pthread_equal(pthread_self(), g_linkThread))
+        return true;
+    struct timespec end;
+    clock_gettime(CLOCK_REALTIME, &end);
+    end.tv_sec += timeoutMs / 1000;
+    end.tv_nsec += (long)(timeoutMs % 1000) * 1000000L;
+    if (end.tv_nsec >= 1000000000L) {
+        end.tv_sec++;
+        end.tv_nsec -= 1000000000L;
+    }
+    pthread_mutex_lock(&g_idleLock);
+    // Busy is set before the link reads, so bytes not yet read show here.
+    bool behind = g_linkBusy || unreadBytes() > 0;
+    uint64_t start = g_idlePasses;
+    int r = 0;
+    while (behind && g_idlePasses == start && r != ETIMEDOUT)
+        r = pthread_cond_timedwait(&g_idleCond, &g_idleLock, &end);
+    bool caught = !behind || g_idlePasses != start;
+    pthread_mutex_unlock(&g_idleLock);
+    return caught;
+}
 
 void gui_client_initial(void) {
     pthread_mutex_lock(&g_sendLock);
@@ -231,6 +285,8 @@ void *threadGuifunction(void *name) {
     }
     srv->onReceive = decodeGuiProcess;
     gui_client_initial();
+    g_linkThread = pthread_self();
+    g_linkThreadSet = true;
 
     while (g_running) {
         if (srv->sock < 0) {
@@ -244,8 +300,10 @@ void *threadGuifunction(void *name) {
         fd_set ready = srv->readSet;
         struct timeval tv = {1, 0};
         int n = select(srv->maxFd + 1, &ready, nullptr, nullptr, &tv);
-        if (n <= 0)
+        if (n <= 0) {
+            setLinkBusy(false);
             continue;
+        }
         if (FD_ISSET(srv->sock, &ready)) {
             int slot = tcp_server_accept(srv);
             if (slot < 0)
@@ -261,6 +319,7 @@ void *threadGuifunction(void *name) {
             }
             continue;
         }
+        setLinkBusy(true);
         if (tcp_server_receiveMsg(srv, &ready) < 0) {
             for (int i = 0; i < TCP_CLIENT_SLOTS; i++) {
                 if (srv->client[i] == -1 && g_clGui.fd >= 0 && g_clGui.index == i) {
@@ -269,9 +328,13 @@ void *threadGuifunction(void *name) {
                 }
             }
         }
+        // Every frame read so far is handled: a card waiting on that goes on.
+        if (unreadBytes() == 0)
+            setLinkBusy(false);
     }
     tcp_server_close(srv);
     gui_client_close(g_clGui.index);
+    setLinkBusy(false);
     printf("[INFO]\t%4d:End %s thread %s\n", __LINE__, (const char *)name, __func__);
     return nullptr;
 }

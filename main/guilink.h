@@ -25,6 +25,11 @@ void decodeGuiProcess(int index, const uint8_t *data, int length);
 // connected or the write failed (the frame is lost; callers carry on).
 int SendMsgToGUI(int cmd, uint8_t p1, uint8_t p2, uint16_t len, const void *data);
 
+// Waits until the link has handled every frame the screen had sent when this
+// was called (at most timeoutMs); true when caught up. A card read is judged
+// after the screen's menu-state and result-end frames sent before it.
+bool guiLinkCatchUp(int timeoutMs);
+
 // 2907 with the settings snapshot (p1 0, p2 0).
 int SendAuthMenuToGUI(void);
 // 2902: p1 mode_workState, p2 mode_guiState, no payload.

@@ -3,14 +3,11 @@
 // menus the card belongs to the menu or is ignored; once the standby screen
 // shows, every card gets its decision (an unknown card its refusal).
 //
-// Not yet passing, run by hand:
-//   gui_menuleave_card_test --gtest_also_run_disabled_tests
-// The step that opens the menu and leaves it at once loses the card read at
-// standby. Seen so far: leaving standby asks for the camera, and without an
-// answer from term_facecam that command keeps term_main's link thread 3.1 s;
-// a card that arrives meanwhile is judged with the menu still open (the
-// standby screen's 2003 p1 0 is handled after it) and dropped. Waiting for
-// the link to catch up before judging did not make this road pass.
+// Leaving standby asks for the camera; without term_facecam that command
+// holds term_main's link thread 3.1 s, so the screen's later frames (menu
+// state, menu closed) wait behind it while the screen already shows the next
+// screen. Each card must be judged against what the screen had sent before
+// it was read: the menu opened and left at once is the sharp case.
 #include "../../main/tests/linkpeers.h"
 
 #include <signal.h>
@@ -66,11 +63,12 @@ class MenuLeaveCard : public ::testing::Test {
             n++;
         return n;
     }
-    // A card held until the reader has it, then taken away, as a person does.
+    // A card held until the reader has it, then taken away, as a person does;
+    // the reader takes it after its pause from the last card.
     void tapCard(const char *uid) {
         size_t before = reads();
         ASSERT_EQ(board.act({"card", uid}), 0);
-        ASSERT_TRUE(gt::waitUntil([&] { return reads() > before; }, 5000)) << io.output();
+        ASSERT_TRUE(gt::waitUntil([&] { return reads() > before; }, 30000)) << io.output();
         ASSERT_EQ(board.act({"card-off"}), 0);
     }
 
@@ -79,7 +77,7 @@ class MenuLeaveCard : public ::testing::Test {
     MainWindow *mw = nullptr;
 };
 
-TEST_F(MenuLeaveCard, DISABLED_CardAtEachStepOfLeavingTheUserScreens) {
+TEST_F(MenuLeaveCard, CardAtEachStepOfLeavingTheUserScreens) {
     peers::writeSettings(board, [](TmSetEnv &e) { e.devDoorOn = 1; });
     peers::writeUsers(board, {{"1001", "A1B2C3D4000", USERFLAG_CARD, "Kim"}});
     tt::catchUsr1();
@@ -114,17 +112,17 @@ TEST_F(MenuLeaveCard, DISABLED_CardAtEachStepOfLeavingTheUserScreens) {
             }
             ASSERT_EQ(mw->changeWindow(step.c_str()), 0);
             gt::pump(100);  // the screen's frames go out as it changes
-            size_t refused = count("sound[3]");
+            size_t refused = count("sound[3]"), ignored = count("card ignored");
             tapCard("0BADCAFE");
             if (step == "stayWindow") {
-                EXPECT_TRUE(gt::waitUntil([&] { return count("sound[3]") > refused; }, 15000))
+                EXPECT_TRUE(gt::waitUntil([&] { return count("sound[3]") > refused; }, 60000))
                     << "no decision for the card at standby\n" << queueState() << main.output() << "\n---io---\n" << io.output();
+                EXPECT_EQ(count("card ignored"), ignored);
             } else {
-                gt::pump(1200);
+                // Inside the menus the card is dropped with its log line.
+                EXPECT_TRUE(gt::waitUntil([&] { return count("card ignored") > ignored; }, 60000)) << main.output();
                 EXPECT_EQ(count("sound[3]"), refused) << "a menu was open";
             }
-            // The reader hands on the next card after its pause.
-            gt::pump(1200);
         }
     }
 }
