@@ -230,6 +230,7 @@ class MainWindow : public QMainWindow {
     void checkBootchecker();
     void linkBoardImages();
     void linkBoardFonts();
+    void registerBoardFonts();
     void resetReceiveState();
     void receiveByte(uint8_t b);
     void dispatchFrame();
@@ -304,6 +305,7 @@ class MainWindow : public QMainWindow {
     };
     QList<ScreenEntry> windowList;
     QTimer *idleBuild = nullptr;
+    bool boardFontsPending = false; // registration waits for the first frame
     uint8_t guiUserLog[GuiRec::REC_USERLOG_SIZE];
     uint8_t lastAuth[GuiRec::REC_INFO_SIZE];
     uint8_t mealCount[GuiRec::REC_MEAL_SIZE];
