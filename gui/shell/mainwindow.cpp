@@ -1,8 +1,6 @@
 #include "mainwindow.h"
 #include "term/codes.h"
 
-#include <functional>
-
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -280,37 +278,15 @@ void MainWindow::linkBoardFonts() {
     for (const char *name : kFontNames)
         linkFile(boardPath(QString("/ktr1/image/img/fonts/") + name), fonts + "/" + name);
     // Registering makes FreeType and fontconfig read every face of the big CJK
-    // files (a tenth of a second and more). Where fontconfig already knows the
-    // family the screens name, they draw it without the registration, which
-    // then waits until the first frame is painted.
-    if (!QFontDatabase().families().contains("Noto Sans CJK KR")) {
+    // files (a tenth of a second and more, and as long again at the first text).
+    // Where fontconfig already knows the family the screens name, they draw it
+    // without the registration, and every language change but the logotype
+    // one drops the application fonts soon after anyway.
+    if (!QFontDatabase().families().contains("Noto Sans CJK KR"))
         registerBoardFonts();
-        return;
-    }
-    boardFontsPending = true;
-    // Queued from the window's first paint, so it runs after that frame.
-    struct FirstPaint : QObject {
-        std::function<void()> then;
-        bool eventFilter(QObject *o, QEvent *e) override {
-            if (e->type() == QEvent::Paint) {
-                QMetaObject::invokeMethod(o, then, Qt::QueuedConnection);
-                o->removeEventFilter(this);
-                deleteLater();
-            }
-            return false;
-        }
-    };
-    FirstPaint *watch = new FirstPaint;
-    watch->setParent(this);
-    watch->then = [this] {
-        if (boardFontsPending) // not when a language change came first
-            registerBoardFonts();
-    };
-    installEventFilter(watch);
 }
 
 void MainWindow::registerBoardFonts() {
-    boardFontsPending = false;
     QString fonts = boardPath("/usr/lib/fonts");
     for (const char *name : kFontNames) {
         if (QFontDatabase::addApplicationFont(fonts + "/" + name) < 0)
@@ -585,9 +561,6 @@ void MainWindow::removeTouchKey() {
 void MainWindow::setTouchKeyOpt(QString text) { touchKey->setOptButtonText(text); }
 
 void MainWindow::changeLanguage(int index) {
-    // Both branches drop every application font, the five board fonts too:
-    // registering them later would undo this language's fonts.
-    boardFontsPending = false;
     QString fonts = boardPath("/usr/lib/fonts");
     if (index == kLogotypeLanguage) {
         QFontDatabase::removeAllApplicationFonts();

@@ -305,7 +305,6 @@ class MainWindow : public QMainWindow {
     };
     QList<ScreenEntry> windowList;
     QTimer *idleBuild = nullptr;
-    bool boardFontsPending = false; // registration waits for the first frame
     uint8_t guiUserLog[GuiRec::REC_USERLOG_SIZE];
     uint8_t lastAuth[GuiRec::REC_INFO_SIZE];
     uint8_t mealCount[GuiRec::REC_MEAL_SIZE];

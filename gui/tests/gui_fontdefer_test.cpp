@@ -1,8 +1,9 @@
-// The board fonts' registration after the first frame, and language changes
-// that come before it.
+// The board fonts: drawn in the family the screens name whether or not they
+// are registered, and language changes leave only their own fonts.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -39,7 +40,7 @@ class GuiFontDefer : public ::testing::Test {
         mw = new MainWindow;
         mw->show();
     }
-    // Until every screen is built: the idle work, fonts first, is then done.
+    // Until every screen is built: all idle work is then done.
     bool idleWorkDone() {
         return gt::waitUntil([this] { return mw->allScreensBuilt(); }, 60000);
     }
@@ -47,15 +48,19 @@ class GuiFontDefer : public ::testing::Test {
     MainWindow *mw = nullptr;
 };
 
-TEST_F(GuiFontDefer, TheScreensDrawTheBoardFamilyAndItIsRegisteredAfterTheFirstFrame) {
+TEST_F(GuiFontDefer, TheScreensDrawTheBoardFamilyWithTheFontsLinked) {
+    // Known to fontconfig before term_gui starts, or not: then registered.
+    const bool known = QFontDatabase().families().contains("Noto Sans CJK KR");
     start();
     EXPECT_EQ(QFontInfo(QFont("Noto Sans CJK KR")).family(), "Noto Sans CJK KR");
-    ASSERT_TRUE(idleWorkDone());
-    EXPECT_TRUE(registeredFamilies().contains("Noto Sans CJK KR")) << registeredFamilies().join(", ").toStdString();
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(board.path("/usr/lib/fonts/NotoSansCJKkr-Regular.otf"))).isSymLink());
+    EXPECT_EQ(registeredFamilies().contains("Noto Sans CJK KR"), !known);
+    for (const char *name : {"NotoSansCJKkr-Light.otf", "NotoSansCJKkr-Regular.otf", "NotoSansCJKkr-Medium.otf",
+                             "NotoSansCJKkr-Bold.otf", "NotoSerif-Bold.ttf"})
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(board.path(std::string("/usr/lib/fonts/") + name))).isSymLink())
+            << name;
 }
 
-TEST_F(GuiFontDefer, ALanguageChosenBeforeTheRegistrationKeepsNoApplicationFont) {
+TEST_F(GuiFontDefer, ALanguageChangeLeavesNoApplicationFont) {
     start();
     mw->changeLanguage(0);
     ASSERT_TRUE(idleWorkDone());
@@ -64,7 +69,7 @@ TEST_F(GuiFontDefer, ALanguageChosenBeforeTheRegistrationKeepsNoApplicationFont)
     EXPECT_EQ(QFontInfo(QFont("Noto Sans CJK KR")).family(), "Noto Sans CJK KR");
 }
 
-TEST_F(GuiFontDefer, TheLogotypeLanguageChosenBeforeTheRegistrationKeepsOnlyItsFonts) {
+TEST_F(GuiFontDefer, TheLogotypeLanguageLeavesOnlyItsFonts) {
     start();
     mw->changeLanguage(2);
     ASSERT_TRUE(idleWorkDone());
