@@ -277,6 +277,17 @@ void MainWindow::linkBoardFonts() {
     removeEntries(fonts);
     for (const char *name : kFontNames)
         linkFile(boardPath(QString("/ktr1/image/img/fonts/") + name), fonts + "/" + name);
+    // Registering makes FreeType and fontconfig read every face of the big CJK
+    // files (a tenth of a second and more, and as long again at the first text).
+    // Where fontconfig already knows the family the screens name, they draw it
+    // without the registration, and every language change but the logotype
+    // one drops the application fonts soon after anyway.
+    if (!QFontDatabase().families().contains("Noto Sans CJK KR"))
+        registerBoardFonts();
+}
+
+void MainWindow::registerBoardFonts() {
+    QString fonts = boardPath("/usr/lib/fonts");
     for (const char *name : kFontNames) {
         if (QFontDatabase::addApplicationFont(fonts + "/" + name) < 0)
             GUI_LOG("font not loaded: %s", name);

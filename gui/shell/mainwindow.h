@@ -235,6 +235,7 @@ class MainWindow : public QMainWindow {
     void checkBootchecker();
     void linkBoardImages();
     void linkBoardFonts();
+    void registerBoardFonts();
     void resetReceiveState();
     void receiveByte(uint8_t b);
     void dispatchFrame();

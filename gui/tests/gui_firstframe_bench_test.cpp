@@ -89,7 +89,13 @@ TEST(GuiFirstFrameBench, DISABLED_Child) {
     static char name[] = "term_gui";
     static char *argv[] = {name, nullptr};
     StampApp app(argc, argv);
-    if (std::string(kind) == "bare") {
+    if (std::string(kind) == "bare" || std::string(kind) == "bareCjk") {
+        if (std::string(kind) == "bareCjk") {
+            // The family term_gui draws in: its first text opens the same CJK face.
+            QFont f = QApplication::font();
+            f.setFamily("Noto Sans CJK KR");
+            QApplication::setFont(f);
+        }
         QWidget w;
         w.setFixedSize(480, 800);
         QStackedWidget *pages = new QStackedWidget(&w);
@@ -180,7 +186,7 @@ TEST(GuiFirstFrameBench, DISABLED_TermGuiBesideABareQtProgram) {
     for (const QString &f : fonts.entryList(QDir::Files | QDir::System))
         QFile::remove(fonts.filePath(f)); // links only; their targets stay
     const int rounds = 5;
-    std::vector<double> gui, plain, noFonts;
+    std::vector<double> gui, plain, noFonts, plainCjk;
     for (int r = 0; r < rounds; r++) {
         // Turn about, so the host's load falls on each alike.
         if (r % 2) {
@@ -191,6 +197,7 @@ TEST(GuiFirstFrameBench, DISABLED_TermGuiBesideABareQtProgram) {
             plain.push_back(firstFrame("bare", board.root()));
         }
         noFonts.push_back(firstFrame("gui", bare.root()));
+        plainCjk.push_back(firstFrame("bareCjk", board.root()));
     }
     for (double v : gui)
         ASSERT_GT(v, 0);
@@ -204,6 +211,8 @@ TEST(GuiFirstFrameBench, DISABLED_TermGuiBesideABareQtProgram) {
     printf("first frame, %d runs each, medians: term_gui %.0f ms (%s), bare Qt program %.0f ms (%s), ratio %.2f; "
            "term_gui without the board's fonts %.0f ms\n",
            rounds, median(gui), range(gui).c_str(), median(plain), range(plain).c_str(), ratio, median(noFonts));
+    printf("bare Qt program drawing in Noto Sans CJK KR %.0f ms (%s), term_gui's ratio to it %.2f\n",
+           median(plainCjk), range(plainCjk).c_str(), median(gui) / median(plainCjk));
     fflush(stdout);
     // Resident memory once everything is built, median of 3.
     std::vector<double> guiMb, plainMb;
