@@ -168,10 +168,10 @@ static std::string lexical(const std::string &path) {
 
 unsigned long long usb_dataBudget(void) {
     unsigned long long total = 0, freeBytes = 0;
-    bool known = false;
+    bool known = false, fromFile = false;
     if (board_hostMode()) {
         if (FILE *f = fopen(board_pathS("/etc/data-partition").c_str(), "r")) {
-            known = fscanf(f, "%llu %llu", &total, &freeBytes) == 2;
+            known = fromFile = fscanf(f, "%llu %llu", &total, &freeBytes) == 2;
             fclose(f);
         }
     }
@@ -183,7 +183,10 @@ unsigned long long usb_dataBudget(void) {
     }
     if (!known)
         return 0;
-    unsigned long long reserve = std::max(total / 10, 32ULL << 20);
+    // A simulated board's data folder shares a host disk whose tenth says
+    // nothing of the board's partition: there only the fixed floor is kept.
+    const bool hostDisk = board_hostMode() && !fromFile;
+    unsigned long long reserve = hostDisk ? (32ULL << 20) : std::max(total / 10, 32ULL << 20);
     return freeBytes > reserve ? freeBytes - reserve : 0;
 }
 

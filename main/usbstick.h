@@ -41,7 +41,7 @@ int usb_linkPath(const uint8_t *data, uint16_t len, std::string &out);
 // Bytes an import may write on the data partition: its free space less the
 // reserve kept for the event log (10 % of the partition or 32 MiB, whichever
 // is larger). Host only: /etc/data-partition "TOTAL FREE" (bytes) stands for
-// a partition of that size.
+// a partition of that size; without it the host disk's free space less 32 MiB.
 unsigned long long usb_dataBudget(void);
 
 // 0 when the tools may be given this real device path; -1 (logged) in host

@@ -234,7 +234,9 @@ TEST_F(FaceCmd, WorkerClearingItsGroupNeverLosesAPostedCommand) {
             return 1;
         // Finish every configuration command as soon as it shows up, until
         // the poster sets the stop marker in the deletion group.
-        for (long spins = 0; spins < 50000000; spins++) {
+        // Bounded by time, not by spins: a loaded or emulated CPU spins slower.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < end) {
             uint32_t w = sm_faceaGetCmd();
             if ((w & FCMD_GROUP_DELETE) == FCMD_DELETE_PERSON)
                 return 0;
