@@ -86,6 +86,7 @@ TEST_F(GuiAdminRoad, PasswordMenuFlagAndAPagedLogWithAFaceThumbnail) {
     shm = peers::sharedBlock();
     ASSERT_NE(shm, nullptr);
     mw = new MainWindow;
+    mw->windows();
     mw->show();
     ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
     ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))

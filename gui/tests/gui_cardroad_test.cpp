@@ -45,6 +45,8 @@ TEST_F(GuiCardRoad, EnrolledCardShowsTheUserOnTheRecognitionScreen) {
     ASSERT_TRUE(io.start("term_io"));
 
     mw = new MainWindow;
+
+    mw->windows();
     mw->show();
     ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
     // The hello brings the settings snapshot and the language with it.

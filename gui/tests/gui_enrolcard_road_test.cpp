@@ -46,6 +46,7 @@ class EnrolCardRoad : public ::testing::Test {
         setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
         ASSERT_TRUE(io.start("term_io"));
         mw = new MainWindow;
+        mw->windows();
         mw->show();
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
         ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000));

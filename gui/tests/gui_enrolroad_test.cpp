@@ -49,6 +49,7 @@ class GuiEnrolRoad : public ::testing::Test {
     }
     void startWindow() {
         mw = new MainWindow;
+        mw->windows();
         mw->show();
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
         ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))

@@ -548,6 +548,7 @@ class FacePopup : public ::testing::Test {
         gt::app();
         ASSERT_TRUE(peer.listen());
         mw = new MainWindow;
+        mw->windows();
         mw->show();
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 8000));
         host = new QWidget(mw);

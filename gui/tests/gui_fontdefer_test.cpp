@@ -38,6 +38,7 @@ class GuiFontDefer : public ::testing::Test {
     }
     void start() {
         mw = new MainWindow;
+        mw->windows();
         mw->show();
     }
     // Until every screen is built: all idle work is then done.

@@ -44,6 +44,7 @@ class GalleryBase {
         tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         peerUp = peer.listen();
         mw = new MainWindow;
+        mw->windows();
         mw->show();
         gt::waitUntil([&] { return mw->isLinkUp(); }, 8000);
         // A configured terminal as term_main's first snapshot leaves it.

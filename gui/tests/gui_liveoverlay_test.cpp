@@ -43,6 +43,7 @@ class LiveOverlay : public ::testing::Test {
         tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         ASSERT_TRUE(peer.listen());
         mw = new MainWindow;
+        mw->windows();
         mw->show();
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
         QByteArray menu(380, '\0');

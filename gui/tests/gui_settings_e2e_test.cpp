@@ -55,6 +55,7 @@ class GuiSettingsRoad : public ::testing::Test {
     void connectGui() {
         if (!mw) {
             mw = new MainWindow;
+            mw->windows();
             mw->show();
         }
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 15000));

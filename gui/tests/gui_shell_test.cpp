@@ -29,6 +29,7 @@ class GuiShell : public ::testing::Test {
         gt::app();
         tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         mw = new MainWindow;
+        mw->windows();
         mw->show();
         gt::pump(50);
     }

@@ -64,6 +64,7 @@ class GuiSoundRoad : public ::testing::Test {
     void connectGui() {
         if (!mw) {
             mw = new MainWindow;
+            mw->windows();
             mw->show();
         }
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 15000));

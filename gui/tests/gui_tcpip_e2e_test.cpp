@@ -46,6 +46,7 @@ class GuiTcpIpRoad : public ::testing::Test {
         ASSERT_TRUE(io.start("term_io"));
         if (!mw) {
             mw = new MainWindow;
+            mw->windows();
             mw->show();
         }
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 15000));

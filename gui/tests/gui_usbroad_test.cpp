@@ -68,6 +68,7 @@ TEST_F(GuiUsbRoad, StickRowsAndASettingsExportLandingOnTheStick) {
     ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
     ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
     mw = new MainWindow;
+    mw->windows();
     mw->show();
     ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
     ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))

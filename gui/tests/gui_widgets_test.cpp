@@ -25,6 +25,7 @@ class GuiWidgets : public ::testing::Test {
         gt::app();
         ASSERT_TRUE(peer.listen());
         mw = new MainWindow;
+        mw->windows();
         mw->show();
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
         peer.clear();

@@ -282,6 +282,9 @@ inline QString screenshot(QWidget *w, const QString &name) {
 // and past its hello; null when the link did not come up in time.
 inline MainWindow *startMainWindow(FakeMain &peer) {
     MainWindow *mw = new MainWindow;
+    // Every screen built now, as the tests' timings assume, not at idle
+    // between a test's taps (a slow board builds one screen for a long time).
+    mw->windows();
     mw->show();
     mw->activateWindow();
     if (!waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000)) {

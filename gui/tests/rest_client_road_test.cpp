@@ -69,6 +69,7 @@ TEST_F(RestClientRoad, CardTapRowIsReportedUntilTheServerConfirmsIt) {
     setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
     ASSERT_TRUE(io.start("term_io"));
     mw = new MainWindow;
+    mw->windows();
     mw->show();
     ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && mw->guiMenuByte(154) == 1; }, 10000)) << main.output();
     ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();

@@ -204,6 +204,7 @@ TEST_F(RestFaceUserRoad, ReceivedFaceUserIsRecognisedAndItsRowReported) {
     managedBoard();
     ASSERT_NO_FATAL_FAILURE(startDaemons());
     mw = new MainWindow;
+    mw->windows();
     mw->show();
     ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && mw->guiMenuByte(154) == 1; }, 10000)) << main.output();
     ASSERT_TRUE(gt::waitUntil([] { return RestClass::serverPort() != 0; }, 8000));

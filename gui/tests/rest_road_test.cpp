@@ -45,6 +45,7 @@ class RestRoad : public ::testing::Test {
         setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
         ASSERT_TRUE(io.start("term_io"));
         mw = new MainWindow;
+        mw->windows();
         mw->show();
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && mw->guiMenuByte(248) == 127; }, 10000))
             << main.output();
