@@ -304,7 +304,9 @@ TEST_F(Animation, PlaysInNameOrderAndStopsOnTheLastFrame) {
     EXPECT_EQ(w.setInitialize(folder({}), -1, 20, true), 1);
     EXPECT_EQ(w.setInitialize(dir.path() + "/missing", -1, 20, true), 1);
     ends.clear();
+    EXPECT_EQ(w.Start(), 1) << "nothing to start";
     w.show();
+    EXPECT_FALSE(w.isPlaying()) << "a show starts nothing either";
     gt::pump(100);
     EXPECT_FALSE(w.isPlaying());
     EXPECT_EQ(ends.count(), 0);

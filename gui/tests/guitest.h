@@ -88,6 +88,15 @@ inline void pump(int ms) {
     waitUntil([] { return false; }, ms);
 }
 
+// Delivers what is posted now and what that posts in turn (layout requests,
+// deferred deletes aside), however long the machine takes for it.
+inline void settle() {
+    for (int i = 0; i < 4; i++) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 struct Frame {
     uint16_t cmd = 0;
     uint8_t p1 = 0, p2 = 0;
@@ -434,6 +443,9 @@ inline QStringList gallery(MainWindow *mw, const QString &title, const std::func
         for (TopMenu *bar : mw->findChildren<TopMenu *>())
             bar->showTime();
         pump(60);
+        // A slow machine may spend the whole pump in one pass of the loop; the
+        // layouts that pass posted (a wrapped label's height) settle before the check.
+        settle();
         paths << screenshot(mw, (language ? "en/" : "") + name);
         for (const QString &fault : screenFaults(mw))
             ADD_FAILURE() << qPrintable(paths.last()) << ": " << qPrintable(fault);

@@ -55,6 +55,9 @@ int AnimationPlayWidget::setInitialize(QString folder, int loops, int intervalMs
 
 int AnimationPlayWidget::Start(int intervalMs) {
     timer.stop();
+    // Nothing loaded (an empty or missing folder): nothing to play.
+    if (frames.isEmpty())
+        return 1;
     timer.start(intervalMs);
     return 0;
 }
@@ -72,11 +75,6 @@ void AnimationPlayWidget::showFrame(int i) {
 }
 
 void AnimationPlayWidget::ImageChange() {
-    // Nothing loaded (an empty folder with auto start): nothing to play.
-    if (frames.isEmpty()) {
-        timer.stop();
-        return;
-    }
     if (currentFrame >= frames.size()) {
         currentFrame = 0;
         emit loopEnd();
