@@ -65,32 +65,13 @@ void releaseControl() {
 
 namespace {
 
-// The relay-mode byte of one settings file whose size and record CRC are
-// right; -1 otherwise.
+// The relay-mode byte of one settings file that reads whole and checked; -1
+// otherwise.
 int modeOfFile(const char *boardPath) {
-    char real[512];
-    int fd = open(board_path(real, sizeof real, boardPath), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    TmSetEnv env;
+    if (envdef_readFile(boardPath, &env, nullptr) != 0)
         return -1;
-    uint8_t bytes[SETENV_FILE_SIZE + 1];
-    size_t got = 0;
-    while (got < sizeof bytes) {
-        ssize_t n = read(fd, bytes + got, sizeof bytes - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += (size_t)n;
-    }
-    close(fd);
-    if (got != SETENV_FILE_SIZE)
-        return -1;
-    SetEnvFileHeader h;
-    memcpy(&h, bytes, sizeof h);
-    const uint8_t *record = bytes + SETENV_HEADER_SIZE;
-    if (crc32(record, SETENV_RECORD_SIZE) != h.crc)
-        return -1;
-    return record[offsetof(TmSetEnv, door_event_opt)];
+    return env.door_event_opt;
 }
 
 } // namespace

@@ -398,29 +398,7 @@ int stageOne(const std::string &from, const std::string &to) {
         out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     }
     if (out >= 0) {
-        rc = 1;
-        char buf[65536];
-        for (;;) {
-            ssize_t n = read(in, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                rc = n == 0 ? 1 : -1;
-                break;
-            }
-            for (ssize_t done = 0; done < n;) {
-                ssize_t w = write(out, buf + done, (size_t)(n - done));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0) {
-                    rc = -1;
-                    break;
-                }
-                done += w;
-            }
-            if (rc < 0)
-                break;
-        }
+        rc = copyFdZ(in, out) == 0 ? 1 : -1;
         if (fsync(out) != 0 || close(out) != 0)
             rc = -1;
     }

@@ -33,42 +33,10 @@ std::string realPath(const char *boardPath) { return board_pathS(boardPath); }
 
 bool exists(const char *boardPath) { return access(realPath(boardPath).c_str(), F_OK) == 0; }
 
-// Reads a whole settings file into env (and its bytes into raw, when given)
-// when its size, magic and record CRC are right; env is left alone otherwise.
+// A whole settings file into env (and its bytes into raw, when given) when
+// its size, magic and record CRC are right; env is left alone otherwise.
 bool readValid(const char *boardPath, TmSetEnv *env, uint8_t *raw = nullptr) {
-    int fd = open(realPath(boardPath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    uint8_t bytes[SETENV_FILE_SIZE + 1];
-    size_t got = 0;
-    while (got < sizeof bytes) {
-        ssize_t n = read(fd, bytes + got, sizeof bytes - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += (size_t)n;
-    }
-    close(fd);
-    if (got != SETENV_FILE_SIZE) {
-        printf("[INFO]\t%4d:settings file %s has %zu bytes %s\n", __LINE__, boardPath, got, __func__);
-        return false;
-    }
-    SetEnvFileHeader h;
-    memcpy(&h, bytes, sizeof h);
-    if (memcmp(h.magic, SETENV_MAGIC, sizeof h.magic) != 0) {
-        printf("[INFO]\t%4d:settings file %s has no magic %s\n", __LINE__, boardPath, __func__);
-        return false;
-    }
-    const uint8_t *record = bytes + SETENV_HEADER_SIZE;
-    if (crc32(record, SETENV_RECORD_SIZE) != h.crc) {
-        printf("[INFO]\t%4d:settings file %s CRC mismatch %s\n", __LINE__, boardPath, __func__);
-        return false;
-    }
-    memcpy(env, record, SETENV_RECORD_SIZE);
-    if (raw)
-        memcpy(raw, bytes, SETENV_FILE_SIZE);
-    return true;
+    return envdef_readFile(boardPath, env, raw) == 0;
 }
 
 bool writeAll(int fd, const uint8_t *p, size_t n) {

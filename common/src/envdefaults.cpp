@@ -2,6 +2,7 @@
 #include "term/envdefaults.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -150,6 +151,43 @@ void envdef_buildFile(const TmSetEnv *env, uint8_t out[SETENV_FILE_SIZE]) {
     h.crc = crc32(env, sizeof *env);
     memcpy(out, &h, sizeof h);
     memcpy(out + sizeof h, env, sizeof *env);
+}
+
+int envdef_readFile(const char *path, TmSetEnv *env, uint8_t *raw) {
+    char real[512];
+    int fd = open(board_path(real, sizeof real, path), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    uint8_t bytes[SETENV_FILE_SIZE + 1];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = read(fd, bytes + got, sizeof bytes - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += (size_t)n;
+    }
+    close(fd);
+    if (got != SETENV_FILE_SIZE) {
+        printf("[INFO]\t%4d:settings file %s has %zu bytes %s\n", __LINE__, path, got, __func__);
+        return -1;
+    }
+    SetEnvFileHeader h;
+    memcpy(&h, bytes, sizeof h);
+    if (memcmp(h.magic, SETENV_MAGIC, sizeof h.magic) != 0) {
+        printf("[INFO]\t%4d:settings file %s has no magic %s\n", __LINE__, path, __func__);
+        return -1;
+    }
+    const uint8_t *record = bytes + SETENV_HEADER_SIZE;
+    if (crc32(record, SETENV_RECORD_SIZE) != h.crc) {
+        printf("[INFO]\t%4d:settings file %s CRC mismatch %s\n", __LINE__, path, __func__);
+        return -1;
+    }
+    memcpy(env, record, SETENV_RECORD_SIZE);
+    if (raw)
+        memcpy(raw, bytes, SETENV_FILE_SIZE);
+    return 0;
 }
 
 int envdef_writeFile(const char *path, const TmSetEnv *env, int flush) {

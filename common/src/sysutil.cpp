@@ -237,6 +237,27 @@ int renameZ(const char *from, const char *to) {
     return board_run(argv);
 }
 
+int copyFdZ(int in, int out) {
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            return 0;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, buf + done, (size_t)(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return -1;
+            done += w;
+        }
+    }
+}
+
 int copyFileZ(const char *from, const char *to) {
     if (!from || !to)
         return -1;
@@ -249,31 +270,7 @@ int copyFileZ(const char *from, const char *to) {
         close(in);
         return -1;
     }
-    char buf[4096];
-    int rc = 0;
-    for (;;) {
-        ssize_t n = read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            rc = -1;
-            break;
-        }
-        if (n == 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buf + done, (size_t)(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                rc = -1;
-                break;
-            }
-            done += w;
-        }
-        if (rc)
-            break;
-    }
+    int rc = copyFdZ(in, out);
     close(in);
     if (close(out) != 0)
         rc = -1;

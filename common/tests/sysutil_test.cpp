@@ -1,10 +1,12 @@
 #include "term/sysutil.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -74,6 +76,31 @@ ON_BOARD(FilesCopySizeRename) {
     EXPECT_EQ(renameZ("/mnt/data/copy.bin", "/mnt/data/moved.bin"), 0);
     EXPECT_FALSE(tt::fileExists(board_pathS("/mnt/data/copy.bin")));
     EXPECT_EQ(get_file_size("/mnt/data/moved.bin"), 10000);
+}
+
+TEST(SysFiles, DescriptorCopyTakesTheRestAndSaysWhenItCannotWrite) {
+    // More than one buffer, from where the reader stands.
+    std::string data;
+    for (int i = 0; i < 200000; ++i)
+        data.push_back((char)(i * 13 + i / 251));
+    FILE *in = tmpfile(), *out = tmpfile();
+    ASSERT_TRUE(in && out);
+    ASSERT_EQ(fwrite(data.data(), 1, data.size(), in), data.size());
+    fflush(in);
+    ASSERT_EQ(lseek(fileno(in), 1000, SEEK_SET), 1000);
+    EXPECT_EQ(copyFdZ(fileno(in), fileno(out)), 0);
+    std::string copied(data.size() - 1000, '\0');
+    ASSERT_EQ(pread(fileno(out), &copied[0], copied.size() + 1, 0), (ssize_t)copied.size());
+    EXPECT_TRUE(copied == data.substr(1000));
+
+    // A descriptor that cannot be written to is a failure, not a short success.
+    ASSERT_EQ(lseek(fileno(in), 0, SEEK_SET), 0);
+    int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    EXPECT_EQ(copyFdZ(fileno(in), readOnly), -1);
+    close(readOnly);
+    fclose(in);
+    fclose(out);
 }
 
 ON_BOARD(ProcessChecks) {

@@ -42,6 +42,10 @@ void envdef_versionDefaults(TmSetEnv *env);
 // The 384 bytes of a settings file for env: "KTR1", the local time of now,
 // the CRC-32 of the record, 16 zero bytes, then the record.
 void envdef_buildFile(const TmSetEnv *env, uint8_t out[SETENV_FILE_SIZE]);
+// Reads the settings file at the board path whole: 0 with its record in env
+// (and its bytes in raw, when not null) when its size, magic and record CRC
+// are right; -1, logged, with env and raw left alone otherwise.
+int envdef_readFile(const char *path, TmSetEnv *env, uint8_t *raw);
 // Creates (truncates) the board file path and writes the settings file of env
 // into it; with flush set the data reach the disk before it returns.
 // 0, or -1 when it cannot be created or written whole.

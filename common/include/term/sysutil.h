@@ -21,6 +21,9 @@ long get_file_size(const char *path);
 // Renames; across file systems falls back to "mv". 0 or the tool's status.
 int renameZ(const char *from, const char *to);
 // -1 when the source does not exist or the copy fails; 0 when copied.
+// Copies what remains of the descriptor in into out, to in's end. 0, or -1
+// on a read or write error (out then holds a part).
+int copyFdZ(int in, int out);
 int copyFileZ(const char *from, const char *to);
 // Writes a new file (truncating an old one). 0 or -1.
 int makefile_create(const char *path, const void *bytes, int length);
