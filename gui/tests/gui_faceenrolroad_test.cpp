@@ -123,6 +123,8 @@ class GuiFaceEnrolRoad : public ::testing::Test {
         ASSERT_EQ(board.act({"face-off"}), 0);
         gt::screenshot(mw, QString("faceenrolroad_saved_") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const QString &fault : gt::screenFaults(mw))
+            ADD_FAILURE() << qPrintable(fault);
         ASSERT_TRUE(gt::tap(done->confirmButton));
         ASSERT_TRUE(waitActive(exitTo)) << active().toStdString();
         ASSERT_TRUE(gt::waitUntil([&] { return !popupWith("Dialog_RegFaceComplete"); }, 5000));
@@ -146,8 +148,9 @@ class GuiFaceEnrolRoad : public ::testing::Test {
     // At the standby screen someone approaches with the face: the live view,
     // the face recognised as the user, the door relay pulsed.
     void recognisedAtTheDoor(const char *uid) {
-        if (active() != "stayWindow")
+        if (active() != "stayWindow") {
             ASSERT_EQ(mw->changeWindow("stayWindow"), 0);
+        }
         ASSERT_TRUE(waitActive("stayWindow"));
         gt::pump(1500);
         double t0 = tt::nowMono();

@@ -54,9 +54,12 @@ inline bool reveal(QWidget *row, QPoint at = QPoint(5, 5)) {
     };
     if (onScreen())
         return true;
+    // Set again while the list's layout settles (the range grows with it).
     QScrollBar *bar = area->verticalScrollBar();
-    bar->setValue(qMin(bar->maximum(), row->mapTo(area->widget(), QPoint(0, 0)).y()));
-    return gt::waitUntil(onScreen, 2000);
+    return gt::waitUntil([&] {
+        bar->setValue(qMin(bar->maximum(), row->mapTo(area->widget(), QPoint(0, 0)).y()));
+        return onScreen();
+    }, 3000);
 }
 
 class GuiFactoryRoad : public ::testing::Test {
@@ -219,6 +222,8 @@ TEST_F(GuiFactoryRoad, PingTestCountsFourTriesASecondApart) {
         pings += l == "ping -c 1 10.0.0.1";
     EXPECT_EQ(pings, 4);
     gt::screenshot(mw, "factoryroad_pingResult");
+    for (const QString &fault : gt::screenFaults(mw))
+        ADD_FAILURE() << qPrintable(fault);
 }
 
 }  // namespace

@@ -57,9 +57,12 @@ inline bool reveal(QWidget *row, QPoint at = QPoint(5, 5)) {
     };
     if (onScreen())
         return true;
+    // Set again while the list's layout settles (the range grows with it).
     QScrollBar *bar = area->verticalScrollBar();
-    bar->setValue(qMin(bar->maximum(), row->mapTo(area->widget(), QPoint(0, 0)).y()));
-    return gt::waitUntil(onScreen, 2000);
+    return gt::waitUntil([&] {
+        bar->setValue(qMin(bar->maximum(), row->mapTo(area->widget(), QPoint(0, 0)).y()));
+        return onScreen();
+    }, 3000);
 }
 
 // Watches the USB menu's wait and progress popups: a show of one while the
@@ -295,12 +298,23 @@ class GuiUsbFirmwareRoad : public GuiUsbRoad {
     void sign(const std::string &key) {
         ASSERT_EQ(sh(tt::sourceDir() + "/scripts/sign-firmware.sh " + fw("ktr01.tar.bz2") + " " + key), 0);
     }
-    // The firmware row, the "fw" folder, OK.
+    // The firmware row, the "fw" folder, OK (the folder's own listing).
     void upgradeFromTheStick() {
         ASSERT_TRUE(reveal(row("Button_UsbFwUpgrade")));
         ASSERT_TRUE(gt::tap(row("Button_UsbFwUpgrade")));
         ASSERT_TRUE(gt::waitUntil([&] { return active() == "usbUploadFileSelector"; }, 5000)) << active().toStdString();
-        ASSERT_NO_FATAL_FAILURE(chooseAndConfirm("fw"));
+        auto *folder = child<MenuButtonDepth3>("usbUploadFileSelector", "fw");
+        ASSERT_NE(folder, nullptr);
+        ASSERT_TRUE(reveal(folder));
+        ASSERT_TRUE(gt::tap(folder));
+        // The firmware folder's files as the stick holds them.
+        ASSERT_TRUE(gt::waitUntil([&] { return child<MenuButtonDepth3>("usbUploadFileSelector", "ktr01.tar.bz2"); }, 3000));
+        gt::screenshot(mw, "usbroad_firmwareFolder");
+        for (const QString &fault : gt::screenFaults(mw))
+            ADD_FAILURE() << qPrintable(fault);
+        QWidget *bar = child<QWidget>("usbUploadFileSelector", "top_depth");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(gt::tap(bar->findChild<WidgetButton *>("btn1_layout")));
         ASSERT_TRUE(gt::waitUntil([&] { return active() == "usbMenuWindow"; }, 5000)) << active().toStdString();
     }
     bool installed() {
@@ -331,6 +345,8 @@ TEST_F(GuiUsbFirmwareRoad, SignedBundleIsInstalled) {
         return std::find(log.begin(), log.end(), "3 f/w upgrade done. reboot") != log.end();
     }, 10s)) << main.output();
     gt::screenshot(mw, "usbroad_firmwareInstalled");
+    for (const QString &fault : gt::screenFaults(mw))
+        ADD_FAILURE() << qPrintable(fault);
 }
 
 TEST_F(GuiUsbFirmwareRoad, BundleWithoutOrWithAWrongSignatureIsRefused) {
@@ -365,6 +381,8 @@ TEST_F(GuiUsbFirmwareRoad, BundleWithoutOrWithAWrongSignatureIsRefused) {
         EXPECT_TRUE(gt::waitUntil([&] { return popupWith("ListItem_FwUpgradeFailed"); }, 15000))
             << main.output().substr(seen);
         gt::screenshot(mw, "usbroad_firmwareRefused");
+        for (const QString &fault : gt::screenFaults(mw))
+            ADD_FAILURE() << qPrintable(fault);
         EXPECT_FALSE(popupWith("ListItem_FwRestart"));
         EXPECT_FALSE(installed());
         EXPECT_TRUE(board.traceTimes("watchdog arm 1", 0).empty());
