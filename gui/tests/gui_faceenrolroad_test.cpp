@@ -26,6 +26,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Qt's complaints about the screens' style sheets (a sheet Qt cannot parse
+// is dropped whole: its picture never shows).
+std::vector<std::string> &sheetFaults() {
+    static std::vector<std::string> faults;
+    return faults;
+}
+void noteSheetFaults(QtMsgType type, const QMessageLogContext &, const QString &msg) {
+    if (msg.contains("Could not parse stylesheet"))
+        sheetFaults().push_back(msg.toStdString());
+    fprintf(stderr, "%s\n", qPrintable(msg));
+    if (type == QtFatalMsg)
+        abort();
+}
+
 class GuiFaceEnrolRoad : public ::testing::Test {
   protected:
     // The queues and the shared block an earlier case of this process left
@@ -33,11 +47,16 @@ class GuiFaceEnrolRoad : public ::testing::Test {
     GuiFaceEnrolRoad() { tt::removeTerminalIpc(); }
     void SetUp() override {
         gt::app();
+        sheetFaults().clear();
+        previousHandler = qInstallMessageHandler(noteSheetFaults);
         tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         setenv("LIBNFC_AUTO_SCAN", "false", 1);
         setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
     }
     void TearDown() override {
+        qInstallMessageHandler(previousHandler);
+        for (const std::string &f : sheetFaults())
+            ADD_FAILURE() << f;
         if (mw)
             gt::screenshot(mw, QString("faceenrolroad_") +
                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -168,6 +187,7 @@ class GuiFaceEnrolRoad : public ::testing::Test {
         }, 10000));
     }
 
+    QtMessageHandler previousHandler = nullptr;
     tt::Board board;
     tt::Process main, io, cam;
     MainWindow *mw = nullptr;
