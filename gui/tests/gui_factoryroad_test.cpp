@@ -1,20 +1,66 @@
 // End to end on a simulated board: the real term_main and term_io and the
 // screen program. The door and input test: the exit button pressed on the
-// board reaches its label through both daemons.
+// board reaches its label through both daemons. Once a factory screen was
+// shown the menu idle time-out no longer brings the terminal back to the
+// standby screen. The ping test counts its four tries a second apart (against
+// the board's ping stand-in).
 #include "../../main/tests/linkpeers.h"
 
 #include <signal.h>
 
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 
+#include "dialogform.h"
 #include "f_iotest.h"
+#include "factorymenu.h"
 #include "guitest.h"
 #include "mainwindow.h"
+#include "menubuttondepth2.h"
+#include "pingtestwindow.h"
+#include "textedit.h"
+#include "topdepth_3depth.h"
+#include "widgetbutton.h"
 #include "windowform.h"
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// A row of a list longer than its view is brought up first, as the person's
+// swipe would. The list's scroller holds a press and hands it to the widget
+// at that screen point; the offscreen test screen is 800 x 600, so a row
+// below y 600 of the 480 x 800 window gets nothing there (on the board it
+// does): the row is scrolled until the point `at` of it that gt::tap presses
+// is in the view and on the test screen.
+inline bool reveal(QWidget *row, QPoint at = QPoint(5, 5)) {
+    if (!row)
+        return false;
+    QScrollArea *area = nullptr;
+    for (QWidget *p = row->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea *>(p);
+    if (!area)
+        return true;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto onScreen = [&] {
+        return area->viewport()->rect().contains(row->mapTo(area->viewport(), at)) &&
+               screen.contains(row->mapToGlobal(at));
+    };
+    if (onScreen())
+        return true;
+    // Set again while the list's layout settles (the range grows with it).
+    QScrollBar *bar = area->verticalScrollBar();
+    return gt::waitUntil([&] {
+        bar->setValue(qMin(bar->maximum(), row->mapTo(area->widget(), QPoint(0, 0)).y()));
+        return onScreen();
+    }, 3000);
+}
 
 class GuiFactoryRoad : public ::testing::Test {
   protected:
@@ -31,6 +77,39 @@ class GuiFactoryRoad : public ::testing::Test {
     QString exitLabel() {
         auto *l = mw->getWindow("f_ioTestWindow")->findChild<QLabel *>("exitButtonResult");
         return l ? QTextDocumentFragment::fromHtml(l->text()).toPlainText().trimmed() : QString("<none>");
+    }
+
+    // term_main and term_io, the window linked; `edit` changes the settings.
+    void startAll(const std::function<void(TmSetEnv &)> &edit = nullptr) {
+        peers::writeSettings(board, edit);
+        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+        tt::catchUsr1();
+        int before = tt::usr1Count();
+        ASSERT_TRUE(main.start("term_main", {""}));
+        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
+        setenv("LIBNFC_AUTO_SCAN", "false", 1);
+        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
+        ASSERT_TRUE(io.start("term_io"));
+        mw = new MainWindow;
+        mw->windows();
+        mw->show();
+        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
+        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))
+            << main.output();
+        ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+    }
+    MenuButtonDepth2 *factoryRow(const QString &text) {
+        for (auto *r : mw->getWindow("factoryMenuWindow")->findChildren<MenuButtonDepth2 *>())
+            if (r->property("rowText").toString() == text)
+                return r;
+        return nullptr;
+    }
+    // Seconds until the active screen is `title`, or -1 after `ms`.
+    double secondsUntil(const char *title, int ms) {
+        QElapsedTimer t;
+        t.start();
+        return gt::waitUntil([&] { return active() == title; }, ms) ? t.elapsed() / 1000.0 : -1;
     }
 
     tt::Board board;
@@ -65,6 +144,84 @@ TEST_F(GuiFactoryRoad, ExitButtonReachesItsLabelThroughBothDaemons) {
     ASSERT_EQ(board.act({"exit-button", "release"}), 0);
     EXPECT_TRUE(gt::waitUntil([&] { return exitLabel() == "Release"; }, 8000)) << exitLabel().toStdString();
     gt::screenshot(mw, "factoryroad_exitButton");
+    for (const QString &fault : gt::screenFaults(mw))
+        ADD_FAILURE() << qPrintable(fault);
+}
+
+// The shortest idle time-out (10 s): a menu screen returns to the standby
+// screen, until a factory screen has been shown; from then on the terminal
+// stays on the screen it shows, also outside the factory menu.
+TEST_F(GuiFactoryRoad, IdleTimeOutAfterAFactoryScreenKeepsTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(startAll([](TmSetEnv &e) { e.menu_timeout = 0; }));
+    ASSERT_EQ(mw->changeWindow("setupMenuWindow"), 0);
+    ASSERT_TRUE(gt::waitUntil([&] { return active() == "setupMenuWindow"; }, 3000));
+    double back = secondsUntil("stayWindow", 20000);
+    ASSERT_GT(back, 0) << "no idle return before any factory screen: " << active().toStdString();
+    EXPECT_GE(back, 9.5);
+
+    ASSERT_EQ(mw->changeWindow("factoryMenuWindow"), 0);
+    ASSERT_TRUE(reveal(factoryRow("Relay/Exit/Tamper/Tof")));
+    ASSERT_TRUE(gt::tap(factoryRow("Relay/Exit/Tamper/Tof")));
+    ASSERT_TRUE(gt::waitUntil([&] { return active() == "f_ioTestWindow"; }, 3000)) << active().toStdString();
+    ASSERT_EQ(mw->changeWindow("factoryMenuWindow"), 0);
+    // Back from the factory menu: the setup menu, past the idle time-out.
+    QWidget *top = mw->getWindow("factoryMenuWindow")->findChild<QWidget *>("top");
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(top, "leftButtonTouch"));
+    ASSERT_TRUE(gt::waitUntil([&] { return active() == "setupMenuWindow"; }, 3000)) << active().toStdString();
+    EXPECT_LT(secondsUntil("stayWindow", 13000), 0) << "the idle time-out left the setup menu";
+    EXPECT_EQ(active(), "setupMenuWindow");
+}
+
+// The four tries of the ping test: "(1/4)" at once, then one a second, each
+// a ping of the typed address; then the result for the four answers.
+TEST_F(GuiFactoryRoad, PingTestCountsFourTriesASecondApart) {
+    GT_SKIP_WITHOUT_CHILD_PROCESSES();
+    ASSERT_NO_FATAL_FAILURE(startAll());
+    ASSERT_EQ(board.act({"ping-answer", "10.0.0.1", "0"}), 0);
+    ASSERT_EQ(mw->changeWindow("factoryMenuWindow"), 0);
+    ASSERT_TRUE(reveal(factoryRow("Ping Test ")));
+    ASSERT_TRUE(gt::tap(factoryRow("Ping Test ")));
+    ASSERT_TRUE(gt::waitUntil([&] { return active() == "pingWindow"; }, 3000)) << active().toStdString();
+    auto *ping = qobject_cast<PingTestWindow *>(mw->getWindow("pingWindow"));
+    ASSERT_NE(ping, nullptr);
+    ping->ip->setText("010.000.000.001");
+    auto *menu = qobject_cast<FactoryMenu *>(mw->getWindow("factoryMenuWindow"));
+    QWidget *bar = ping->findChild<TopDepth_3depth *>("top_depth");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(gt::tap(bar->findChild<WidgetButton *>("btn1_layout")));
+
+    // Each text as it first shows, with its time.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::pair<QString, double>> seen;
+    ASSERT_TRUE(gt::waitUntil([&] {
+        if (menu->progress->isVisible()) {
+            QString t = menu->progress->infoText->text();
+            if (seen.empty() || seen.back().first != t)
+                seen.push_back({t, clock.elapsed() / 1000.0});
+        }
+        return menu->resultPopup && menu->resultPopup->isVisible();
+    }, 12000)) << seen.size();
+    EXPECT_EQ(active(), "factoryMenuWindow");
+    ASSERT_EQ(seen.size(), 4u);
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(seen[i].first.endsWith(QString("(%1/4)").arg(i + 1))) << seen[i].first.toStdString();
+        if (i > 0) {
+            double gap = seen[i].second - seen[i - 1].second;
+            EXPECT_GE(gap, 0.95);
+            EXPECT_LT(gap, 3.0);
+        }
+    }
+    EXPECT_TRUE(seen[1].first.startsWith("PING 시험 중입니다."));
+    EXPECT_EQ(menu->resultPopup->infoText->text(), QString("통신상태가 양호합니다.\n(성공 4/시도 4)"));
+    EXPECT_FALSE(menu->progress->isVisible());
+    int pings = 0;
+    for (const std::string &l : board.toolLog())
+        pings += l == "ping -c 1 10.0.0.1";
+    EXPECT_EQ(pings, 4);
+    gt::screenshot(mw, "factoryroad_pingResult");
     for (const QString &fault : gt::screenFaults(mw))
         ADD_FAILURE() << qPrintable(fault);
 }

@@ -65,7 +65,7 @@ UserEnroll_Face::UserEnroll_Face(QWidget *parent, QString title) : WindowForm(pa
     trackingHelpLay->setObjectName("trackingHelpLay");
     trackingHelpLay->setGeometry(67, 575, 346, 90);
     trackingHelpLay->setAttribute(Qt::WA_StyledBackground, true);
-    trackingHelpLay->setStyleSheet(QString("QWidget#trackingHelpLay{background-image: url(%1)};")
+    trackingHelpLay->setStyleSheet(QString("QWidget#trackingHelpLay{background-image: url(%1)}")
                                        .arg(boardPath("/ktr1/image/tracking_help.png")));
     QHBoxLayout *hl = new QHBoxLayout(trackingHelpLay);
     hl->addStretch();
@@ -234,7 +234,7 @@ void UserEnroll_Face::setPercent(int step) {
     percent->setTextFormat(Qt::PlainText);
     // Without its text the number still shows.
     percent->setText((s.script.contains("%1") ? s.script : QString("%1%")).arg(value));
-    progress_layout->setStyleSheet(QString("#progress_layout{background-image: url(%1);};")
+    progress_layout->setStyleSheet(QString("#progress_layout{background-image: url(%1);}")
                                        .arg(boardPath(QString("/ktr1/image/percent_%1.png").arg(value))));
     inactivityTimer.start(20000);
     if (step >= 1 && step <= 4 && enrollState == 1)
