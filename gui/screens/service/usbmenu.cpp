@@ -288,9 +288,6 @@ void UsbMenu::ShowWait(int code) {
         text = UsbUi::text(key);
     }
     w->setInfoText(text);
-    // One popup at a time: the wait replaces a progress popup still shown.
-    if (progressPopup)
-        progressPopup->hide();
     w->show();
     noReplyTimer.start();
 }
@@ -299,9 +296,6 @@ void UsbMenu::showProgress(const QString &text) {
     waitShown = true;
     DialogForm *p = keptPopup(progressPopup, "usbProgressPopup");
     p->setInfoText(text);
-    // The percent replaces the wait popup rather than covering it.
-    if (waitPopup)
-        waitPopup->hide();
     p->show();
     noReplyTimer.start();
 }
