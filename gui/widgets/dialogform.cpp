@@ -6,8 +6,8 @@
 
 #include <QSpacerItem>
 
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 
 void Ui_DialogForm::setupUi(QDialog *dialog) {
     if (dialog->objectName().isEmpty())
@@ -71,7 +71,7 @@ void Ui_DialogForm::setupUi(QDialog *dialog) {
 }
 
 static ScriptHandler::Script uiText(const char *key) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     return mw ? mw->getScript(key) : ScriptHandler::Script();
 }
 
@@ -160,13 +160,13 @@ void DialogForm::showEvent(QShowEvent *) {
     timer->stop();
     if (autoCloseMs > 0)
         timer->start(autoCloseMs);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (closeOnWindowChange && mw)
-        connect(mw, SIGNAL(signal_changeWindow(QString)), this, SLOT(timeOut()), Qt::UniqueConnection);
+        connect(mw->shellWidget(), SIGNAL(signal_changeWindow(QString)), this, SLOT(timeOut()), Qt::UniqueConnection);
     if (mw && isWindow())
-        move(mw->mapToGlobal(QPoint(0, 0)));
+        move(mw->shellWidget()->mapToGlobal(QPoint(0, 0)));
     if (mw && isWindow() && opaqueWindows())
-        coverWith(mw);
+        coverWith(mw->shellWidget());
     raise();
 }
 
