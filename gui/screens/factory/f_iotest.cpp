@@ -1,6 +1,6 @@
 #include "f_iotest.h"
 
-#include "mainwindow.h"
+#include "shell.h"
 
 f_ioTest::f_ioTest(QWidget *parent, QString title)
     : FactoryFrame(parent, title, "Relay/Exit/Tamper/Tof Test", Look{}) {
@@ -37,6 +37,6 @@ void f_ioTest::relayTypeTouch(int side) { factorySend(4014, 3, (uint8_t)side); }
 
 // The distance reading joins the sensor's result while on; kept across visits.
 void f_ioTest::tofBtnTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->factoryTofTest = !mw->factoryTofTest;
 }

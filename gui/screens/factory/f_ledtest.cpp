@@ -1,6 +1,6 @@
 #include "f_ledtest.h"
 
-#include "mainwindow.h"
+#include "shell.h"
 
 static ToggleButton *toggle(const char *name, const char *left, const char *right) {
     ToggleButton *t = new ToggleButton;

@@ -2,7 +2,7 @@
 
 #include <QSignalBlocker>
 
-#include "mainwindow.h"
+#include "shell.h"
 
 f_soundTest::f_soundTest(QWidget *parent, QString title)
     : FactoryFrame(parent, title, "Sound Test", Look{}) {
@@ -26,7 +26,7 @@ f_soundTest::f_soundTest(QWidget *parent, QString title)
 }
 
 void f_soundTest::showEvent(QShowEvent *) {
-    volume->setScriptForm(MainWindow::getMainWindow()->getScript("Arg_PlusMinusDecoPercent"));
+    volume->setScriptForm(Shell::get()->getScript("Arg_PlusMinusDecoPercent"));
     volumeSetTouch(100);
 }
 

@@ -1,7 +1,7 @@
 #include "dialogpvdrecognized.h"
 
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 
 void Ui_DialogPvdRecognized::setupUi(QDialog *dialog) {
     dialog->setObjectName("DialogPvdRecognized");
@@ -87,7 +87,7 @@ DialogPvdRecognized::DialogPvdRecognized(QWidget *parent, int autoClose)
     ui->infoText->setWordWrap(true);
     ui->infoText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     struct {
         LabelButton *button;
         const char *key;
@@ -142,11 +142,11 @@ void DialogPvdRecognized::showEvent(QShowEvent *) {
     timer->stop();
     if (autoCloseMs > 0)
         timer->start(autoCloseMs);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (closeOnWindowChange && mw)
-        connect(mw, &MainWindow::signal_changeWindow, this, &DialogPvdRecognized::timeOut, Qt::UniqueConnection);
+        connect(mw->shellWidget(), SIGNAL(signal_changeWindow(QString)), this, SLOT(timeOut()), Qt::UniqueConnection);
     if (mw && isWindow())
-        move(mw->mapToGlobal(QPoint(0, 0)));
+        move(mw->shellWidget()->mapToGlobal(QPoint(0, 0)));
     raise();
 }
 
