@@ -33,3 +33,5 @@ void f_ledTest::setColorTouch(int side) { factorySend(4012, 3, (uint8_t)side); }
 void f_ledTest::setCardLedTouch(int side) {
     factorySend(4012, 3, (uint8_t)(side + 2));
 }
+
+int f_ledTest::colorSide() const { return toggleButton->getPressedButton(); }

@@ -39,3 +39,5 @@ void f_soundTest::volumeSetTouch(int v) {
     }
     factorySend(4010, 3, (uint8_t)v);
 }
+
+void f_soundTest::showPlayedNumber(int number) { statusLabel->setText(QString("Number - No %1").arg(number)); }
