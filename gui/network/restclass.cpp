@@ -10,8 +10,8 @@
 #include <QUuid>
 
 #include "guilog.h"
-#include "mainwindow.h"
 #include "restserver.h"
+#include "shell.h"
 
 std::atomic<uint16_t> RestClass::boundPort{0};
 
@@ -192,7 +192,7 @@ void RestClass::SendCompleted(ProcIDX result) {
     } else if (!queued.value(result.code).isEmpty()) {
         admit(result.code, queued[result.code].takeFirst(), 0);
     }
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->completedRestCommand(QVariant::fromValue(result));
 }
 
@@ -208,7 +208,7 @@ QList<int> RestClass::sentCodes() { return sent; }
 QVariant RestClass::lastParameter(int code) { return lastParameters.value(code); }
 
 void RestClass::refreshMenu() {
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->GetGuiMenu(guiMenu);
 }
 
@@ -265,7 +265,7 @@ void RestClass::failLater(ProcIDX p, const char *why) {
     p.networkError = QNetworkReply::ProtocolUnknownError;
     p.errorText = why;
     QTimer::singleShot(0, this, [p] {
-        if (MainWindow *mw = MainWindow::getMainWindow())
+        if (Shell *mw = Shell::get())
             mw->updateRestConnectStatus(false);
         SendCompleted(p);
     });
@@ -319,7 +319,7 @@ ProcIDX RestClass::takeReply(QNetworkReply *reply, QJsonObject *body) {
     }
     if (p.networkError) {
         GUI_LOG("rest request %d failed: %s", p.code, qPrintable(p.errorText));
-        if (MainWindow *mw = MainWindow::getMainWindow())
+        if (Shell *mw = Shell::get())
             mw->updateRestConnectStatus(false);
         return p;
     }
@@ -357,7 +357,7 @@ void RestClass::slotSendCommand(QVariant request) {
 
 void RestClass::runFR01(QVariant request) {
     refreshMenu();
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->updateRestConnectStatus(false);
     if (deviceToken.isEmpty())
         deviceToken = QUuid::createUuid().toString(); // braced, lower case
@@ -369,7 +369,7 @@ void RestClass::replyFinished_FR01(QNetworkReply *reply) {
     QJsonObject body;
     ProcIDX p = takeReply(reply, &body);
     if (!p.networkError) {
-        MainWindow *mw = MainWindow::getMainWindow();
+        Shell *mw = Shell::get();
         QString code = codeText(body.value("resultCode"));
         QString token = body.value("access_token").toString();
         QString systemTime = body.value("system_time").toString();

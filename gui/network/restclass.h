@@ -1,7 +1,7 @@
 // The REST worker thread and the client of the management server. The
 // thread hosts the terminal's REST server (RestServer); the client runs in
 // the GUI thread on Qt Network: one request per command code in flight, each
-// ended after at most 10 s, the reply handed to MainWindow.
+// ended after at most 10 s, the reply handed to the shell.
 #pragma once
 #include <atomic>
 

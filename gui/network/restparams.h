@@ -1,4 +1,4 @@
-// Parameter records that travel in a QVariant between MainWindow and the
+// Parameter records that travel in a QVariant between the shell and the
 // network services.
 #pragma once
 #include <QMetaType>
@@ -39,7 +39,7 @@ Q_DECLARE_METATYPE(Parameter_UserData)
 Q_DECLARE_METATYPE(FR36_Parameter)
 Q_DECLARE_METATYPE(FR51_Parameter)
 
-// Records of the REST server, handed to MainWindow::parsingRestCommand. A
+// Records of the REST server, handed to Shell::parsingRestCommand. A
 // null text is a value the request did not carry (missing, or of the wrong
 // JSON type); the receivers leave the matching setting alone.
 

@@ -28,8 +28,8 @@
 
 #include "boardpath.h"
 #include "guilog.h"
-#include "mainwindow.h"
 #include "restparams.h"
+#include "shell.h"
 #include "statusjson.h"
 #include "term/userdir.h"
 
@@ -257,7 +257,7 @@ namespace {
 
 std::string managerHost() {
     uint8_t m[RestServer::kMenuSize];
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->GetGuiMenu(m);
     else
         memset(m, 0, sizeof m);
@@ -496,14 +496,14 @@ QString RestServer::convertSensitivity(QString s) {
 
 // The work goes to the GUI thread; the answer never waits for it.
 static void handOver(int code, const QVariant &parameter) {
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->parsingRestCommand(code, parameter);
 }
 
 // A command for term_main: the answer waits for the GUI thread and says 1000
 // only when what it sends was written to a live link.
 static int handCommand(int code, const QVariant &parameter, const char *route) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (mw && mw->handRestCommand(code, parameter))
         return 1000;
     GUI_LOG("%s: command not handed to term_main (link down): 9999", route);
@@ -513,7 +513,7 @@ static int handCommand(int code, const QVariant &parameter, const char *route) {
 std::atomic<int> RestServer::timeSetPauseMs{100};
 
 void RestServer::refreshMenu() {
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->GetGuiMenu(menu); // one whole snapshot, under the window's lock
     else
         memset(menu, 0, sizeof menu);

@@ -1,6 +1,6 @@
 // The terminal's REST API: thirteen POST routes under /cloud-service/rest-api/
 // on one Pistache worker. Requests that change the terminal are handed to
-// MainWindow::parsingRestCommand as records; users to add or delete become
+// Shell::parsingRestCommand as records; users to add or delete become
 // drop folders under /mnt/data/Images/. Every answer is sent at once.
 #pragma once
 #include <stdint.h>

@@ -90,13 +90,6 @@
 
 MainWindow *MainWindow::mainWindow = nullptr;
 
-const QString MainWindow::UI_BACKGROUND_IMAGE_PATH = "/usr/img/ktr/resources/backgrounds";
-const QString MainWindow::UI_DEFAULT_BACKGROUND_IMAGE_PATH = "/usr/img/ktr/resources/defaultBackgrounds";
-const QString MainWindow::UI_LOGO_IMAGE_PATH = "/mnt/data/Images/logo";
-const QString MainWindow::UI_MANAGER_BACKGROUND_IMAGE_PATH = "/usr/img/ktr/resources/mngBackgrounds";
-const QString MainWindow::UI_MANAGER_NOTICE_IMAGE_PATH = "/usr/img/ktr/resources/notice";
-const QString MainWindow::UI_USB_IMAGE_PATH = "/mnt/data/Images/usb/";
-
 static const char *kFontNames[] = {"NotoSansCJKkr-Light.otf", "NotoSansCJKkr-Regular.otf",
                                    "NotoSansCJKkr-Medium.otf", "NotoSansCJKkr-Bold.otf",
                                    "NotoSerif-Bold.ttf"};

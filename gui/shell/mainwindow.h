@@ -17,6 +17,7 @@
 #include "downloadmanager.h"
 #include "guirecords.h"
 #include "scripthandler.h"
+#include "shell.h"
 
 class WindowForm;
 class DialogForm;
@@ -24,80 +25,67 @@ class TouchKeyForm;
 class RestClass;
 class Ui_MainWindow;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public Shell {
     Q_OBJECT
   public:
     enum ReaderMode { READER_NORMAL = 0 };
     enum ServiceMode { SERVICE_NORMAL = 0 };
-    enum AlarmMode { ALARM_NONE = 0 };
-    enum WorkMode {
-        WORK_NONE = 0, WORK_IN = 1, WORK_OUT = 2, WORK_BREAK = 3, WORK_RETURN = 4,
-        MEAL_1 = 6, MEAL_2 = 7, MEAL_3 = 8, MEAL_4 = 9
-    };
-
-    // Image folders of the standby-image settings.
-    static const QString UI_BACKGROUND_IMAGE_PATH;
-    static const QString UI_DEFAULT_BACKGROUND_IMAGE_PATH;
-    static const QString UI_LOGO_IMAGE_PATH;
-    static const QString UI_MANAGER_BACKGROUND_IMAGE_PATH;
-    static const QString UI_MANAGER_NOTICE_IMAGE_PATH;
-    static const QString UI_USB_IMAGE_PATH;
-
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
     static MainWindow *getMainWindow();
+    QWidget *shellWidget() override { return this; }
 
     // Screen registry and switching.
-    int changeWindow(QString title);
-    int changeWindow(QString title, QVariant param);
-    WindowForm *getWindow(QString title);
-    WindowForm *getActivateWindowForm();
+    int changeWindow(QString title) override;
+    int changeWindow(QString title, QVariant param) override;
+    WindowForm *getWindow(QString title) override;
+    WindowForm *getActivateWindowForm() override;
     void setChangeWindowFlag(bool on);
     // Every registered screen in order (each built now if it was not yet).
     QList<WindowForm *> windows();
     bool allScreensBuilt() const;
 
     // Shared records, copied in and out whole.
-    void GetGuiMenu(void *out);
-    void SetGuiMenu(const void *in);
-    void GetGuiUser(void *out);
-    void SetGuiUser(const void *in);
-    void GetUserLog(void *out);
-    void SetUserLog(const void *in);
+    void GetGuiMenu(void *out) override;
+    void SetGuiMenu(const void *in) override;
+    void GetGuiUser(void *out) override;
+    void SetGuiUser(const void *in) override;
+    void GetUserLog(void *out) override;
+    void SetUserLog(const void *in) override;
     void GetMealCount(void *out);
     void GetLastAuth(void *out);
-    uint8_t guiMenuByte(int offset) const;
+    uint8_t guiMenuByte(int offset) const override;
 
     QString getUidMountPath(QString uid);
-    void PlaySound(int number);
+    void PlaySound(int number) override;
     void EnrollPlaySoundTts(int voice, char *text);
-    void showTouchKey();
-    void removeTouchKey();
-    void setTouchKeyOpt(QString text);
+    void showTouchKey() override;
+    void removeTouchKey() override;
+    void setTouchKeyOpt(QString text) override;
     TouchKeyForm *getTouchKey() { return touchKey; }
-    void changeLanguage(int index);
-    int getStandbyMode();
-    int getSleepMode();
+    void changeLanguage(int index) override;
+    int getStandbyMode() override;
+    int getSleepMode() override;
 
     void setReaderMode(ReaderMode m) { readerMode = m; }
     ReaderMode getReaderMode() { return readerMode; }
     void setServiceMode(ServiceMode m) { serviceMode = m; }
     ServiceMode getServiceMode() { return serviceMode; }
     void setAlarmMode(AlarmMode m) { alarmMode = m; }
-    AlarmMode getAlarmMode() { return alarmMode; }
+    AlarmMode getAlarmMode() override { return alarmMode; }
     void setWorkMode(WorkMode m) { workMode = m; }
-    WorkMode getWorkMode() { return workMode; }
+    WorkMode getWorkMode() override { return workMode; }
     void setErrorStatus(int s) { errorStatus = s; }
     int getErrorStatus() { return errorStatus; }
-    void setMenuSelect(int m) { menuSelect = m; }
+    void setMenuSelect(int m) override { menuSelect = m; }
     int getMenuSelect() { return menuSelect; }
     int getSystemLockStatus() { return systemLockStatus; }
     int getMemoryLockStatus() { return memoryLockStatus; }
-    void setState1N1(int s) { state1N1 = s; }
-    int getState1N1() { return state1N1; }
+    void setState1N1(int s) override { state1N1 = s; }
+    int getState1N1() override { return state1N1; }
     bool getLoginT4() { return loginT4; }
-    void updateRestConnectStatus(bool up) { restConnected = up; }
+    void updateRestConnectStatus(bool up) override { restConnected = up; }
     bool isRestConnected() const { return restConnected; }
     void updateSystemDate(QString) {}
     void receiveOpenDoor();
@@ -110,8 +98,8 @@ class MainWindow : public QMainWindow {
 
     // GUI link writers.
     // True only when the frame was written to a live link to term_main.
-    bool SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2, uint16_t len, const char *data);
-    bool SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2);
+    bool SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2, uint16_t len, const char *data) override;
+    bool SendCommand(uint16_t cmd, uint8_t p1, uint8_t p2) override;
     void checkingForUnsentData();
     void sendTestPacket(uint16_t cmd, uint16_t len, char *data);
 
@@ -119,32 +107,32 @@ class MainWindow : public QMainWindow {
     void DataParsing(uint16_t command, uint16_t length, char *data);
 
     // Idle timer, popups, self-check, status.
-    void StartMenuTimer();
-    void StartMenuTimer(int seconds, QString title);
-    void ResetMenuTimer();
-    void ResetMenuTimer(int seconds);
-    void UpdateResetTimer(int index);
-    void StopMenuTimer();
+    void StartMenuTimer() override;
+    void StartMenuTimer(int seconds, QString title) override;
+    void ResetMenuTimer() override;
+    void ResetMenuTimer(int seconds) override;
+    void UpdateResetTimer(int index) override;
+    void StopMenuTimer() override;
     bool isMenuTimerActive() const { return menuTimerActive; }
     QString getMenuTargetWindow() const { return menuTargetWindow; }
     void ShowPopup(int kind, int seconds);
     void ShowCommandPopup(int kind, int time, int length, char *data);
     void ClosePopup();
-    DialogForm *getPopupForm();
+    DialogForm *getPopupForm() override;
     DialogForm *getErrorPopup() { return errorPopup; }
     void setSystemStatus(int state, int, int);
     int getSystemStatus() { return systemStatus; }
     void setWorkViewMode() {}
-    ScriptHandler::Script getScript(QString key);
-    QString getScriptFontFamily();
-    QStringList getLanguageList();
+    ScriptHandler::Script getScript(QString key) override;
+    QString getScriptFontFamily() override;
+    QStringList getLanguageList() override;
 
     // REST bridge and reports.
-    void parsingRestCommand(int code, QVariant parameter);
+    void parsingRestCommand(int code, QVariant parameter) override;
     // A REST request's command run in the GUI thread (from any thread; the
     // caller waits for it): false when a frame it makes did not reach a
     // live link, or when the GUI thread did not take it in time.
-    bool handRestCommand(int code, const QVariant &parameter);
+    bool handRestCommand(int code, const QVariant &parameter) override;
     // 1 for four decimal parts 0-255 (written to out), -1 for a bad one, 0
     // for a text shorter than 7 characters; out is unchanged unless 1.
     static int setIp(const QString &text, uint8_t *out);
@@ -155,15 +143,9 @@ class MainWindow : public QMainWindow {
     // A 16-byte phone number text shortened (and its last digits starred
     // with mask) into out, at least 17 bytes; nothing calls it yet.
     static void parsingPhoneNum(const char *in, char *out, bool mask);
-    void initRestCall();
+    void initRestCall() override;
     void sendUserEnrollData(const char *info, int length);
     void sendUserInoutData(const char *row, int length);
-
-    // Public flags the screens read and write directly.
-    bool factoryTofTest = false;
-    bool enrollFromLive = false;
-    bool kioskEnrollRequest = false;
-    bool kioskEnrollMode = false;
 
   signals:
     void signal_changeWindow(QString title);
@@ -193,7 +175,7 @@ class MainWindow : public QMainWindow {
     void socketDisconnected();
     void ReconnectHost();
     void PopupTimeout();
-    void SendCloseMessage(int value);
+    void SendCloseMessage(int value) override;
     void MenuTimeout();
     void deleteWarnMaxLog();
     void cancelWarnMaxLog();
@@ -201,7 +183,7 @@ class MainWindow : public QMainWindow {
     void changeWindowShowEvent(QString title);
     void runAutoFaceEnroll(QVariant v);
     void checkSentMessageList();
-    void completedRestCommand(QVariant result);
+    void completedRestCommand(QVariant result) override;
     void userRestChkrResult();
     void fwFileDownloadStart(QString path);
     void fileDownloadComplete();

@@ -825,41 +825,37 @@ void MainWindow::onFactory(uint16_t code, uint16_t length, const uint8_t *data) 
     switch (code) {
     case 4009:
         if (auto *s = registeredAs<f_soundTest>("f_soundTestWindow"); s && p1 == 3)
-            s->statusLabel->setText(QString("Number - No %1").arg(p2));
+            s->showPlayedNumber(p2);
         break;
     case 4013:
         // The LED setting again (colour side), never the relay's.
         if (auto *s = registeredAs<f_ledTest>("f_ledTestWindow"); s && p1 == 2)
-            SendCommand(MQ_GUI_FACTORY_STATE_LED, 3, (uint8_t)s->toggleButton->getPressedButton());
+            SendCommand(MQ_GUI_FACTORY_STATE_LED, 3, (uint8_t)s->colorSide());
         break;
     case 4015:
         if (auto *s = registeredAs<f_ioTest>("f_ioTestWindow"); s && p1 == 2)
-            SendCommand(MQ_GUI_FACTORY_IO_RELAY, 3, (uint8_t)s->relayType->getPressedButton());
+            SendCommand(MQ_GUI_FACTORY_IO_RELAY, 3, (uint8_t)s->relaySide());
         break;
     case 4017:
         if (auto *s = registeredAs<f_ioTest>("f_ioTestWindow"); s && p1 == 3)
-            s->exitButtonResult->setText(p2 == 0 ? "Press" : "Release");
+            s->showExitButton(p2);
         break;
     case 4019:
         if (auto *s = registeredAs<f_ioTest>("f_ioTestWindow"); s && p1 == 3)
-            s->tamperResult->setText(p2 == 0 ? "Closed" : "Open");
+            s->showTamper(p2);
         break;
     case 4021:
-        if (auto *s = registeredAs<f_ioTest>("f_ioTestWindow"); s && p1 == 3) {
-            QString text = p2 == 0 ? "Not Detected" : "Detected";
-            if (factoryTofTest)
-                text += "( " + QString::fromLatin1(payloadText(data, length, 0, length)) + ")";
-            s->tofResult->setText(text);
-        }
+        if (auto *s = registeredAs<f_ioTest>("f_ioTestWindow"); s && p1 == 3)
+            s->showTof(p2, QString::fromLatin1(payloadText(data, length, 0, length)));
         break;
     case 4023:
         if (auto *s = registeredAs<f_lightTest>("f_lightTestWindow"); s && p1 == 3)
-            s->levelLabel->setText(QString("Level : %1").arg(p2));
+            s->showLevel(p2);
         break;
     case 4025:
     case 4027:
         if (auto *s = registeredAs<f_ioTest>("f_ioTestWindow"); s && p1 == 3)
-            s->rs422Result->setText(p2 == 0 ? "T-R Open" : "T-R Short");
+            s->showRs422(p2);
         break;
     case 4028:
         (void)getWindow("f_camTestWindow");
@@ -868,10 +864,8 @@ void MainWindow::onFactory(uint16_t code, uint16_t length, const uint8_t *data) 
         (void)getWindow("f_verTestWindow");
         break;
     case 4034:
-        if (auto *s = registeredAs<f_rtcTest>("f_rtcTestWindow"); s && p1 == 3) {
-            QDateTime now = boardNow();
-            s->dateTimeEdit->setText(QString("%1 %2").arg(now.toString("yyyy-MM-dd"), now.toString("hh:mm:ss")));
-        }
+        if (auto *s = registeredAs<f_rtcTest>("f_rtcTestWindow"); s && p1 == 3)
+            s->showTime(boardNow());
         break;
     case 4036:
         if (auto *s = registeredAs<f_macRegTest>("f_macRegTestWindow"); s && p1 == 3) {
@@ -879,8 +873,7 @@ void MainWindow::onFactory(uint16_t code, uint16_t length, const uint8_t *data) 
                 GUI_LOG("MAC of %u bytes", length);
                 break;
             }
-            s->macEdit->setText(QString::asprintf("%02X:%02X:%02X:%02X:%02X:%02X", data[0], data[1], data[2],
-                                                  data[3], data[4], data[5]));
+            s->showMac(data);
         }
         break;
     case 4038:

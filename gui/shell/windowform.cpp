@@ -1,7 +1,7 @@
 #include "windowform.h"
 
 #include "guilog.h"
-#include "mainwindow.h"
+#include "shell.h"
 
 WindowForm::WindowForm(QWidget *parent, QString title_) : QWidget(parent), param(0), title(title_) {}
 
@@ -14,7 +14,7 @@ void WindowForm::windowOutEvent() { param = QVariant(0); }
 void WindowForm::setParam(QVariant value) { param = value; }
 
 void WindowForm::showEvent(QShowEvent *) {
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->removeTouchKey();
 }
 

@@ -6,8 +6,8 @@
 
 #include <QSpacerItem>
 
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 
 void Ui_DialogForm::setupUi(QDialog *dialog) {
     if (dialog->objectName().isEmpty())
@@ -71,15 +71,26 @@ void Ui_DialogForm::setupUi(QDialog *dialog) {
 }
 
 static ScriptHandler::Script uiText(const char *key) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     return mw ? mw->getScript(key) : ScriptHandler::Script();
 }
 
-DialogForm::DialogForm(QWidget *parent, int autoClose) : QDialog(parent), ui(new Ui_DialogForm) {
+DialogForm::DialogForm(QWidget *parent) : QDialog(parent) {
     cancelButton = new LabelButton(this);
     confirmButton = new LabelButton(this);
+}
+
+DialogForm::DialogForm(QWidget *parent, int autoClose) : DialogForm(parent) {
+    ui = new Ui_DialogForm;
     ui->setupUi(this);
-    infoText = ui->infoText;
+    setUpForm(ui->background, ui->infoText, ui->buttonWidget, ui->buttonLayout, autoClose);
+}
+
+void DialogForm::setUpForm(QLabel *background_, QLabel *info, QWidget *buttons, QHBoxLayout *buttonRow,
+                           int autoClose) {
+    background = background_;
+    infoText = info;
+    buttonWidget = buttons;
     setAttribute(Qt::WA_TranslucentBackground);
     timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -100,17 +111,17 @@ DialogForm::DialogForm(QWidget *parent, int autoClose) : QDialog(parent), ui(new
     confirmButton->setStyleSheet("color : #ffffff;");
     Pm::setText(confirmButton, uiText("Dialog_ButtonConfirm"));
     connect(confirmButton, SIGNAL(selected()), this, SLOT(okTouch()));
-    ui->buttonLayout->addWidget(confirmButton);
+    buttonRow->addWidget(confirmButton);
     confirmButton->hide();
 
     cancelButton->setAlignment(Qt::AlignCenter);
     cancelButton->setStyleSheet("color : #ffffff;");
     Pm::setText(cancelButton, uiText("Dialog_ButtonCancel"));
     connect(cancelButton, SIGNAL(selected()), this, SLOT(timeOut()));
-    ui->buttonLayout->addWidget(cancelButton);
+    buttonRow->addWidget(cancelButton);
     cancelButton->hide();
 
-    ui->buttonWidget->hide();
+    buttonWidget->hide();
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
@@ -119,13 +130,13 @@ DialogForm::~DialogForm() { delete ui; }
 void DialogForm::setButtonType(ButtonType flags) {
     confirmButton->hide();
     cancelButton->hide();
-    ui->buttonWidget->hide();
+    buttonWidget->hide();
     if (flags & ButtonConfirm)
         confirmButton->show();
     if (flags & ButtonCancel)
         cancelButton->show();
     if (!(flags & ButtonNone))
-        ui->buttonWidget->show();
+        buttonWidget->show();
 }
 
 void DialogForm::setButtonType() { setButtonType(ButtonType(ButtonNone)); }
@@ -142,7 +153,7 @@ bool DialogForm::getHideOnly() { return hideOnly; }
 
 void DialogForm::setDisableBackground(bool on) {
     if (on)
-        ui->background->hide();
+        background->hide();
 }
 
 void DialogForm::checkWindowChange(bool on) { closeOnWindowChange = on; }
@@ -160,13 +171,13 @@ void DialogForm::showEvent(QShowEvent *) {
     timer->stop();
     if (autoCloseMs > 0)
         timer->start(autoCloseMs);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (closeOnWindowChange && mw)
-        connect(mw, SIGNAL(signal_changeWindow(QString)), this, SLOT(timeOut()), Qt::UniqueConnection);
+        connect(mw->shellWidget(), SIGNAL(signal_changeWindow(QString)), this, SLOT(timeOut()), Qt::UniqueConnection);
     if (mw && isWindow())
-        move(mw->mapToGlobal(QPoint(0, 0)));
-    if (mw && isWindow() && opaqueWindows())
-        coverWith(mw);
+        move(mw->shellWidget()->mapToGlobal(QPoint(0, 0)));
+    if (mw && isWindow() && coverOnShow && opaqueWindows())
+        coverWith(mw->shellWidget());
     raise();
 }
 
@@ -175,13 +186,13 @@ void DialogForm::hideEvent(QHideEvent *) { timer->stop(); }
 bool DialogForm::opaqueWindows() { return QGuiApplication::platformName() == "xcb"; }
 
 void DialogForm::coverWith(QWidget *screen) {
-    if (!screen || ui->background->isHidden())
+    if (!screen || background->isHidden())
         return;
     QPixmap under = screen->grab(QRect(0, 0, 480, 800));
     QPainter dim(&under);
     dim.fillRect(under.rect(), QColor(0, 0, 0, 110));
     dim.end();
-    ui->background->setPixmap(under);
+    background->setPixmap(under);
 }
 
 void DialogForm::timeOut() {

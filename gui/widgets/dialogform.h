@@ -64,13 +64,23 @@ class DialogForm : public QDialog {
     void okTouch();
 
   protected:
+    // For a popup with a form of its own: the derived class makes the buttons
+    // through this constructor, builds its widgets, then hands setUpForm the
+    // ones the shared buttons, timer and close logic drive.
+    explicit DialogForm(QWidget *parent);
+    void setUpForm(QLabel *background, QLabel *info, QWidget *buttons, QHBoxLayout *buttonRow, int autoCloseMs);
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
-  private:
-    Ui_DialogForm *ui;
-    QTimer *timer;
     int autoCloseMs = 0;
+    // On an opaque window system the popup lays a dimmed picture of the screen under itself.
+    bool coverOnShow = true;
+
+  private:
+    Ui_DialogForm *ui = nullptr;
+    QLabel *background = nullptr;
+    QWidget *buttonWidget = nullptr;
+    QTimer *timer = nullptr;
     bool closeOnWindowChange = false;
     bool hideOnly = false;
     int closeDelayMs = 350;

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "mainwindow.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "touchtap.h"
 

@@ -4,8 +4,8 @@
 #include <QScrollArea>
 #include <QTimer>
 
-#include "mainwindow.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 
 static const int kKeypadHeight = 322;
 
@@ -54,7 +54,7 @@ void TextEdit::mousePressEvent(QMouseEvent *event) {
 // The hand-over for every screen: the field's option characters and the
 // keypad, 322 pixels less for the enclosing scroll form, the field in view.
 void TextEdit::openKeypad() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (disabled || !mw || !isVisible())
         return;
     mw->setTouchKeyOpt(optKey);
@@ -91,6 +91,6 @@ void TextEdit::closeKeypad() {
         shrunk->resize(shrunk->width(), savedHeight);
         shrunk = nullptr;
     }
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->removeTouchKey();
 }

@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 
 #include "boardpath.h"
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 
 static const int kLockMs = 350;
 
@@ -65,7 +65,7 @@ void TopMenu::setLeftButtonImage(QString path) { ui->leftButtonIcon->setPixmap(Q
 // "Time_Form" arranges the line: its lowest placeholder takes the time, the
 // next one the date, year first in the first language and day first otherwise.
 void TopMenu::showTime() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!mw)
         return;
     ScriptHandler::Script entry = mw->getScript("Time_Form");

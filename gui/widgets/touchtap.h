@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QtGlobal>
 
-#include "mainwindow.h"
+#include "shell.h"
 #include "term/codes.h"
 
 namespace TouchTap {
@@ -31,7 +31,7 @@ inline bool isTap(QEvent *event, int &startX, int &startY, int threshold) {
 inline void click(bool playSound) {
     if (!playSound)
         return;
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->SendCommand(MQ_GUI_BUTTON_SOUND, 0, 0);
 }
 

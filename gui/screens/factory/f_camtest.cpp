@@ -1,6 +1,6 @@
 #include "f_camtest.h"
 
-#include "mainwindow.h"
+#include "shell.h"
 
 f_camTest::f_camTest(QWidget *parent, QString title)
     : FactoryFrame(parent, title, "Camera Test", Look{103, 175, 625, false}) {

@@ -1,6 +1,6 @@
 #include "f_iotest.h"
 
-#include "mainwindow.h"
+#include "shell.h"
 
 f_ioTest::f_ioTest(QWidget *parent, QString title)
     : FactoryFrame(parent, title, "Relay/Exit/Tamper/Tof Test", Look{}) {
@@ -37,6 +37,22 @@ void f_ioTest::relayTypeTouch(int side) { factorySend(4014, 3, (uint8_t)side); }
 
 // The distance reading joins the sensor's result while on; kept across visits.
 void f_ioTest::tofBtnTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->factoryTofTest = !mw->factoryTofTest;
 }
+
+int f_ioTest::relaySide() const { return relayType->getPressedButton(); }
+
+void f_ioTest::showExitButton(int state) { exitButtonResult->setText(state == 0 ? "Press" : "Release"); }
+
+void f_ioTest::showTamper(int state) { tamperResult->setText(state == 0 ? "Closed" : "Open"); }
+
+void f_ioTest::showTof(int state, const QString &reading) {
+    QString text = state == 0 ? "Not Detected" : "Detected";
+    Shell *mw = Shell::get();
+    if (mw && mw->factoryTofTest)
+        text += "( " + reading + ")";
+    tofResult->setText(text);
+}
+
+void f_ioTest::showRs422(int state) { rs422Result->setText(state == 0 ? "T-R Open" : "T-R Short"); }

@@ -19,7 +19,16 @@ class f_ioTest : public FactoryFrame {
     ToggleButton *relayType;
     MenuButtonDepth3 *distanceButton;  // the "TofSensor" row
 
+    // The relay type chosen, sent again when term_io asks for it.
+    int relaySide() const;
+
   public slots:
+    // term_io's readings; state 0 is the resting one.
+    void showExitButton(int state);
+    void showTamper(int state);
+    // With the distance reading while the distance test is on.
+    void showTof(int state, const QString &reading);
+    void showRs422(int state);
     void relayTypeTouch(int side);
     void relayTouch() {}
     void tofBtnTouch();

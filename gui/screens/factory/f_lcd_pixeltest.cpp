@@ -1,7 +1,7 @@
 #include "f_lcd_pixeltest.h"
 
 #include "factoryframe.h"
-#include "mainwindow.h"
+#include "shell.h"
 
 f_lcd_pixelTest::f_lcd_pixelTest(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
@@ -22,7 +22,7 @@ void f_lcd_pixelTest::testColor() {
         index++;
     } else {
         index = 0;
-        MainWindow::getMainWindow()->changeWindow("f_lcdTestWindow");
+        Shell::get()->changeWindow("f_lcdTestWindow");
     }
 }
 

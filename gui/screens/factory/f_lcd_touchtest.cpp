@@ -1,7 +1,7 @@
 #include "f_lcd_touchtest.h"
 
 #include "factoryframe.h"
-#include "mainwindow.h"
+#include "shell.h"
 
 f_lcd_touchTest::f_lcd_touchTest(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
@@ -54,7 +54,7 @@ void f_lcd_touchTest::clickRB() { touch(4); }
 void f_lcd_touchTest::updateLabel() {
     label->setText(message.arg(5 - touched));
     if (touched >= 5)
-        MainWindow::getMainWindow()->changeWindow("f_lcdTestWindow");
+        Shell::get()->changeWindow("f_lcdTestWindow");
 }
 
 void f_lcd_touchTest::showEvent(QShowEvent *) {

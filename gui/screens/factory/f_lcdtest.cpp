@@ -1,6 +1,6 @@
 #include "f_lcdtest.h"
 
-#include "mainwindow.h"
+#include "shell.h"
 
 f_lcdTest::f_lcdTest(QWidget *parent, QString title)
     : FactoryFrame(parent, title, "LCD Test", Look{103, 176, 625, true}) {
@@ -28,6 +28,6 @@ f_lcdTest::f_lcdTest(QWidget *parent, QString title)
     connect(touch, SIGNAL(selected()), this, SLOT(touchButtonTouch()));
 }
 
-void f_lcdTest::touchButtonTouch() { MainWindow::getMainWindow()->changeWindow("f_lcdTouchTestWindow"); }
+void f_lcdTest::touchButtonTouch() { Shell::get()->changeWindow("f_lcdTouchTestWindow"); }
 
-void f_lcdTest::pixelButtonTouch() { MainWindow::getMainWindow()->changeWindow("f_lcdPixelTestWindow"); }
+void f_lcdTest::pixelButtonTouch() { Shell::get()->changeWindow("f_lcdPixelTestWindow"); }

@@ -1,6 +1,6 @@
 #include "f_ledtest.h"
 
-#include "mainwindow.h"
+#include "shell.h"
 
 static ToggleButton *toggle(const char *name, const char *left, const char *right) {
     ToggleButton *t = new ToggleButton;
@@ -33,3 +33,5 @@ void f_ledTest::setColorTouch(int side) { factorySend(4012, 3, (uint8_t)side); }
 void f_ledTest::setCardLedTouch(int side) {
     factorySend(4012, 3, (uint8_t)(side + 2));
 }
+
+int f_ledTest::colorSide() const { return toggleButton->getPressedButton(); }

@@ -14,6 +14,9 @@ class f_ledTest : public FactoryFrame {
     ToggleButton *toggleButton;  // the colour
     ToggleButton *cardLed;
 
+    // The colour side chosen, sent again when term_io asks for the LED setting.
+    int colorSide() const;
+
   public slots:
     void setColorTouch(int side);
     void setCardLedTouch(int side);

@@ -8,3 +8,5 @@ f_lightTest::f_lightTest(QWidget *parent, QString title)
 void f_lightTest::showEvent(QShowEvent *) { sendAll({4022}, 0); }
 
 void f_lightTest::hideEvent(QHideEvent *) { sendAll({4022}, 1); }
+
+void f_lightTest::showLevel(int level) { levelLabel->setText(QString("Level : %1").arg(level)); }

@@ -13,6 +13,9 @@ class f_lightTest : public FactoryFrame {
 
     QLabel *levelLabel;
 
+  public slots:
+    void showLevel(int level);
+
   protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -24,3 +24,7 @@ void f_macRegTest::showEvent(QShowEvent *) {
 }
 
 void f_macRegTest::hideEvent(QHideEvent *) { sendAll({4035}, 1); }
+
+void f_macRegTest::showMac(const uint8_t *mac) {
+    macEdit->setText(QString::asprintf("%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]));
+}

@@ -1,5 +1,7 @@
 // The screen "f_macRegTestWindow": the Ethernet address, filled from the jig's replies.
 #pragma once
+#include <stdint.h>
+
 #include <QLineEdit>
 #include <QString>
 
@@ -11,6 +13,9 @@ class f_macRegTest : public FactoryFrame {
     f_macRegTest(QWidget *parent, QString title);
 
     QLineEdit *macEdit;
+
+    // The six bytes of the board's address.
+    void showMac(const uint8_t *mac);
 
   protected:
     void showEvent(QShowEvent *event) override;

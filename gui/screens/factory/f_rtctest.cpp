@@ -23,3 +23,7 @@ void f_rtcTest::showEvent(QShowEvent *) {
 }
 
 void f_rtcTest::hideEvent(QHideEvent *) { sendAll({4033}, 1); }
+
+void f_rtcTest::showTime(const QDateTime &now) {
+    dateTimeEdit->setText(QString("%1 %2").arg(now.toString("yyyy-MM-dd"), now.toString("hh:mm:ss")));
+}

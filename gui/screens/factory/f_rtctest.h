@@ -1,5 +1,6 @@
 // The screen "f_rtcTestWindow": the board's clock, once a second, filled from the jig's replies.
 #pragma once
+#include <QDateTime>
 #include <QLineEdit>
 #include <QString>
 
@@ -11,6 +12,9 @@ class f_rtcTest : public FactoryFrame {
     f_rtcTest(QWidget *parent, QString title);
 
     QLineEdit *dateTimeEdit;
+
+  public slots:
+    void showTime(const QDateTime &now);
 
   protected:
     void showEvent(QShowEvent *event) override;

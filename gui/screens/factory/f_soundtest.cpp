@@ -2,7 +2,7 @@
 
 #include <QSignalBlocker>
 
-#include "mainwindow.h"
+#include "shell.h"
 
 f_soundTest::f_soundTest(QWidget *parent, QString title)
     : FactoryFrame(parent, title, "Sound Test", Look{}) {
@@ -26,7 +26,7 @@ f_soundTest::f_soundTest(QWidget *parent, QString title)
 }
 
 void f_soundTest::showEvent(QShowEvent *) {
-    volume->setScriptForm(MainWindow::getMainWindow()->getScript("Arg_PlusMinusDecoPercent"));
+    volume->setScriptForm(Shell::get()->getScript("Arg_PlusMinusDecoPercent"));
     volumeSetTouch(100);
 }
 
@@ -39,3 +39,5 @@ void f_soundTest::volumeSetTouch(int v) {
     }
     factorySend(4010, 3, (uint8_t)v);
 }
+
+void f_soundTest::showPlayedNumber(int number) { statusLabel->setText(QString("Number - No %1").arg(number)); }

@@ -15,6 +15,8 @@ class f_soundTest : public FactoryFrame {
     PlusMinusButton *volume;
 
   public slots:
+    // term_io's answer: the number of the sound it plays.
+    void showPlayedNumber(int number);
     void soundPlayTouch();
     void volumeSetTouch(int volume);
 

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void f_verTest::setSerialId(QString v) { serialLabel->setText(white(v)); }
 
 void f_verTest::showEvent(QShowEvent *) {
     factorySend(4031, 0, 0);
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->GetGuiMenu(menu);
     QStringList lines = field(menu, 48, 30).split('\n');
     QString fw = lines.value(0);

@@ -2,8 +2,8 @@
 
 #include <QFont>
 
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void FactoryFrame::groundShows(FactoryFrame *f, const char *colour) {
         body->setStyleSheet("#body" + ground);
 }
 
-void FactoryFrame::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("factoryMenuWindow"); }
+void FactoryFrame::prevButtonTouch() { Shell::get()->changeWindow("factoryMenuWindow"); }
 
 MenuButtonDepth3 *FactoryFrame::addRow(QString rowTitle, QWidget *custom, bool place, double spacing) {
     MenuButtonDepth3 *row = new MenuButtonDepth3(place ? nullptr : this);
@@ -102,7 +102,7 @@ QLabel *FactoryFrame::addBigLabel(QString text) {
 }
 
 void factorySend(uint16_t cmd, uint8_t p1, uint8_t p2) {
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->SendCommand(cmd, p1, p2);
 }
 

@@ -1,10 +1,10 @@
 #include "factorymenu.h"
 
 #include "guilog.h"
-#include "mainwindow.h"
 #include "pingtestwindow.h"
 #include "pingtool.h"
 #include "pmapi.h"
+#include "shell.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ QFont kitFont(int px, double spacing, int weight) {
     return f;
 }
 
-MainWindow *mw() { return MainWindow::getMainWindow(); }
+Shell *mw() { return Shell::get(); }
 
 } // namespace
 

@@ -9,7 +9,7 @@
 #include "dialogform.h"
 #include "guilog.h"
 #include "guirecords.h"
-#include "mainwindow.h"
+#include "shell.h"
 #include "pmapi.h"
 
 static const int kBootMs = 5000;
@@ -41,7 +41,7 @@ void BootingForm::hideEvent(QHideEvent *event) {
 }
 
 void BootingForm::bootEnd() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!mw)
         return;
     uint8_t menu[GuiRec::REC_MENU_SIZE];
@@ -64,7 +64,7 @@ void BootingForm::bootEnd() {
 // Each marker is consumed by the first boot that sees it, so a result is
 // reported once; a failure wins over a success.
 void BootingForm::updateCompleteChecker() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     uint8_t menu[GuiRec::REC_MENU_SIZE];
     mw->GetGuiMenu(menu);
     QString version = QString::fromLatin1(GuiRec::fieldBytes(menu, GuiRec::MENU_SW_VERSION, 30));

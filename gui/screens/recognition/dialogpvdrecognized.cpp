@@ -1,8 +1,5 @@
 #include "dialogpvdrecognized.h"
 
-#include "mainwindow.h"
-#include "pmapi.h"
-
 void Ui_DialogPvdRecognized::setupUi(QDialog *dialog) {
     dialog->setObjectName("DialogPvdRecognized");
     dialog->resize(480, 800);
@@ -69,108 +66,13 @@ void Ui_DialogPvdRecognized::setupUi(QDialog *dialog) {
 }
 
 DialogPvdRecognized::DialogPvdRecognized(QWidget *parent, int autoClose)
-    : QDialog(parent), ui(new Ui_DialogPvdRecognized), autoCloseMs(autoClose) {
-    cancelButton = new LabelButton(this);
-    confirmButton = new LabelButton(this);
+    : DialogForm(parent), ui(new Ui_DialogPvdRecognized) {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
-    timer = new QTimer(this);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, &DialogPvdRecognized::timeOut);
-
-    QFont f = ui->infoText->font();
-    f.setWeight(63);
-    f.setPixelSize(28);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
-    ui->infoText->setFont(f);
-    ui->infoText->setAlignment(Qt::AlignCenter);
-    ui->infoText->setWordWrap(true);
-    ui->infoText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-
-    MainWindow *mw = MainWindow::getMainWindow();
-    struct {
-        LabelButton *button;
-        const char *key;
-        void (DialogPvdRecognized::*slot)();
-    } buttons[] = {{confirmButton, "Dialog_ButtonConfirm", &DialogPvdRecognized::okTouch},
-                   {cancelButton, "Dialog_ButtonCancel", &DialogPvdRecognized::timeOut}};
-    for (auto &b : buttons) {
-        b.button->setAlignment(Qt::AlignCenter);
-        b.button->setStyleSheet("color : #ffffff;");
-        if (mw)
-            Pm::setText(b.button, mw->getScript(b.key));
-        connect(b.button, &LabelButton::selected, this, b.slot);
-        ui->buttonLayout->addWidget(b.button);
-        b.button->hide();
-    }
-    ui->buttonWidget->hide();
-    setAttribute(Qt::WA_DeleteOnClose);
+    setUpForm(ui->background, ui->infoText, ui->buttonWidget, ui->buttonLayout, autoClose);
+    // Its own background stays as it is: no picture of the screen under it.
+    coverOnShow = false;
 }
 
 DialogPvdRecognized::~DialogPvdRecognized() { delete ui; }
 
-void DialogPvdRecognized::setButtonType(ButtonTypes flags) {
-    confirmButton->hide();
-    cancelButton->hide();
-    ui->buttonWidget->hide();
-    if (flags & Ok)
-        confirmButton->show();
-    if (flags & Cancel)
-        cancelButton->show();
-    if (!(flags & NoButton))
-        ui->buttonWidget->show();
-}
-
-void DialogPvdRecognized::setButtonType() { setButtonType(ButtonTypes(NoButton)); }
-
-// A hide-only popup belongs to its owner: no road of closing frees it.
-void DialogPvdRecognized::setHideOnly(bool on) {
-    hideOnly = on;
-    setAttribute(Qt::WA_DeleteOnClose, !on);
-}
-bool DialogPvdRecognized::getHideOnly() { return hideOnly; }
-void DialogPvdRecognized::checkWindowChange(bool on) { closeOnWindowChange = on; }
 void DialogPvdRecognized::setTimer(int seconds) { autoCloseMs = 1000 * seconds; }
-void DialogPvdRecognized::setInfoText(QString text) { ui->infoText->setText(text); }
-void DialogPvdRecognized::setInfoTextFont(QFont font) { ui->infoText->setFont(font); }
-void DialogPvdRecognized::setDisableBackground(bool on) {
-    if (on)
-        ui->background->hide();
-}
-
-void DialogPvdRecognized::showEvent(QShowEvent *) {
-    timer->stop();
-    if (autoCloseMs > 0)
-        timer->start(autoCloseMs);
-    MainWindow *mw = MainWindow::getMainWindow();
-    if (closeOnWindowChange && mw)
-        connect(mw, &MainWindow::signal_changeWindow, this, &DialogPvdRecognized::timeOut, Qt::UniqueConnection);
-    if (mw && isWindow())
-        move(mw->mapToGlobal(QPoint(0, 0)));
-    raise();
-}
-
-void DialogPvdRecognized::hideEvent(QHideEvent *) { timer->stop(); }
-
-void DialogPvdRecognized::finishLater(bool accepted) {
-    QTimer::singleShot(closeDelayMs, this, [this, accepted] {
-        if (hideOnly)
-            hide();
-        else if (accepted)
-            accept();
-        else
-            reject();
-    });
-}
-
-void DialogPvdRecognized::timeOut() {
-    timer->stop();
-    emit closePopup();
-    finishLater(false);
-}
-
-void DialogPvdRecognized::okTouch() {
-    timer->stop();
-    finishLater(true);
-    emit touchOk();
-}

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "dialogform.h"
 #include "labelbutton.h"
 
 class Ui_DialogPvdRecognized {
@@ -28,49 +29,21 @@ class Ui_DialogPvdRecognized {
     void setupUi(QDialog *dialog);
 };
 
-class DialogPvdRecognized : public QDialog {
+// The general popup's buttons, timer and close logic on a form of its own.
+class DialogPvdRecognized : public DialogForm {
     Q_OBJECT
   public:
-    enum ButtonType { NoButton = 0x1, Ok = 0x10, Cancel = 0x100 };
-    Q_DECLARE_FLAGS(ButtonTypes, ButtonType)
+    // The face popup's names of the general popup's buttons.
+    static constexpr ButtonTypeFlag NoButton = ButtonNone;
+    static constexpr ButtonTypeFlag Ok = ButtonConfirm;
+    static constexpr ButtonTypeFlag Cancel = ButtonCancel;
+    using ButtonTypes = ButtonType;
 
     DialogPvdRecognized(QWidget *parent, int autoCloseMs);
     ~DialogPvdRecognized() override;
 
-    void setButtonType(ButtonTypes flags);
-    void setButtonType();
-    void setHideOnly(bool on);
-    bool getHideOnly();
-    void checkWindowChange(bool on);
+    // Takes effect from the next show; the general popup's restarts a shown timer.
     void setTimer(int seconds);
-    void setInfoText(QString text);
-    void setInfoTextFont(QFont font);
-    void setDisableBackground(bool on);
 
-    LabelButton *cancelButton;
-    LabelButton *confirmButton;
     Ui_DialogPvdRecognized *ui;
-
-  signals:
-    void showPopup();
-    void closePopup();
-    void touchOk();
-
-  public slots:
-    void timeOut();
-    void okTouch();
-
-  protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-  private:
-    void finishLater(bool accepted);
-    QTimer *timer;
-    int autoCloseMs = 0;
-    bool closeOnWindowChange = false;
-    bool hideOnly = false;
-    int closeDelayMs = 350;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(DialogPvdRecognized::ButtonTypes)

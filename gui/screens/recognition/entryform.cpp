@@ -3,7 +3,7 @@
 #include <QEvent>
 
 #include "boardpath.h"
-#include "mainwindow.h"
+#include "shell.h"
 #include "textedit.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -58,7 +58,7 @@ void EntryForm::setupUi(QWidget *screen) {
 // The keypad comes and goes with the field itself (TextEdit); what is left
 // here is the idle timer, restarted by every key.
 void entryFieldEvent(TextEdit *, QEvent *event) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!mw)
         return;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethodQuery)

@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "topdepth_3depth.h"
@@ -23,7 +23,7 @@ InputAdminPassword::InputAdminPassword(QWidget *parent, QString title) : WindowF
 
 void InputAdminPassword::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     mw->SendCommand(MQ_GUI_MENU_STATE, 1, 0);
     mw->StartMenuTimer(3, "stayWindow");
@@ -46,16 +46,16 @@ bool InputAdminPassword::eventFilter(QObject *obj, QEvent *event) {
     return WindowForm::eventFilter(obj, event);
 }
 
-void InputAdminPassword::ShowPopup(int, int) { MainWindow::getMainWindow()->PlaySound(203); }
+void InputAdminPassword::ShowPopup(int, int) { Shell::get()->PlaySound(203); }
 
 // Exact, case-sensitive comparison with the stored text, read within its
 // 11-byte field.
 void InputAdminPassword::nextButtonTouch() {
     QString stored = QString::fromLatin1(fieldBytes(menu, MENU_PASSWORD, MENU_PASSWORD_LEN));
     if (ui.uid->text() == stored)
-        MainWindow::getMainWindow()->changeWindow("ktrMenuWindow");
+        Shell::get()->changeWindow("ktrMenuWindow");
     else
         ShowPopup(0, 0);
 }
 
-void InputAdminPassword::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void InputAdminPassword::prevButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

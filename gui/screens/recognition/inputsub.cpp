@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "dialogform.h"
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "topdepth_3depth.h"
@@ -26,7 +26,7 @@ void InputSub::setTopMenu() { connect(ui.top, SIGNAL(leftButtonTouch()), this, S
 
 void InputSub::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiUser(user);
     mw->SendCommand(MQ_GUI_MENU_STATE, 1, 0);
     mw->StartMenuTimer(3, "stayWindow");
@@ -39,7 +39,7 @@ void InputSub::showEvent(QShowEvent *event) {
 
 void InputSub::hideEvent(QHideEvent *event) {
     WindowForm::hideEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!mw)  // the program is ending
         return;
     ui.uid->clear();
@@ -57,7 +57,7 @@ bool InputSub::eventFilter(QObject *obj, QEvent *event) {
 }
 
 void InputSub::nextButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->ResetMenuTimer(10);
     QByteArray typed = ui.uid->text().toLatin1();
     memset(user + USER_UID, 0, 16);
@@ -72,13 +72,13 @@ void InputSub::nextButtonTouch() {
 
 void InputSub::getResult(unsigned char result) {
     if (result == 0)
-        MainWindow::getMainWindow()->changeWindow("liveWindow");
+        Shell::get()->changeWindow("liveWindow");
     else if (result == 1)
         ShowPopup(1, 0);
 }
 
 void InputSub::ShowPopup(int kind, int) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     QString text;
     if (kind == 1) {
         text = mw->getScript("ListItem_UnregisteredID").script;
@@ -94,8 +94,8 @@ void InputSub::ShowPopup(int kind, int) {
 
 void InputSub::homeButtonTouch() {
     returnToStandby = true;
-    MainWindow::getMainWindow()->changeWindow("stayWindow");
+    Shell::get()->changeWindow("stayWindow");
 }
 
-void InputSub::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("ktrMenuWindow"); }
-void InputSub::adminPassButtonTouch() { MainWindow::getMainWindow()->changeWindow("InputAdminPassword"); }
+void InputSub::prevButtonTouch() { Shell::get()->changeWindow("ktrMenuWindow"); }
+void InputSub::adminPassButtonTouch() { Shell::get()->changeWindow("InputAdminPassword"); }

@@ -13,8 +13,8 @@
 #include "enrollautoid.h"
 #include "guilog.h"
 #include "labelbutton.h"
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textargs.h"
 #include "topmenu.h"
@@ -142,7 +142,7 @@ LiveView::LiveView(QWidget *parent, QString title) : WindowForm(parent, title) {
 
 void LiveView::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     updateWorkState(mw->getWorkMode());
     mw->SendCloseMessage(1);
@@ -201,7 +201,7 @@ void LiveView::hideEvent(QHideEvent *event) {
     overlayTimer.stop();
     trackingBoxes[0]->hide();
     doorPopup->hide();
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!mw)  // the program is ending
         return;
     if (mw->getState1N1() == 1)
@@ -210,13 +210,13 @@ void LiveView::hideEvent(QHideEvent *event) {
 }
 
 void LiveView::setLiveShowTimerReset() {
-    standbySeconds = MainWindow::getMainWindow()->getStandbyMode();
+    standbySeconds = Shell::get()->getStandbyMode();
     liveTimer.stop();
     liveTimer.start(standbySeconds * 1000);
 }
 
 void LiveView::liveEnd() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("stayWindow");
     mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 0, 0);
 }
@@ -248,7 +248,7 @@ static QString windowText(const uint8_t *w) {
 
 void LiveView::updateWorkState(int workMode) {
     workState = workMode;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     noti_layer->hide();
     QString style;
     bool cafeteria = menu[MENU_DEVICE_MODE] == 2;
@@ -313,7 +313,7 @@ void LiveView::updateWorkState(int workMode) {
 }
 
 void LiveView::enrollButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->enrollFromLive = true;
     if (!mw->kioskEnrollRequest)
         mw->kioskEnrollMode = false;
@@ -364,7 +364,7 @@ void LiveView::enrollButtonTouch() {
 // Card methods (card, face or card, face and card) start at the card step,
 // the others at the face step.
 void LiveView::continueToStep() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     uint8_t method = user[USER_METHOD];
     if (method == 0 || method == 2 || method == 3) {
         mw->changeWindow("userEnroll_cardTagWindow");
@@ -381,7 +381,7 @@ void LiveView::autoId(int length, char *data) {
         return;
     }
     int n = (uint8_t)data[0] | (uint8_t)data[1] << 8;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (n == 0xFFFF) {
         // Every number is in use: there is no key to enrol under.
         DialogForm *popup = new DialogForm(this, 5000);
@@ -403,14 +403,14 @@ void LiveView::autoId(int length, char *data) {
 void LiveView::registerTouchErollButton() { QTimer::singleShot(100, this, SLOT(enrollButtonTouch())); }
 
 void LiveView::inputSub() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SendCommand(MQ_GUI_LED_ONOFF, 0, 0);
     mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 0, 0);
     mw->changeWindow("inputSubWindow");
 }
 
 void LiveView::doorRing() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SendCommand(MQ_GUI_ALARM_BUTTON, 36, 0);
     doorPopup->setButtonType();
     Pm::setText(doorPopup->infoText, mw->getScript("Dialog_VisitorDoorCalling"));
@@ -420,26 +420,26 @@ void LiveView::doorRing() {
 }
 
 void LiveView::homeButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     mw->changeWindow(menu[MENU_PASSWORD] != 0 ? "InputAdminPassword" : "ktrMenuWindow");
 }
 
 void LiveView::statePress() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if ((int)mw->getAlarmMode() != 1)
         mw->SendCommand(MQ_GUI_ALARM_BUTTON, 1, 0);
 }
 
 void LiveView::setDemoText(QString text) {
-    Pm::setText(label, MainWindow::getMainWindow()->getScript("Arg_LabelVoid"));
+    Pm::setText(label, Shell::get()->getScript("Arg_LabelVoid"));
     label->setText(fillArgs(label->text(), {text}));
     label->show();
     label->raise();
 }
 
 void LiveView::verified() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     int a = (int)mw->getAlarmMode();
     if (a == 0 || a == 1)
         mw->changeWindow("recognizeWindow");

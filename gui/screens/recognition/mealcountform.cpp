@@ -3,7 +3,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include "mainwindow.h"
+#include "shell.h"
 
 static QLabel *mealLabel(QWidget *parent, const char *name, QVBoxLayout *into) {
     QLabel *l = new QLabel(parent);
@@ -122,8 +122,8 @@ void MealCountForm::showEvent(QShowEvent *event) {
     if (timeoutMs != 0)
         timer.start(timeoutMs);
     if (closeOnWindowChange)
-        if (MainWindow *mw = MainWindow::getMainWindow())
-            connect(mw, SIGNAL(signal_changeWindow(QString)), this, SLOT(timeOut()), Qt::UniqueConnection);
+        if (Shell *mw = Shell::get())
+            connect(mw->shellWidget(), SIGNAL(signal_changeWindow(QString)), this, SLOT(timeOut()), Qt::UniqueConnection);
     raise();
 }
 

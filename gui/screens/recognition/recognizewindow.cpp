@@ -8,8 +8,8 @@
 #include "guilog.h"
 #include "helloform.h"
 #include "labelbutton.h"
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textargs.h"
 #include "topmenu.h"
@@ -164,7 +164,7 @@ void RecognizeWindow::hideRaise(QWidget *w, bool show) {
         w->raise();
 }
 
-void RecognizeWindow::viewStateMode() { MainWindow::getMainWindow()->GetGuiMenu(menu); }
+void RecognizeWindow::viewStateMode() { Shell::get()->GetGuiMenu(menu); }
 
 void RecognizeWindow::timerReset(int seconds) {
     resultTimer.stop();
@@ -176,7 +176,7 @@ void RecognizeWindow::timerReset() { timerReset(resultSeconds); }
 void RecognizeWindow::selectMenu(int show) { top->setLeftButtonVisible(show != 0); }
 
 void RecognizeWindow::setUserID(QString text) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->setState1N1(0);
     userIdText = text;
     viewStateMode();
@@ -225,7 +225,7 @@ void RecognizeWindow::setThumbnail(int kind, QString name) {
 }
 
 void RecognizeWindow::showPage() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     viewStateMode();
     if (auto *l = viewForm->layout()) {
         l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom);
@@ -275,25 +275,25 @@ void RecognizeWindow::showPage() {
 }
 
 void RecognizeWindow::updatePaymentCount() {
-    Pm::setText(food_count_field, MainWindow::getMainWindow()->getScript("Arg_logListInfoUID"));
+    Pm::setText(food_count_field, Shell::get()->getScript("Arg_logListInfoUID"));
     food_count_field->setText(fillArgs(food_count_field->text(), {QString::number(payCount)}));
     timerReset(resultSeconds);
 }
 
 void RecognizeWindow::payCountPlus() {
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_ALARM_BUTTON, 35, 0);
+    Shell::get()->SendCommand(MQ_GUI_ALARM_BUTTON, 35, 0);
     payCount = qMin(payCount + 1, 99);
     updatePaymentCount();
 }
 
 void RecognizeWindow::payCountMinus() {
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_ALARM_BUTTON, 35, 0);
+    Shell::get()->SendCommand(MQ_GUI_ALARM_BUTTON, 35, 0);
     payCount = qMax(payCount - 1, 1);
     updatePaymentCount();
 }
 
 void RecognizeWindow::attendanceKey(int key, const char *textKey) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SendCommand(MQ_GUI_ALARM_BUTTON, (uint8_t)key, 0);
     for (QWidget *w : {cardLayout, hide_faceLayout, check_layout, inout_button_layout})
         w->hide();
@@ -312,7 +312,7 @@ void RecognizeWindow::outDutyButtonTouch() { attendanceKey(18, "Info_Authenticat
 void RecognizeWindow::inDutyButtonTouch() { attendanceKey(19, "Info_Authenticated_Complet_Return"); }
 
 void RecognizeWindow::payButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     paid = true;
     if (payCount == 1)
         mw->SendCommand(MQ_GUI_ALARM_BUTTON, 32, 1);
@@ -328,11 +328,11 @@ void RecognizeWindow::payButtonTouch() {
     timerReset(paymentSeconds);
 }
 
-void RecognizeWindow::menuButtonTouch() { MainWindow::getMainWindow()->changeWindow("ktrMenuWindow"); }
+void RecognizeWindow::menuButtonTouch() { Shell::get()->changeWindow("ktrMenuWindow"); }
 void RecognizeWindow::homeButtonTouch() { cancelButtonTouch(); }
-void RecognizeWindow::cancelButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
-void RecognizeWindow::stateButtonTouch() { MainWindow::getMainWindow()->SendCommand(MQ_GUI_ALARM_BUTTON, 1, 0); }
-void RecognizeWindow::timerEnd() { MainWindow::getMainWindow()->changeWindow("liveWindow"); }
+void RecognizeWindow::cancelButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
+void RecognizeWindow::stateButtonTouch() { Shell::get()->SendCommand(MQ_GUI_ALARM_BUTTON, 1, 0); }
+void RecognizeWindow::timerEnd() { Shell::get()->changeWindow("liveWindow"); }
 
 void RecognizeWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
@@ -342,7 +342,7 @@ void RecognizeWindow::showEvent(QShowEvent *event) {
 
 void RecognizeWindow::hideEvent(QHideEvent *event) {
     WindowForm::hideEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!mw)  // the program is ending
         return;
     hasThumbnail = false;

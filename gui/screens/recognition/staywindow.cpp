@@ -3,7 +3,7 @@
 #include <QTime>
 
 #include "boardpath.h"
-#include "mainwindow.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "widgetbutton.h"
 
@@ -47,7 +47,7 @@ StayWindow::StayWindow(QWidget *parent, QString title) : WindowForm(parent, titl
 
 void StayWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SendCommand(MQ_GUI_MENU_STATE, 0, 0);
     mw->SendCommand(MQ_GUI_LED_ONOFF, 0, 0);
     mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 0, 0);
@@ -63,7 +63,7 @@ void StayWindow::showEvent(QShowEvent *event) {
 void StayWindow::hideEvent(QHideEvent *event) {
     WindowForm::hideEvent(event);
     sleepTimer.stop();
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!mw)  // the program is ending
         return;
     mw->SendCommand(MQ_GUI_LED_ONOFF, 1, 0);
@@ -72,7 +72,7 @@ void StayWindow::hideEvent(QHideEvent *event) {
 }
 
 void StayWindow::centerTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->PlaySound(201);
     mw->SendCommand(MQ_GUI_LED_ONOFF, 1, 0);
     mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 1, 0);
@@ -82,7 +82,7 @@ void StayWindow::centerTouch() {
 
 void StayWindow::burnTimer() {
     sleepTimer.stop();
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_LCD_SLEEP, 0, 0);
+    Shell::get()->SendCommand(MQ_GUI_LCD_SLEEP, 0, 0);
 }
 
 void StayWindow::setSleepTimerReset() {

@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QStringList>
 
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "togglebutton.h"
@@ -69,7 +69,7 @@ Cloud_Window::Cloud_Window(QWidget *parent, QString title) : WindowForm(parent, 
 
 void Cloud_Window::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     Pm::setText(ui.top3->ic1_title, mw->getScript("TopMenu_Save"));
     for (MenuButtonDepth3 *row : findChildren<MenuButtonDepth3 *>())
@@ -107,7 +107,7 @@ int Cloud_Window::setIp(QString text, unsigned char *out) {
 }
 
 void Cloud_Window::saveButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     bool ok = false;
     uint number = port->text().toUInt(&ok);
     if (!ok || number < 1 || number > 65535) {
@@ -149,9 +149,9 @@ bool Cloud_Window::eventFilter(QObject *watched, QEvent *event) {
         int start = pos >= 12 ? 12 : pos >= 8 ? 8 : pos >= 4 ? 4 : 0;
         f->setSelection(start, 3);
     } else if (f && event->type() == QEvent::KeyPress) {
-        MainWindow::getMainWindow()->ResetMenuTimer();
+        Shell::get()->ResetMenuTimer();
     }
     return WindowForm::eventFilter(watched, event);
 }
 
-void Cloud_Window::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("networkMenuWindow"); }
+void Cloud_Window::prevButtonTouch() { Shell::get()->changeWindow("networkMenuWindow"); }

@@ -1,9 +1,9 @@
 #include "info_keydatawindow.h"
 
 #include "boardpath.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
 
@@ -44,7 +44,7 @@ void Info_KeyDataWindow::setTopLayout() {
 
 void Info_KeyDataWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(ui.top3->label, mw->getScript("TopDepthTitle_InfoKeyData"));
     for (MenuButtonDepth3 *row : findChildren<MenuButtonDepth3 *>())
         Svc::setRowTitle(row);
@@ -66,5 +66,5 @@ void Info_KeyDataWindow::setV3CardKeysInfo(bool card, bool mobile, bool down, QS
     source = src;
 }
 
-void Info_KeyDataWindow::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("setupMenuWindow"); }
-void Info_KeyDataWindow::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void Info_KeyDataWindow::prevButtonTouch() { Shell::get()->changeWindow("setupMenuWindow"); }
+void Info_KeyDataWindow::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

@@ -8,9 +8,9 @@
 #include "guilog.h"
 #include "infologitem.h"
 #include "labelbutton.h"
-#include "mainwindow.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textargs.h"
 #include "topdepth_3depth.h"
@@ -31,10 +31,10 @@ constexpr int Q_ROWS = 20, Q_OFFSET = 24;
 // GUI_LOGDATA
 constexpr int L_AUTH = 4, L_MATCH = 5, L_TIME = 6, L_MODE = 16, L_PHOTO = 17, L_UID = 18, L_ATT = 34, L_THUMB = 35;
 
-QString script(const char *key) { return MainWindow::getMainWindow()->getScript(key).script; }
+QString script(const char *key) { return Shell::get()->getScript(key).script; }
 
 void fillLabel(QLabel *label, const char *key, const QString &value) {
-    Pm::setText(label, MainWindow::getMainWindow()->getScript(key));
+    Pm::setText(label, Shell::get()->getScript(key));
     label->setText(fillArgs(label->text(), {value}));
 }
 
@@ -93,7 +93,7 @@ Info_logList::Info_logList(QWidget *parent, QString title) : WindowForm(parent, 
 
 void Info_logList::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     hideThumbNail();
     showWait();
     mw->GetUserLog(query);
@@ -121,7 +121,7 @@ void Info_logList::request(uint32_t offset, uint8_t rows) {
     query[Q_ROWS] = rows;
     for (int i = 0; i < 4; i++)
         query[Q_OFFSET + i] = (uint8_t)(offset >> (8 * i));
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_GET_USER_LOG, query[0], 0, sizeof query, (const char *)query);
+    Shell::get()->SendCommand(MQ_GUI_GET_USER_LOG, query[0], 0, sizeof query, (const char *)query);
 }
 
 Info_logList::LogItem Info_logList::decode(const uint8_t *r) {
@@ -180,7 +180,7 @@ void Info_logList::setItemList(const QList<LogItem> &items) {
         fillLabel(row->date, "Arg_logListInfoDate", item.date);
         fillLabel(row->id, "Arg_logListInfoUID", item.uid);
         fillLabel(row->key, "Arg_logListInfoKey", item.result);
-        Pm::setText(row->thumbnail, MainWindow::getMainWindow()->getScript(item.photo ? "Info_withPhoto" : "Info_noPhoto"));
+        Pm::setText(row->thumbnail, Shell::get()->getScript(item.photo ? "Info_withPhoto" : "Info_noPhoto"));
         if (item.photo) {
             row->setThumbPath(item.path);
             connect(row, SIGNAL(touch(QString)), this, SLOT(showThumbNail(QString)));
@@ -221,8 +221,8 @@ void Info_logList::jumpLast() {
 }
 
 void Info_logList::prevButtonTouch() { saveButtonTouch(); }
-void Info_logList::saveButtonTouch() { MainWindow::getMainWindow()->changeWindow("info_logSearchWindow"); }
-void Info_logList::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void Info_logList::saveButtonTouch() { Shell::get()->changeWindow("info_logSearchWindow"); }
+void Info_logList::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
 
 void Info_logList::showThumbNail(QString path) {
     pictureView->setPixmap(QPixmap(boardPath("/mnt/data/thumb/" + path)));
@@ -240,7 +240,7 @@ void Info_logList::showWait() {
         waitPopup->setHideOnly(true);
         waitPopup->setButtonType();
     }
-    Pm::setText(waitPopup->infoText, MainWindow::getMainWindow()->getScript("ListItem_WaitASecond"));
+    Pm::setText(waitPopup->infoText, Shell::get()->getScript("ListItem_WaitASecond"));
     waitPopup->show();
     waitClose->stop();
     waitLimit->start();

@@ -6,9 +6,9 @@
 #include "dialogform.h"
 #include "guilog.h"
 #include "info_loglist.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "topdepth_3depth.h"
@@ -35,7 +35,7 @@ ComboBox *listControl() {
 }
 
 void fill(ComboBox *box, const char *const *keys, int n) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     box->clear();
     for (int i = 0; i < n; i++)
         box->addItem(mw->getScript(keys[i]).script);
@@ -73,7 +73,7 @@ Info_LogSearch::Info_LogSearch(QWidget *parent, QString title) : WindowForm(pare
 
 void Info_LogSearch::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow::getMainWindow()->GetGuiMenu(menu);
+    Shell::get()->GetGuiMenu(menu);
     evtChangeLang();
     customerId->clear();
     userIdFlag = 0;
@@ -81,7 +81,7 @@ void Info_LogSearch::showEvent(QShowEvent *event) {
 }
 
 void Info_LogSearch::evtChangeLang() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     fill(period, kPeriods, 6);
     uint8_t mode = menu[MENU_DEVICE_MODE];
     if (mode == 1)
@@ -113,7 +113,7 @@ void Info_LogSearch::setAuthMethod(int index) {
 }
 
 void Info_LogSearch::searchButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     query[Q_ROWS] = 30;
     memset(query + Q_OFFSET, 0, 4);
     mw->GetGuiMenu(menu);
@@ -144,7 +144,7 @@ void Info_LogSearch::searchButtonTouch() {
 // shown: a late answer after the idle timer went back to standby would
 // otherwise open the list, and the menus behind it, without the password.
 void Info_LogSearch::UpdateUserLogCount(int length, char *data) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!searchPending || mw->getActivateWindowForm() != this) {
         GUI_LOG("event-log count of %d bytes without a pending search dropped", length);
         return;
@@ -175,9 +175,9 @@ void Info_LogSearch::ShowPopup(int code, int) {
 
 bool Info_LogSearch::eventFilter(QObject *watched, QEvent *event) {
     if (watched == customerId && event->type() == QEvent::KeyPress)
-        MainWindow::getMainWindow()->ResetMenuTimer();
+        Shell::get()->ResetMenuTimer();
     return WindowForm::eventFilter(watched, event);
 }
 
-void Info_LogSearch::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
-void Info_LogSearch::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void Info_LogSearch::prevButtonTouch() { Shell::get()->changeWindow("userMenuWindow"); }
+void Info_LogSearch::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

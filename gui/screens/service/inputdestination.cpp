@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
-#include "mainwindow.h"
 #include "pmapi.h"
 #include "servicekit.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "topdepth_3depth.h"
@@ -30,7 +30,7 @@ InputDestination::InputDestination(QWidget *parent, QString title) : WindowForm(
 
 void InputDestination::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiUser(user);
     mw->GetGuiMenu(menu);
     ui.uid->clear();
@@ -56,7 +56,7 @@ bool InputDestination::eventFilter(QObject *obj, QEvent *event) {
 }
 
 void InputDestination::nextButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     QString text = ui.uid->text();
     bool ok = true;
     uint number = text.isEmpty() ? 0 : text.toUInt(&ok);
@@ -82,7 +82,7 @@ void InputDestination::nextButtonTouch() {
 }
 
 void InputDestination::prevButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (menu[MENU_REGIST_MODE] != 0 || !mw->enrollFromLive)
         mw->changeWindow("userEnroll_qualWindow");
     else

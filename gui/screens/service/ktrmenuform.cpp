@@ -1,8 +1,8 @@
 #include "ktrmenuform.h"
 
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_2depth.h"
 #include "topmenu.h"
@@ -39,7 +39,7 @@ KtrMenuForm::KtrMenuForm(QWidget *parent, QString title) : WindowForm(parent, ti
 
 void KtrMenuForm::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     // An enrolment started from the user menu returns there, not to standby.
     mw->enrollFromLive = false;
@@ -59,11 +59,11 @@ void KtrMenuForm::showEvent(QShowEvent *event) {
 // The menu state stays until the standby screen reports the menu as left.
 void KtrMenuForm::hideEvent(QHideEvent *event) { WindowForm::hideEvent(event); }
 
-void KtrMenuForm::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
-void KtrMenuForm::userEnter() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
-void KtrMenuForm::enviromentEnter() { MainWindow::getMainWindow()->changeWindow("enviWindow"); }
-void KtrMenuForm::networkEnter() { MainWindow::getMainWindow()->changeWindow("networkMenuWindow"); }
-void KtrMenuForm::usbEnter() { MainWindow::getMainWindow()->changeWindow("usbMenuWindow"); }
-void KtrMenuForm::deviceEnter() { MainWindow::getMainWindow()->changeWindow("setupMenuWindow"); }
-void KtrMenuForm::workEnter() { MainWindow::getMainWindow()->changeWindow("workMenuWindow"); }
-void KtrMenuForm::foodEnter() { MainWindow::getMainWindow()->changeWindow("foodMenuWindow"); }
+void KtrMenuForm::prevButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
+void KtrMenuForm::userEnter() { Shell::get()->changeWindow("userMenuWindow"); }
+void KtrMenuForm::enviromentEnter() { Shell::get()->changeWindow("enviWindow"); }
+void KtrMenuForm::networkEnter() { Shell::get()->changeWindow("networkMenuWindow"); }
+void KtrMenuForm::usbEnter() { Shell::get()->changeWindow("usbMenuWindow"); }
+void KtrMenuForm::deviceEnter() { Shell::get()->changeWindow("setupMenuWindow"); }
+void KtrMenuForm::workEnter() { Shell::get()->changeWindow("workMenuWindow"); }
+void KtrMenuForm::foodEnter() { Shell::get()->changeWindow("foodMenuWindow"); }

@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QStringList>
 
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void PingTestWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
     QList<int> g = groups(ip->text());
     ip->setText(QString::asprintf("%d.%d.%d.%d", g[0], g[1], g[2], g[3]));
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(info, mw->getScript("Info_EnterTheIpAddress"));
     Pm::setText(topDepth->label, mw->getScript("TopDepthTitle_PingTest"));
     Pm::setText(topDepth->ic1_title, mw->getScript("TopMenu_OK"));
@@ -93,16 +93,16 @@ void PingTestWindow::nextButtonTouch() {
     int r = setIp(pingAddress);
     if (r == 1) {
         startRequest = true;
-        MainWindow::getMainWindow()->changeWindow(returnTitle);
+        Shell::get()->changeWindow(returnTitle);
     } else {
         ShowPopup(r == 0 ? 5 : 9, 3);
     }
 }
 
-void PingTestWindow::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow(returnTitle); }
+void PingTestWindow::prevButtonTouch() { Shell::get()->changeWindow(returnTitle); }
 
 void PingTestWindow::ShowPopup(int code, int) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     DialogForm *d = new DialogForm(this, 5000);
     d->setObjectName("pingPopup");
     d->setButtonType(DialogForm::ButtonNone);
@@ -118,7 +118,7 @@ void PingTestWindow::ShowPopup(int code, int) {
 bool PingTestWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched != ip)
         return false;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     switch (event->type()) {
     case QEvent::DragLeave:
         return true;

@@ -4,10 +4,10 @@
 
 #include "boardpath.h"
 #include "dialogform.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "textargs.h"
 #include "topdepth_2depth.h"
 #include "topdepth_3depth.h"
@@ -81,23 +81,23 @@ QLabel *addInfoRow(QVBoxLayout *rows, const char *key) {
 }
 
 void setRowTitle(MenuButtonDepth3 *row) {
-    Pm::setText(row->title, MainWindow::getMainWindow()->getScript(row->objectName()));
+    Pm::setText(row->title, Shell::get()->getScript(row->objectName()));
 }
 
 void setValue(QLabel *label, const QString &value) {
-    Pm::setText(label, MainWindow::getMainWindow()->getScript("Arg_LabelVoid"));
+    Pm::setText(label, Shell::get()->getScript("Arg_LabelVoid"));
     label->setText(fillArgs(label->text(), {value.toHtmlEscaped()}));
 }
 
 void showNote(QWidget *parent, const char *key) {
     DialogForm *popup = new DialogForm(parent, 5000);
     popup->setButtonType();
-    Pm::setText(popup->infoText, MainWindow::getMainWindow()->getScript(key));
+    Pm::setText(popup->infoText, Shell::get()->getScript(key));
     popup->show();
 }
 
 void showError(QWidget *parent, const char *key) {
-    MainWindow::getMainWindow()->PlaySound(203);
+    Shell::get()->PlaySound(203);
     showNote(parent, key);
 }
 

@@ -4,9 +4,9 @@
 #include "combobox.h"
 #include "dialogform.h"
 #include "labelbutton.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "togglebutton.h"
 #include "topdepth_2depth.h"
@@ -63,7 +63,7 @@ SetupRegistModeForm::SetupRegistModeForm(QWidget *parent, QString title) : Windo
 
 void SetupRegistModeForm::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     Pm::setText(ui.top2->title, mw->getScript("TopDepthTitle_Registration"));
     Pm::setText(ui.top2->btn_title, mw->getScript("TopMenu_Save"));
@@ -91,7 +91,7 @@ void SetupRegistModeForm::setUserRegistMode(int v) {
 }
 
 void SetupRegistModeForm::saveData() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     menu[161] = (uint8_t)registMode;
     menu[159] = (uint8_t)autoId;
     menu[162] = (uint8_t)wearGlass;
@@ -108,7 +108,7 @@ void SetupRegistModeForm::saveData() {
 }
 
 void SetupRegistModeForm::ShowPopup(int kind, int seconds) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     DialogForm *popup = mw->getPopupForm();
     if (kind == 1) {
         popup->setButtonType();
@@ -127,4 +127,4 @@ void SetupRegistModeForm::SetSettingResult(unsigned char result) {
         ShowPopup(2, 1);
 }
 
-void SetupRegistModeForm::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("setupMenuWindow"); }
+void SetupRegistModeForm::prevButtonTouch() { Shell::get()->changeWindow("setupMenuWindow"); }

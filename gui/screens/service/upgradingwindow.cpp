@@ -3,7 +3,7 @@
 #include <QPixmap>
 
 #include "boardpath.h"
-#include "mainwindow.h"
+#include "shell.h"
 
 upgradingWindow::upgradingWindow(QWidget *parent, QString title) : WindowForm(parent, title) {
     setObjectName("upgradingWindow");
@@ -23,7 +23,7 @@ upgradingWindow::upgradingWindow(QWidget *parent, QString title) : WindowForm(pa
 
 void upgradingWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     struct {
         QLabel *label;
         int size;

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "dialogform.h"
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_2depth.h"
 #include "topmenu.h"
@@ -156,7 +156,7 @@ MenuButtonDepth2 *UsbMenu::addRow(const char *key, bool inList) {
 
 void UsbMenu::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     Pm::setText(topDepth->title, mw->getScript("TopDepthTitle_USB"));
     for (int i = 0; i < rows.size(); i++)
@@ -171,21 +171,21 @@ void UsbMenu::hideEvent(QHideEvent *event) {
 
 void UsbMenu::prevButtonTouch() {
     showUsbMenu(0);
-    MainWindow::getMainWindow()->changeWindow("ktrMenuWindow");
+    Shell::get()->changeWindow("ktrMenuWindow");
 }
 
 void UsbMenu::homeButtonTouch() {
     showUsbMenu(0);
-    MainWindow::getMainWindow()->changeWindow("stayWindow");
+    Shell::get()->changeWindow("stayWindow");
 }
 
 int UsbMenu::mount_usb() {
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_USB_INFO, 0, 0);
+    Shell::get()->SendCommand(MQ_GUI_USB_INFO, 0, 0);
     return 0;
 }
 
 void UsbMenu::showDirSelecter(QString kind) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (kind == "userInfo_download")
         mw->SendCommand(MQ_GUI_USB_SET_DATA, 2, 0);
     else if (kind == "envi_download")
@@ -199,7 +199,7 @@ void UsbMenu::showDirSelecter(QString kind) {
 }
 
 void UsbMenu::showFileSelecter(QString kind) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     if (kind != "log_upload") {
         openSelector(kind);
@@ -217,7 +217,7 @@ void UsbMenu::showFileSelecter(QString kind) {
 }
 
 void UsbMenu::openSelector(const QString &kind) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     auto *selector = qobject_cast<UsbUploadFileSelecter *>(mw->getWindow("usbUploadFileSelector"));
     if (!selector)
         return;
@@ -225,7 +225,7 @@ void UsbMenu::openSelector(const QString &kind) {
     mw->changeWindow("usbUploadFileSelector");
 }
 
-void UsbMenu::outLogData() { MainWindow::getMainWindow()->changeWindow("UsbOutLogWindow"); }
+void UsbMenu::outLogData() { Shell::get()->changeWindow("UsbOutLogWindow"); }
 
 void UsbMenu::showUsbMenu(int show) {
     for (MenuButtonDepth2 *row : dataRows)
@@ -264,7 +264,7 @@ void UsbMenu::UsbCheckTimeout() {
 }
 
 void UsbMenu::UsbCheckMountTimeout() {
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_USB_INFO, 1, 0);
+    Shell::get()->SendCommand(MQ_GUI_USB_INFO, 1, 0);
     pollTimer.start(5000);
 }
 
@@ -340,7 +340,7 @@ void UsbMenu::ShowPopup(int code, int seconds) {
     if (!key)
         popup->setInfoText(QString());
     popupOpen = true;
-    MainWindow::getMainWindow()->StartMenuTimer();
+    Shell::get()->StartMenuTimer();
 }
 
 void UsbMenu::PopupTimeout() {

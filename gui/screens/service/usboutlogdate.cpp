@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 #include "boardpath.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "topdepth_3depth.h"
@@ -103,7 +103,7 @@ MenuButtonDepth3 *UsbOutLogDate::addRow(const char *name, TextEdit *field) {
 
 void UsbOutLogDate::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(topDepth->label, mw->getScript("TopDepthTitle_ExportLogData"));
     Pm::setText(startRow->title, mw->getScript("Button_StartDate"));
     Pm::setText(endRow->title, mw->getScript("Button_EndDate"));
@@ -120,7 +120,7 @@ void UsbOutLogDate::hideEvent(QHideEvent *event) { WindowForm::hideEvent(event);
 // The fields hand the keypad over themselves; a key only keeps the menu open.
 bool UsbOutLogDate::eventFilter(QObject *watched, QEvent *event) {
     if ((watched == startField || watched == endField) && event->type() == QEvent::KeyPress)
-        MainWindow::getMainWindow()->ResetMenuTimer();
+        Shell::get()->ResetMenuTimer();
     return WindowForm::eventFilter(watched, event);
 }
 
@@ -135,12 +135,12 @@ int UsbOutLogDate::setDate(QString start, QString end) {
     if (QDate(2000 + s.y, s.m, s.d) > QDate(2000 + e.y, e.m, e.d))
         return 0;
     const char range[6] = {(char)s.y, (char)s.m, (char)s.d, (char)e.y, (char)e.m, (char)e.d};
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_USB_SET_DATA, 9, 1, sizeof range, range);
+    Shell::get()->SendCommand(MQ_GUI_USB_SET_DATA, 9, 1, sizeof range, range);
     return 1;
 }
 
 void UsbOutLogDate::nextButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     const int r = setDate(startField->text(), endField->text());
     if (r == 1) {
         // After the switch, which would start the idle timer again.
@@ -152,7 +152,7 @@ void UsbOutLogDate::nextButtonTouch() {
 }
 
 void UsbOutLogDate::allOutTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("usbMenuWindow");
     mw->StopMenuTimer();
     mw->SendCommand(MQ_GUI_USB_SET_DATA, 1, 1);
@@ -165,6 +165,6 @@ void UsbOutLogDate::ShowPopup(int code, int) {
         UsbUi::message(this, "ListItem_CheckInputRange", true);
 }
 
-void UsbOutLogDate::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("usbMenuWindow"); }
+void UsbOutLogDate::prevButtonTouch() { Shell::get()->changeWindow("usbMenuWindow"); }
 
-void UsbOutLogDate::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UsbOutLogDate::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

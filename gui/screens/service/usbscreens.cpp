@@ -4,14 +4,14 @@
 #include <QGraphicsDropShadowEffect>
 
 #include "dialogform.h"
-#include "mainwindow.h"
+#include "shell.h"
 #include "topmenu.h"
 
 namespace UsbUi {
 
 const QString KTR01 = "/mnt/usb/KTR01";
 
-QString text(const char *key) { return MainWindow::getMainWindow()->getScript(key).script; }
+QString text(const char *key) { return Shell::get()->getScript(key).script; }
 
 QString textWithNumber(const char *key, int n) {
     QString t = text(key);
@@ -22,7 +22,7 @@ QString textWithNumber(const char *key, int n) {
 
 DialogForm *message(QWidget *parent, const char *key, bool sound) {
     if (sound)
-        MainWindow::getMainWindow()->PlaySound(203);
+        Shell::get()->PlaySound(203);
     DialogForm *popup = new DialogForm(parent, 5000);
     popup->setObjectName(key);
     popup->setInfoText(text(key));

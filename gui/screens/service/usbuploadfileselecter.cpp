@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "boardpath.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -149,7 +149,7 @@ void UsbUploadFileSelecter::updatePath() {
 }
 
 bool UsbUploadFileSelecter::sendPath(uint16_t cmd, uint8_t p1, const QString &path) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     bool latin1 = true;
     for (QChar ch : path)
         latin1 = latin1 && ch.unicode() <= 0xFF;
@@ -171,7 +171,7 @@ void UsbUploadFileSelecter::selectedOK() {
             return;  // the refusal stays on this screen
         break;
     }
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("usbMenuWindow");
     if (!keepsIdleTimer(c))
         mw->StopMenuTimer();
@@ -179,9 +179,9 @@ void UsbUploadFileSelecter::selectedOK() {
 
 void UsbUploadFileSelecter::selectedRemove() {}
 
-void UsbUploadFileSelecter::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("usbMenuWindow"); }
+void UsbUploadFileSelecter::prevButtonTouch() { Shell::get()->changeWindow("usbMenuWindow"); }
 
-void UsbUploadFileSelecter::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UsbUploadFileSelecter::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
 
 void UsbUploadFileSelecter::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
@@ -189,7 +189,7 @@ void UsbUploadFileSelecter::showEvent(QShowEvent *event) {
     topDepth->setIcon_2Visible(false);
     topDepth->setDividedVisible(false);
     topDepth->setIcon_2("/usr/img/ktr/resources/icons/top_depth/btn_gnb_save.png");
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(topDepth->ic0_title, mw->getScript("TopMenu_Delete"));
     Pm::setText(topDepth->ic1_title, mw->getScript("TopMenu_OK"));
     if (caller == "logo_upload")
@@ -197,7 +197,7 @@ void UsbUploadFileSelecter::showEvent(QShowEvent *event) {
     if (caller != "key_upload" && !caller.isEmpty())
         topDepth->setIcon_2Visible(true);
     if (!keepsIdleTimer(caller))
-        MainWindow::getMainWindow()->StopMenuTimer();
+        Shell::get()->StopMenuTimer();
 }
 
 void UsbUploadFileSelecter::hideEvent(QHideEvent *event) {

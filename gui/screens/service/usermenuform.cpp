@@ -2,10 +2,10 @@
 
 #include <QVBoxLayout>
 
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "topdepth_2depth.h"
 #include "topmenu.h"
 
@@ -41,7 +41,7 @@ UserMenuForm::UserMenuForm(QWidget *parent, QString title) : WindowForm(parent, 
 
 void UserMenuForm::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     Pm::setText(ui.top2->title, mw->getScript("TopDepthTitle_User"));
     for (int i = 0; i < 4; i++)
@@ -50,9 +50,9 @@ void UserMenuForm::showEvent(QShowEvent *event) {
     mw->kioskEnrollMode = false;
 }
 
-void UserMenuForm::regButtonTouch() { MainWindow::getMainWindow()->changeWindow("userEnrollMenuWindow"); }
-void UserMenuForm::searchButtonTouch() { MainWindow::getMainWindow()->changeWindow("user_searchWindow"); }
-void UserMenuForm::groupButtonTouch() { MainWindow::getMainWindow()->changeWindow("userGroupInfoWindow"); }
-void UserMenuForm::logButtonTouch() { MainWindow::getMainWindow()->changeWindow("info_logSearchWindow"); }
-void UserMenuForm::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("ktrMenuWindow"); }
-void UserMenuForm::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UserMenuForm::regButtonTouch() { Shell::get()->changeWindow("userEnrollMenuWindow"); }
+void UserMenuForm::searchButtonTouch() { Shell::get()->changeWindow("user_searchWindow"); }
+void UserMenuForm::groupButtonTouch() { Shell::get()->changeWindow("userGroupInfoWindow"); }
+void UserMenuForm::logButtonTouch() { Shell::get()->changeWindow("info_logSearchWindow"); }
+void UserMenuForm::prevButtonTouch() { Shell::get()->changeWindow("ktrMenuWindow"); }
+void UserMenuForm::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

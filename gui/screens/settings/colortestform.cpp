@@ -4,9 +4,9 @@
 #include <QFont>
 #include <QVBoxLayout>
 
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "textedit.h"
 #include "topdepth_2depth.h"
 #include "topmenu.h"
@@ -65,7 +65,7 @@ bool ColorTestForm::eventFilter(QObject *watched, QEvent *event) {
             field->setStyleSheet(QString("background-color : #%1;").arg(field->text()));
         break;
     case QEvent::KeyPress:
-        MainWindow::getMainWindow()->ResetMenuTimer();
+        Shell::get()->ResetMenuTimer();
         break;
     default:
         break;
@@ -73,4 +73,4 @@ bool ColorTestForm::eventFilter(QObject *watched, QEvent *event) {
     return false;
 }
 
-void ColorTestForm::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("enviScreenWindow"); }
+void ColorTestForm::prevButtonTouch() { Shell::get()->changeWindow("enviScreenWindow"); }

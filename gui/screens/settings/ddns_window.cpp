@@ -4,7 +4,7 @@
 
 #include <QVBoxLayout>
 
-#include "mainwindow.h"
+#include "shell.h"
 #include "pmapi.h"
 #include "menubuttondepth3.h"
 #include "settingskit.h"
@@ -51,7 +51,7 @@ ddns_window::ddns_window(QWidget *parent, QString title) : WindowForm(parent, ti
 
 void ddns_window::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow::getMainWindow()->GetGuiMenu(menu);
+    Shell::get()->GetGuiMenu(menu);
     // Greying the peer toggle re-reports its old choice: the stored one stays.
     uint8_t peerUse = menu[DDNS_PEER];
     use->setPressedButton(menu[DDNS_USE]);
@@ -65,8 +65,8 @@ void ddns_window::showEvent(QShowEvent *event) {
     for (int i = 0; i < 6; i++)
         setText(rows[i]->title, kRowKeys[i]);
     for (ToggleButton *b : {use, peer}) {
-        Pm::setText(b->left, MainWindow::getMainWindow()->getScript("Toggle_Use"));
-        Pm::setText(b->right, MainWindow::getMainWindow()->getScript("Toggle_NotUse"));
+        Pm::setText(b->left, Shell::get()->getScript("Toggle_Use"));
+        Pm::setText(b->right, Shell::get()->getScript("Toggle_NotUse"));
     }
     setText(bar->ic1_title, "TopMenu_Save");
     setText(bar->label, "TopDepthTitle_DDNSSetup");
@@ -86,8 +86,8 @@ void ddns_window::peerIpToggle(int value) {
         menu[DDNS_PEER] = (uint8_t)value;
 }
 
-void ddns_window::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("networkMenuWindow"); }
-void ddns_window::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void ddns_window::prevButtonTouch() { Shell::get()->changeWindow("networkMenuWindow"); }
+void ddns_window::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
 
 int ddns_window::setIp(QString value, unsigned char *out) { return SettingsPayload::ipv4Bytes(value, out); }
 
@@ -110,7 +110,7 @@ void ddns_window::saveButtonTouch() {
     QByteArray latin = contract->text().left(kContractMax).toLatin1();
     memset(menu + DDNS_TEXT, 0, DDNS_TEXT_SIZE);
     memcpy(menu + DDNS_TEXT, latin.constData(), (size_t)latin.size());
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SetGuiMenu(menu);
     QByteArray p = SettingsPayload::ddns(menu);
     mw->SendCommand(MQ_GUI_SET_NETWORK_DDNS, 1, 0, (uint16_t)p.size(), p.constData());

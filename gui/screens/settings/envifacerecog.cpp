@@ -3,11 +3,11 @@
 #include <QVBoxLayout>
 
 #include "combobox.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
 #include "settingspayload.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "togglebutton.h"
@@ -51,7 +51,7 @@ EnviFaceRecog::EnviFaceRecog(QWidget *parent, QString title) : WindowForm(parent
 
 void EnviFaceRecog::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     setText(bar->label, "TopDepthTitle_FaceAuthSetting");
     setText(bar->ic1_title, "TopMenu_Save");
@@ -91,8 +91,8 @@ void EnviFaceRecog::thumbnailToggle(int v) {
         menu[FACE + 2] = (uint8_t)v;
 }
 
-void EnviFaceRecog::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("enviWindow"); }
-void EnviFaceRecog::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void EnviFaceRecog::prevButtonTouch() { Shell::get()->changeWindow("enviWindow"); }
+void EnviFaceRecog::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
 
 void EnviFaceRecog::saveButtonTouch() {
     // The threshold is one byte: a larger number is refused, not cut.
@@ -101,7 +101,7 @@ void EnviFaceRecog::saveButtonTouch() {
         ShowPopup(3, 3);
         return;
     }
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     menu[FACE + 1] = (uint8_t)levelSel;
     menu[FACE + 4] = (uint8_t)failSel;
     menu[FACE] = (uint8_t)(photoSel + 2);

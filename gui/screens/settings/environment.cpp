@@ -2,11 +2,11 @@
 
 #include <QVBoxLayout>
 
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_2depth.h"
 #include "topmenu.h"
@@ -33,17 +33,17 @@ void environment::showEvent(QShowEvent *event) {
     setText(bar->title, "TopDepthTitle_Environment");
     for (int i = 0; i < 3; i++)
         setText(rows[i]->menuTitle, kRowKeys[i]);
-    MainWindow::getMainWindow()->StartMenuTimer();
+    Shell::get()->StartMenuTimer();
 }
 
-void environment::move_FaceRecog() { MainWindow::getMainWindow()->changeWindow("enviFaceWindow"); }
-void environment::move_screen() { MainWindow::getMainWindow()->changeWindow("enviScreenWindow"); }
-void environment::move_sound() { MainWindow::getMainWindow()->changeWindow("enviSoundWindow"); }
-void environment::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
-void environment::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("ktrMenuWindow"); }
+void environment::move_FaceRecog() { Shell::get()->changeWindow("enviFaceWindow"); }
+void environment::move_screen() { Shell::get()->changeWindow("enviScreenWindow"); }
+void environment::move_sound() { Shell::get()->changeWindow("enviSoundWindow"); }
+void environment::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
+void environment::prevButtonTouch() { Shell::get()->changeWindow("ktrMenuWindow"); }
 
 // Not offered on this menu; the setup menu's reboot row asks the same way.
 void environment::run_reboot() {
     if (ask(this, text("ListItem_WantRestartDevice")))
-        MainWindow::getMainWindow()->SendCommand(MQ_GUI_SET_RESET, 0, 0, 0, nullptr);
+        Shell::get()->SendCommand(MQ_GUI_SET_RESET, 0, 0, 0, nullptr);
 }

@@ -4,12 +4,12 @@
 
 #include "boardpath.h"
 #include "combobox.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "plusminusbutton.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
 #include "settingspayload.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "togglebutton.h"
@@ -75,7 +75,7 @@ enviScreen::enviScreen(QWidget *parent, QString title) : WindowForm(parent, titl
 
 void enviScreen::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     setText(bar->label, "TopDepthTitle_ScreenSetting");
     setText(bar->ic1_title, "TopMenu_Save");
     for (int i = 0; i < 7; i++)
@@ -116,7 +116,7 @@ void enviScreen::showEvent(QShowEvent *event) {
 void enviScreen::screenBright(int v) {
     if (v != -1)
         menu[LCD] = (uint8_t)(v / 10);
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_SET_LCD_BRIGHT, 1, menu[LCD], 0, nullptr);
+    Shell::get()->SendCommand(MQ_GUI_SET_LCD_BRIGHT, 1, menu[LCD], 0, nullptr);
 }
 void enviScreen::screenOnOff(int i) {
     if (i != -1)
@@ -136,23 +136,23 @@ void enviScreen::sleepMode(int i) {
     if (i != -1)
         menu[LCD_SLEEP] = (uint8_t)i;
 }
-void enviScreen::timeButtonTouch() { MainWindow::getMainWindow()->changeWindow("colorTestWindow"); }
-void enviScreen::stayImage() { MainWindow::getMainWindow()->changeWindow("enviScreen_StayWindow"); }
+void enviScreen::timeButtonTouch() { Shell::get()->changeWindow("colorTestWindow"); }
+void enviScreen::stayImage() { Shell::get()->changeWindow("enviScreen_StayWindow"); }
 
 void enviScreen::prevButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("enviWindow");
     mw->SendCommand(MQ_GUI_SET_LCD_BRIGHT, 1, brightnessInForce, 0, nullptr);
 }
 
 void enviScreen::homeButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("stayWindow");
     mw->SendCommand(MQ_GUI_SET_LCD_BRIGHT, 1, brightnessInForce, 0, nullptr);
 }
 
 void enviScreen::saveButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     menu[LCD + 1] = (uint8_t)screenOption;
     menu[LCD + 4] = (uint8_t)menuTimeoutSel;
     mw->SetGuiMenu(menu);
@@ -176,14 +176,14 @@ int enviScreen::setDateTime(QString d, QString t) {
     uint8_t b[6];
     int r = SettingsPayload::dateTimeBytes(d, t, b);
     if (r == 1)
-        MainWindow::getMainWindow()->SendCommand(MQ_GUI_SET_TIME, 1, 0, 6, (const char *)b);
+        Shell::get()->SendCommand(MQ_GUI_SET_TIME, 1, 0, 6, (const char *)b);
     return r;
 }
 
 void enviScreen::SetSettingResult(unsigned char result) {
     if (result != 0)
         return;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     mw->UpdateResetTimer(menu[LCD + 4]);
     ClosePopup();

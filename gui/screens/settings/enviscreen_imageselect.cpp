@@ -8,16 +8,16 @@
 #include "boardpath.h"
 #include "dialogform.h"
 #include "imagefilepreviewer.h"
-#include "mainwindow.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
 
 namespace {
 
 DialogForm *message(QWidget *parent, const char *key, bool sound) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (sound)
         mw->PlaySound(203);
     DialogForm *popup = new DialogForm(parent, 5000);
@@ -74,7 +74,7 @@ QList<QFileInfo> EnviScreen_ImageSelect::listFolder(const QString &boardDir) {
 
 void EnviScreen_ImageSelect::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     top->setLeftButtonImage("/ktr1/image/left_arrow.png");
     top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
     Pm::setText(topDepth->label, mw->getScript("TopDepthTitle_SelectImage"));
@@ -82,11 +82,11 @@ void EnviScreen_ImageSelect::showEvent(QShowEvent *event) {
     Pm::setText(topDepth->ic1_title, mw->getScript("TopMenu_Save"));
     candidates.clear();
     selection.clear();
-    for (const QFileInfo &fi : listFolder(MainWindow::UI_DEFAULT_BACKGROUND_IMAGE_PATH))
-        candidates << joinPath(MainWindow::UI_DEFAULT_BACKGROUND_IMAGE_PATH, fi.fileName());
-    for (const QFileInfo &fi : listFolder(MainWindow::UI_USB_IMAGE_PATH))
+    for (const QFileInfo &fi : listFolder(Shell::UI_DEFAULT_BACKGROUND_IMAGE_PATH))
+        candidates << joinPath(Shell::UI_DEFAULT_BACKGROUND_IMAGE_PATH, fi.fileName());
+    for (const QFileInfo &fi : listFolder(Shell::UI_USB_IMAGE_PATH))
         if (fi.fileName().endsWith(".png") || fi.fileName().endsWith(".jpg"))
-            candidates << joinPath(MainWindow::UI_USB_IMAGE_PATH, fi.fileName());
+            candidates << joinPath(Shell::UI_USB_IMAGE_PATH, fi.fileName());
     count = candidates.size();
     nextColumn = 1;
     row = 0;
@@ -143,7 +143,7 @@ void EnviScreen_ImageSelect::selected() {
 // first; the old images give way only when at least one copy is there, so a
 // failed save never leaves the standby screen without pictures.
 bool EnviScreen_ImageSelect::replaceBackgrounds() {
-    const QString target = boardPath(MainWindow::UI_BACKGROUND_IMAGE_PATH);
+    const QString target = boardPath(Shell::UI_BACKGROUND_IMAGE_PATH);
     const QFileInfo targetInfo(target);
     const QString staging = joinPath(targetInfo.absolutePath(), "." + targetInfo.fileName() + ".new");
     QDir(staging).removeRecursively();
@@ -194,6 +194,6 @@ void EnviScreen_ImageSelect::hideEvent(QHideEvent *event) {
     WindowForm::hideEvent(event);
 }
 
-void EnviScreen_ImageSelect::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("enviScreen_StayWindow"); }
+void EnviScreen_ImageSelect::prevButtonTouch() { Shell::get()->changeWindow("enviScreen_StayWindow"); }
 
-void EnviScreen_ImageSelect::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void EnviScreen_ImageSelect::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

@@ -5,9 +5,9 @@
 #include "boardpath.h"
 #include "imagepreview.h"
 #include "labelbutton.h"
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
 
@@ -55,7 +55,7 @@ void EnviScreen_StayView::setTopLayout() {
 
 void EnviScreen_StayView::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(selectRow->menuTitle, mw->getScript("Button_SelectImage"));
     const QString buttons = "/usr/img/ktr/resources/icons/buttons/";
     preview->prevButton->normalImage = boardPath(buttons + "btn-img-pre-n.png");
@@ -63,14 +63,14 @@ void EnviScreen_StayView::showEvent(QShowEvent *event) {
     preview->nextButton->normalImage = boardPath(buttons + "btn-img-next-n.png");
     preview->nextButton->disableImage = boardPath(buttons + "btn-img-next-d.png");
     Pm::setText(preview->caption, mw->getScript("Info_CurrentlyAppliedScreen"));
-    preview->setImagePath(MainWindow::UI_BACKGROUND_IMAGE_PATH);
+    preview->setImagePath(Shell::UI_BACKGROUND_IMAGE_PATH);
     top->setLeftButtonImage("/ktr1/image/left_arrow.png");
     top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
     Pm::setText(topDepth->label, mw->getScript("TopDepthTitle_GeneralImage"));
 }
 
-void EnviScreen_StayView::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("enviScreenWindow"); }
+void EnviScreen_StayView::prevButtonTouch() { Shell::get()->changeWindow("enviScreenWindow"); }
 
-void EnviScreen_StayView::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void EnviScreen_StayView::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
 
-void EnviScreen_StayView::selectImage() { MainWindow::getMainWindow()->changeWindow("enviscreen_imageselect"); }
+void EnviScreen_StayView::selectImage() { Shell::get()->changeWindow("enviscreen_imageselect"); }

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "plusminusbutton.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
 #include "settingspayload.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
 
@@ -53,7 +53,7 @@ enviSound::enviSound(QWidget *parent, QString title) : EnviSoundSection(parent, 
 
 void enviSound::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     volume->setScriptForm(mw->getScript("Arg_PlusMinusDecoPercent"));
     volumeInForce = menu[SOUND];
@@ -80,21 +80,21 @@ void enviSound::setSoundVolume(int v) {
 }
 
 void enviSound::sendVolume(int v) {
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_SET_VOLUME, 1, (uint8_t)v, 0, nullptr);
+    Shell::get()->SendCommand(MQ_GUI_SET_VOLUME, 1, (uint8_t)v, 0, nullptr);
 }
 
 void enviSound::prevButtonTouch() {
     sendVolume(volumeInForce);
-    MainWindow::getMainWindow()->changeWindow("enviWindow");
+    Shell::get()->changeWindow("enviWindow");
 }
 
 void enviSound::homeButtonTouch() {
     sendVolume(volumeInForce);
-    MainWindow::getMainWindow()->changeWindow("stayWindow");
+    Shell::get()->changeWindow("stayWindow");
 }
 
-void enviSound::moveAlarmSound() { MainWindow::getMainWindow()->changeWindow("enviSound_Alarm"); }
-void enviSound::moveRecogFailSound() { MainWindow::getMainWindow()->changeWindow("enviSound_RecogFail"); }
+void enviSound::moveAlarmSound() { Shell::get()->changeWindow("enviSound_Alarm"); }
+void enviSound::moveRecogFailSound() { Shell::get()->changeWindow("enviSound_RecogFail"); }
 
 void enviSound::saveButtonTouch() {
     saveSection();

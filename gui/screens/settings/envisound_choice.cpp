@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
 
@@ -45,7 +45,7 @@ EnviSoundChoice::EnviSoundChoice(QWidget *parent, QString title, const Kind &k)
 
 void EnviSoundChoice::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     changeSelectButton(menu[kind.offset] - kind.firstValue);
     setText(bar->label, kind.titleKey);
@@ -61,7 +61,7 @@ void EnviSoundChoice::changeSelectButton(int i) {
         if (QLabel *mark = qobject_cast<QLabel *>(rows[j]->getCustomWidget(0)))
             mark->setText(j == i ? "O" : "");
     menu[kind.offset] = (uint8_t)(i + kind.firstValue);
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_SOUND_TEST, kind.testKind, menu[kind.offset], 0, nullptr);
+    Shell::get()->SendCommand(MQ_GUI_SOUND_TEST, kind.testKind, menu[kind.offset], 0, nullptr);
 }
 
 void EnviSoundChoice::prevButtonTouch() { leave("enviSoundWindow"); }
@@ -69,7 +69,7 @@ void EnviSoundChoice::homeButtonTouch() { leave("stayWindow"); }
 
 // The sample stops when the screen is left.
 void EnviSoundChoice::leave(const char *title) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow(title);
     mw->SendCommand(MQ_GUI_SOUND_TEST, kind.testKind, 0, 0, nullptr);
 }

@@ -1,8 +1,8 @@
 #include "envisound_section.h"
 
-#include "mainwindow.h"
 #include "settingskit.h"
 #include "settingspayload.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topmenu.h"
 
@@ -23,7 +23,7 @@ QVBoxLayout *EnviSoundSection::buildBars() {
 }
 
 void EnviSoundSection::saveSection() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SetGuiMenu(menu);
     QByteArray p = SettingsPayload::sound(menu);
     mw->SendCommand(MQ_GUI_SET_SOUND, 1, 0, (uint16_t)p.size(), p.constData());

@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "combobox.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "plusminusbutton.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "togglebutton.h"
@@ -82,7 +82,7 @@ void FoodWindow::evtChangeLang() {
 
 void FoodWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     evtChangeLang();
     repeat->setCurrentIndex(menu[DOOR_RULE] < repeat->count() ? menu[DOOR_RULE] : -1);
@@ -143,7 +143,7 @@ void FoodWindow::saveButtonTouch() {
         }
     }
     menu[DOOR_RULE] = (uint8_t)repeatSel;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SetGuiMenu(menu);
     QByteArray p = SettingsPayload::meal(menu);
     mw->SendCommand(MQ_GUI_SET_ATTENDANCE, 1, 0, (uint16_t)p.size(), p.constData());
@@ -153,7 +153,7 @@ void FoodWindow::saveButtonTouch() {
 
 void FoodWindow::setTime() {
     QByteArray p = SettingsPayload::windows(menu);
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_SET_ATTENDANCE_TIME, 1, 0, (uint16_t)p.size(), p.constData());
+    Shell::get()->SendCommand(MQ_GUI_SET_ATTENDANCE_TIME, 1, 0, (uint16_t)p.size(), p.constData());
 }
 
 void FoodWindow::SetSettingResult(unsigned char result) {
@@ -169,5 +169,5 @@ void FoodWindow::ShowPopup(int kind, int) {
                 "ListItem_SupperInputRange", "ListItem_SavingConfiguring", "ListItem_MealtimeOverlap"});
 }
 
-void FoodWindow::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("ktrMenuWindow"); }
-void FoodWindow::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void FoodWindow::prevButtonTouch() { Shell::get()->changeWindow("ktrMenuWindow"); }
+void FoodWindow::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

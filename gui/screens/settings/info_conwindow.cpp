@@ -2,9 +2,9 @@
 
 #include "boardpath.h"
 #include "guilog.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
 
@@ -27,7 +27,7 @@ void info_conWindow::setTopLayout() {
 
 void info_conWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     for (MenuButtonDepth3 *row : findChildren<MenuButtonDepth3 *>())
         Svc::setRowTitle(row);
     ui.top->setLeftButtonImage("/ktr1/image/left_arrow.png");
@@ -62,5 +62,5 @@ void info_conWindow::UpdateHostInfo(unsigned char p1, int length, char *data) {
 }
 
 // The information screens belong to the setup menu.
-void info_conWindow::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("setupMenuWindow"); }
-void info_conWindow::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void info_conWindow::prevButtonTouch() { Shell::get()->changeWindow("setupMenuWindow"); }
+void info_conWindow::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

@@ -2,9 +2,9 @@
 
 
 #include "boardpath.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -36,7 +36,7 @@ void Info_ReaderWindow::setTopLayout() {
 
 void Info_ReaderWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     QString shown[5] = {Svc::fixedText(menu + MENU_SW_VERSION, 30), Svc::fixedText(menu + MENU_KERNEL_VERSION, 24),
                         Svc::nibbleVersion(menu[MENU_HW_MAIN]), Svc::nibbleVersion(menu[MENU_HW_IO]), kBuildType};
@@ -47,11 +47,11 @@ void Info_ReaderWindow::showEvent(QShowEvent *event) {
     Pm::setText(ui.top3->label, mw->getScript("TopDepthTitle_DeviceInfo"));
 }
 
-void Info_ReaderWindow::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("setupMenuWindow"); }
-void Info_ReaderWindow::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void Info_ReaderWindow::prevButtonTouch() { Shell::get()->changeWindow("setupMenuWindow"); }
+void Info_ReaderWindow::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
 
 void Info_ReaderWindow::factoryButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("factoryMenuWindow");
     mw->SendCommand(MQ_GUI_FACTORY_MENU, 0, 0);
 }

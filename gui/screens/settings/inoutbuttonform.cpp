@@ -1,7 +1,7 @@
 #include "inoutbuttonform.h"
 
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 
 static const char *const kNames[4] = {"in", "out", "outDuty", "inDuty"};
 static const char *const kKeys[4] = {"Button_In", "Button_Out", "Button_OutDuty", "Button_InDuty"};
@@ -51,7 +51,7 @@ InOutButtonForm::~InOutButtonForm() { delete ui; }
 
 void InOutButtonForm::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     for (int i = 0; i < 4; i++) {
         ui->bottoms[i]->hide();
         if (mw)

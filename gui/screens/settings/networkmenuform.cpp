@@ -6,13 +6,13 @@
 
 #include "boardpath.h"
 #include "guilog.h"
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pingtestwindow.h"
 #include "pingtool.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
 #include "settingspayload.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_2depth.h"
 #include "topmenu.h"
@@ -40,7 +40,7 @@ const Row kRows[6] = {
     {"fwRow", "Button_RemoteFwUpgrage", SLOT(updateFWTouch()), false, false},
 };
 
-MainWindow *mw() { return MainWindow::getMainWindow(); }
+Shell *mw() { return Shell::get(); }
 
 } // namespace
 

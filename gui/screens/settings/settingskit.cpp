@@ -5,12 +5,12 @@
 #include <QScrollBar>
 
 #include "dialogform.h"
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "menubuttondepth3.h"
 #include "plusminusbutton.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "textedit.h"
 #include "topdepth_2depth.h"
 #include "topdepth_3depth.h"
@@ -24,11 +24,11 @@ static const int kListHeight = 625;
 static const char *const kTitleStyle = "color : #ffffff;";
 
 QString text(const char *key) {
-    return MainWindow::getMainWindow()->getScript(key).script;
+    return Shell::get()->getScript(key).script;
 }
 
 void setText(QLabel *label, const char *key) {
-    Pm::setText(label, MainWindow::getMainWindow()->getScript(key));
+    Pm::setText(label, Shell::get()->getScript(key));
 }
 
 void fill(QComboBox *box, std::initializer_list<const char *> keys, bool literal) {
@@ -38,7 +38,7 @@ void fill(QComboBox *box, std::initializer_list<const char *> keys, bool literal
 }
 
 void failSound() {
-    MainWindow::getMainWindow()->PlaySound(203);
+    Shell::get()->PlaySound(203);
 }
 
 void dropShadow(QWidget *bar) {
@@ -225,7 +225,7 @@ TopDepth_2depth *windowBar(WindowForm *screen, const char *icon, const char *slo
 void KeypadFocus::watch(TextEdit *field) {
     field->installEventFilter(this);
     // The keypad writes into the field without key events.
-    connect(field, &QLineEdit::textEdited, this, [] { MainWindow::getMainWindow()->ResetMenuTimer(); });
+    connect(field, &QLineEdit::textEdited, this, [] { Shell::get()->ResetMenuTimer(); });
 }
 
 bool KeypadFocus::eventFilter(QObject *watched, QEvent *event) {
@@ -234,7 +234,7 @@ bool KeypadFocus::eventFilter(QObject *watched, QEvent *event) {
         return false;
     switch (event->type()) {
     case QEvent::KeyPress:
-        MainWindow::getMainWindow()->ResetMenuTimer();
+        Shell::get()->ResetMenuTimer();
         break;
     case QEvent::FocusIn:
     case QEvent::MouseButtonPress:
@@ -245,7 +245,7 @@ bool KeypadFocus::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Hide:
         if (shrunk) {
             restore();
-            MainWindow::getMainWindow()->removeTouchKey();
+            Shell::get()->removeTouchKey();
         }
         break;
     default:
@@ -257,7 +257,7 @@ bool KeypadFocus::eventFilter(QObject *watched, QEvent *event) {
 // The same hand-over as an enabled field's: 322 pixels less for the list,
 // the keypad up, the field's row scrolled to the bottom of what is left.
 void KeypadFocus::open(TextEdit *field) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->setTouchKeyOpt(field->getOptKey());
     mw->showTouchKey();
     QWidget *rowWidget = nullptr;

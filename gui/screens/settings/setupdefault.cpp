@@ -4,11 +4,11 @@
 
 #include "dialogform.h"
 #include "guilog.h"
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -59,8 +59,8 @@ void SetupDefault::showEvent(QShowEvent *event) {
         setText(rows[i]->menuTitle, kRowKeys[i]);
 }
 
-void SetupDefault::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("setupMenuWindow"); }
-void SetupDefault::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void SetupDefault::prevButtonTouch() { Shell::get()->changeWindow("setupMenuWindow"); }
+void SetupDefault::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
 void SetupDefault::logButtonTouch() { requestReset("ListItem_WantDeleteLogData", 0); }
 void SetupDefault::setupButtonTouch() { requestReset("ListItem_WantDeleteSettingData", 1); }
 void SetupDefault::allButtonTouch() { requestReset("ListItem_WantDeleteAllData", 2); }
@@ -68,7 +68,7 @@ void SetupDefault::allButtonTouch() { requestReset("ListItem_WantDeleteAllData",
 void SetupDefault::requestReset(const char *key, int kind) {
     if (!ask(this, text(key)))
         return;
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_SET_CLEAR, (uint8_t)kind, 0, 0, nullptr);
+    Shell::get()->SendCommand(MQ_GUI_SET_CLEAR, (uint8_t)kind, 0, 0, nullptr);
     ShowWait();
 }
 

@@ -4,12 +4,12 @@
 
 #include "combobox.h"
 #include "dialogform.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "plusminusbutton.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
 #include "settingspayload.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "togglebutton.h"
@@ -117,7 +117,7 @@ SetupMenu::SetupMenu(QWidget *parent, QString title) : WindowForm(parent, title)
 
 void SetupMenu::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     evtChangeLang();
     updateVal();
@@ -126,7 +126,7 @@ void SetupMenu::showEvent(QShowEvent *event) {
 }
 
 void SetupMenu::evtChangeLang() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     setText(bar->title, "TopDepthTitle_DeviceSetting");
     setText(bar->btn_title, "TopMenu_Save");
     const std::pair<MenuButtonDepth3 *, const char *> titles[] = {
@@ -184,7 +184,7 @@ void SetupMenu::updateVal() {
     choose(faceSize, menu[FACE_SIZE_PERCENT]);
     choose(irLed, menu[IR_LED]);
     tamper->setPressedButton(menu[TAMPER] == 1 ? 0 : 1);
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_USER_REQ_INFO, 0, 0, 0, nullptr);
+    Shell::get()->SendCommand(MQ_GUI_USER_REQ_INFO, 0, 0, 0, nullptr);
 }
 
 void SetupMenu::doorOpenTimerSlot(int v) {
@@ -195,7 +195,7 @@ void SetupMenu::doorOpenTimerSlot(int v) {
 void SetupMenu::saveData() {
     static const int modeByte[3] = {1, 0, 2};
     static const int managerByte[3] = {2, 0, 1};
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     bool ok = false;
     int id = deviceNo->text().toInt(&ok, 10);
     if (!ok || id < 1 || id > 65535) {
@@ -243,7 +243,7 @@ void SetupMenu::saveData() {
 void SetupMenu::SetSettingResult(unsigned char result) {
     if (result != 0)
         return;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     ShowPopup(2, 1);
     mw->GetGuiMenu(menu);
     if (menu[ADMIN_STATE] == 1)
@@ -252,7 +252,7 @@ void SetupMenu::SetSettingResult(unsigned char result) {
 
 void SetupMenu::ShowPopup(int kind, int seconds) {
     static const char *const keys[4] = {"", "Dialog_Saving", "Dialog_SaveComplate", "ListItem_Between1N65535"};
-    DialogForm *popup = MainWindow::getMainWindow()->getPopupForm();
+    DialogForm *popup = Shell::get()->getPopupForm();
     if (!popup)
         return;
     popup->setButtonType(kind == 2 ? DialogForm::ButtonTypeFlag::ButtonConfirm : DialogForm::ButtonTypeFlag::ButtonNone);
@@ -262,22 +262,22 @@ void SetupMenu::ShowPopup(int kind, int seconds) {
     popup->raise();
 }
 
-void SetupMenu::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("ktrMenuWindow"); }
+void SetupMenu::prevButtonTouch() { Shell::get()->changeWindow("ktrMenuWindow"); }
 
 // A device never configured is saved on the way out, whatever the answer.
 void SetupMenu::homeButtonTouch() {
     if (menu[ADMIN_STATE] == 0)
         saveData();
-    MainWindow::getMainWindow()->changeWindow("stayWindow");
+    Shell::get()->changeWindow("stayWindow");
 }
 
-void SetupMenu::deviceInfoTouch() { MainWindow::getMainWindow()->changeWindow("info_readerWindow"); }
-void SetupMenu::moveRegistModeWindow() { MainWindow::getMainWindow()->changeWindow("setupRegistModeWindow"); }
-void SetupMenu::moveResetWindow() { MainWindow::getMainWindow()->changeWindow("setupDefaultWindow"); }
+void SetupMenu::deviceInfoTouch() { Shell::get()->changeWindow("info_readerWindow"); }
+void SetupMenu::moveRegistModeWindow() { Shell::get()->changeWindow("setupRegistModeWindow"); }
+void SetupMenu::moveResetWindow() { Shell::get()->changeWindow("setupDefaultWindow"); }
 
 void SetupMenu::deviceRebootTouch() {
     if (ask(this, text("ListItem_WantRestartDevice")))
-        MainWindow::getMainWindow()->SendCommand(MQ_GUI_SET_RESET, 0, 0, 0, nullptr);
+        Shell::get()->SendCommand(MQ_GUI_SET_RESET, 0, 0, 0, nullptr);
 }
 
 void SetupMenu::factoryButtonCounter() {
@@ -285,7 +285,7 @@ void SetupMenu::factoryButtonCounter() {
         tapCount++;
         return;
     }
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("factoryMenuWindow");
     mw->SendCommand(4000, 0, 0);
     tapCount = 1;

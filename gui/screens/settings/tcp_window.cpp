@@ -6,12 +6,12 @@
 #include "combobox.h"
 #include "dialogform.h"
 #include "guilog.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "plusminusbutton.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
 #include "settingspayload.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "togglebutton.h"
@@ -156,7 +156,7 @@ void TCP_Window::evtChangeLang() {
 
 void TCP_Window::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     evtChangeLang();
     displayIpAddress();
@@ -175,7 +175,7 @@ void TCP_Window::showEvent(QShowEvent *event) {
 void TCP_Window::hideEvent(QHideEvent *event) {
     WindowForm::hideEvent(event);
     // Also reached while the main window is being taken down.
-    if (MainWindow *mw = MainWindow::getMainWindow())
+    if (Shell *mw = Shell::get())
         mw->StartMenuTimer();
 }
 
@@ -222,8 +222,8 @@ void TCP_Window::checkReaderNumMinMax(QString value) {
 
 int TCP_Window::setIp(QString value, unsigned char *out) { return SettingsPayload::ipv4Bytes(value, out); }
 
-void TCP_Window::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("networkMenuWindow"); }
-void TCP_Window::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void TCP_Window::prevButtonTouch() { Shell::get()->changeWindow("networkMenuWindow"); }
+void TCP_Window::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
 
 // Only the offered addresses are read: the hidden port and server address
 // travel back as the snapshot holds them.
@@ -242,7 +242,7 @@ void TCP_Window::saveButtonTouch() {
         }
     }
     menu[NET + 1] = (uint8_t)direction;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SetGuiMenu(menu);
     QByteArray p = SettingsPayload::network(menu);
     mw->SendCommand(MQ_GUI_SET_NETWORK_TCP, 1, 0, (uint16_t)p.size(), p.constData());
@@ -254,7 +254,7 @@ void TCP_Window::saveButtonTouch() {
 void TCP_Window::SetNetworkResult(char p1, char p2) {
     ShowPopup(p1 == 0 && p2 == 0 ? 0 : 1, 3);
     // term_main sent the new snapshot before its answer.
-    MainWindow::getMainWindow()->GetGuiMenu(menu);
+    Shell::get()->GetGuiMenu(menu);
     displayIpAddress();
 }
 

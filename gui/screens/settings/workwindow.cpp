@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "combobox.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "plusminusbutton.h"
 #include "scrollmenuform.h"
 #include "settingskit.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "togglebutton.h"
@@ -91,7 +91,7 @@ void workWindow::evtChangeLang() {
 
 void workWindow::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow::getMainWindow()->GetGuiMenu(menu);
+    Shell::get()->GetGuiMenu(menu);
     evtChangeLang();
     auto choose = [](ComboBox *box, int v) { box->setCurrentIndex(v < box->count() ? v : -1); };
     choose(mode, menu[ATT_MODE]);
@@ -182,7 +182,7 @@ void workWindow::saveButtonTouch() {
     menu[ATT_MODE] = (uint8_t)modeSel;
     menu[DOOR_RULE] = (uint8_t)doorRuleSel;
     menu[SUNDAY] = (uint8_t)sundaySel;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SetGuiMenu(menu);
     QByteArray p = SettingsPayload::attendance(menu);
     mw->SendCommand(MQ_GUI_SET_ATTENDANCE, 1, 0, (uint16_t)p.size(), p.constData());
@@ -192,7 +192,7 @@ void workWindow::saveButtonTouch() {
 
 void workWindow::setTime() {
     QByteArray p = SettingsPayload::windows(menu);
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_SET_ATTENDANCE_TIME, 1, 0, (uint16_t)p.size(), p.constData());
+    Shell::get()->SendCommand(MQ_GUI_SET_ATTENDANCE_TIME, 1, 0, (uint16_t)p.size(), p.constData());
 }
 
 void workWindow::SetSettingResult(unsigned char result) {
@@ -211,5 +211,5 @@ void workWindow::ShowPopup(int kind, int) {
                 "ListItem_SavingConfiguring"});
 }
 
-void workWindow::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("ktrMenuWindow"); }
-void workWindow::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void workWindow::prevButtonTouch() { Shell::get()->changeWindow("ktrMenuWindow"); }
+void workWindow::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

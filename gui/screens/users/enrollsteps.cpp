@@ -3,7 +3,7 @@
 #include "boardpath.h"
 #include "dialogform.h"
 #include "guirecords.h"
-#include "mainwindow.h"
+#include "shell.h"
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -66,8 +66,8 @@ QWidget *promptAndList(QWidget *parent, int infoHeight, QLabel **info, ScrollMen
 }
 
 DialogForm *popup(const char *key, int ms, int buttons, bool backdrop) {
-    MainWindow *mw = MainWindow::getMainWindow();
-    DialogForm *d = new DialogForm(mw, ms);
+    Shell *mw = Shell::get();
+    DialogForm *d = new DialogForm(mw ? mw->shellWidget() : nullptr, ms);
     if (buttons)
         d->setButtonType(DialogForm::ButtonType(buttons));
     if (key)
@@ -77,7 +77,7 @@ DialogForm *popup(const char *key, int ms, int buttons, bool backdrop) {
 }
 
 void exitRuleR(const uint8_t *menu) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (menu[GuiRec::MENU_REGIST_MODE] != 0)
         mw->changeWindow("userMenuWindow");
     else
@@ -85,7 +85,7 @@ void exitRuleR(const uint8_t *menu) {
 }
 
 void saveRefused(unsigned char result) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     // 1 and 4 on: the save failed; 2: the user limit of the controller;
     // 3: no more administrators.
     const char *key = result == 2 ? "Error_MaxUsersExcceeded"

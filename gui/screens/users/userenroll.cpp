@@ -1,10 +1,10 @@
 #include "userenroll.h"
 
 #include "enrollsteps.h"
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "stepbar.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -55,7 +55,7 @@ UserEnroll::UserEnroll(QWidget *parent, QString title) : WindowForm(parent, titl
 
 void UserEnroll::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     top->setTopInfo(menu[GuiRec::MENU_TOP_INFO]);
     Pm::setText(top_depth->label, mw->getScript("TopDepthTitle_UserEnroll"));
@@ -69,7 +69,7 @@ void UserEnroll::showEvent(QShowEvent *event) {
 // The level screen copies the shell's record when it is shown, and the mode
 // writes the method into that copy: switch first, mode second.
 void UserEnroll::startWithMode(int mode) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("userEnroll_qualWindow");
     if (auto *q = qobject_cast<UserEnroll_Qualification *>(mw->getActivateWindowForm()))
         q->setEnrollMode(mode);
@@ -80,7 +80,7 @@ void UserEnroll::enrollFaceOnly() { startWithMode(1); }
 void UserEnroll::enrollFaceOrCard() { startWithMode(2); }
 void UserEnroll::enrollFaceAndCard() { startWithMode(3); }
 void UserEnroll::enrollFaceAndID() { startWithMode(4); }
-void UserEnroll::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
-void UserEnroll::cancelButtonTouch() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
-void UserEnroll::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
-void UserEnroll::nextButtonTouch() { MainWindow::getMainWindow()->changeWindow("userEnroll_qualWindow"); }
+void UserEnroll::prevButtonTouch() { Shell::get()->changeWindow("userMenuWindow"); }
+void UserEnroll::cancelButtonTouch() { Shell::get()->changeWindow("userMenuWindow"); }
+void UserEnroll::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
+void UserEnroll::nextButtonTouch() { Shell::get()->changeWindow("userEnroll_qualWindow"); }

@@ -7,9 +7,9 @@
 #include "boardpath.h"
 #include "dialogform.h"
 #include "enrollsteps.h"
-#include "mainwindow.h"
 #include "pmapi.h"
 #include "screennote.h"
+#include "shell.h"
 #include "stepbar.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
@@ -60,7 +60,7 @@ UserEnroll_CardTag::UserEnroll_CardTag(QWidget *parent, QString title) : WindowF
 
 void UserEnroll_CardTag::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     mw->GetGuiUser(user);
     top->setTopInfo(menu[MENU_TOP_INFO]);
@@ -83,7 +83,7 @@ void UserEnroll_CardTag::hideEvent(QHideEvent *event) {
 // enrols a face goes on to the face step with the light and camera on.
 void UserEnroll_CardTag::cardTagOK() {
     SCREEN_NOTE(QString("cardTagOK()"));
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiUser(user);
     uint8_t method = user[USER_METHOD];
     if (method == 0) {
@@ -111,7 +111,7 @@ void UserEnroll_CardTag::RegCardError(int code) {
 void UserEnroll_CardTag::RegProcessRestartAsk(unsigned char result) {
     SCREEN_NOTE(QString("RegProcessRestartAsk(%1)").arg(result));
     saveAnswer.stop();
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (result != 0) {
         Enrol::saveRefused(result);
         prevButtonTouch();
@@ -126,8 +126,8 @@ void UserEnroll_CardTag::RegProcessRestartAsk(unsigned char result) {
         Pm::setText(popup->confirmButton, mw->getScript("Dialog_ButtonAdd"));
         Pm::setText(popup->cancelButton, mw->getScript("Dialog_ButtonComplete"));
         // Add: the next user starts at the level step; Complete or the time-out: the user menu.
-        connect(popup, &QDialog::accepted, this, [] { MainWindow::getMainWindow()->changeWindow("userEnroll_qualWindow"); });
-        connect(popup, &QDialog::rejected, this, [] { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); });
+        connect(popup, &QDialog::accepted, this, [] { Shell::get()->changeWindow("userEnroll_qualWindow"); });
+        connect(popup, &QDialog::rejected, this, [] { Shell::get()->changeWindow("userMenuWindow"); });
         popup->setModal(true);
         restartPopup = popup;
         popup->show();
@@ -139,7 +139,7 @@ void UserEnroll_CardTag::RegProcessRestartAsk(unsigned char result) {
 
 void UserEnroll_CardTag::SetCardResult(unsigned char result, unsigned char p2, char *card) {
     SCREEN_NOTE(QString("SetCardResult(%1,%2)").arg(result).arg(p2));
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (result == 0) {
         mw->GetGuiUser(user);
         memcpy(user + USER_UID, card, 16);
@@ -150,7 +150,7 @@ void UserEnroll_CardTag::SetCardResult(unsigned char result, unsigned char p2, c
 }
 
 void UserEnroll_CardTag::ShowPopup(int kind, int) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     const char *key = nullptr;
     switch (kind) {
     case 1:
@@ -186,7 +186,7 @@ void UserEnroll_CardTag::ShowPopup(int kind, int) {
 }
 
 void UserEnroll_CardTag::prevButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (menu[MENU_REGIST_MODE] != 0 || !mw->enrollFromLive)
         mw->changeWindow("userEnroll_IDWindow");
     else
@@ -195,13 +195,13 @@ void UserEnroll_CardTag::prevButtonTouch() {
 }
 
 void UserEnroll_CardTag::homeButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("stayWindow");
     mw->SendCommand(MQ_GUI_MENU_ITEM_RESET, 0, 0);
 }
 
 void UserEnroll_CardTag::cancelButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("userEnrollMenuWindow");
     mw->SendCommand(MQ_GUI_MENU_ITEM_RESET, 0, 0);
 }

@@ -10,9 +10,9 @@
 #include "enrollsteps.h"
 #include "guilog.h"
 #include "mainbutton.h"
-#include "mainwindow.h"
 #include "pmapi.h"
 #include "screennote.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topmenu.h"
 
@@ -140,7 +140,7 @@ void UserEnroll_Face::setTopMenu() {
 
 void UserEnroll_Face::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     leaving = false;
     glasses_guide->show();
     capturing = false;
@@ -163,7 +163,7 @@ void UserEnroll_Face::showEvent(QShowEvent *event) {
 
 void UserEnroll_Face::hideEvent(QHideEvent *event) {
     WindowForm::hideEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!mw)
         return;
     mw->SendCommand(MQ_GUI_LED_ONOFF, 0, 0);
@@ -181,7 +181,7 @@ void UserEnroll_Face::enrollStart() {
         return;
     setEnrollState(1);
     memcpy(sendRecord, user, sizeof sendRecord);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (enrollPass == 0) {
         enrollPass = 2;
         mw->SendCommand(MQ_GUI_USER_REGIST_FACE_START, 0, 0, sizeof sendRecord, reinterpret_cast<const char *>(sendRecord));
@@ -194,7 +194,7 @@ void UserEnroll_Face::enrollStart() {
 }
 
 void UserEnroll_Face::setTrackingBox(QRect box) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     trackingBox->setGeometry(box);
     trackingBox->raise();
     trackingBox->show();
@@ -225,7 +225,7 @@ void UserEnroll_Face::trackingBoxHide() {
 void UserEnroll_Face::enrollPercent(int step) { setPercent(step); }
 
 void UserEnroll_Face::setPercent(int step) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     progress_layout->show();
     progress_layout->raise();
     int value = step <= 99 ? 20 * step : 100;
@@ -248,7 +248,7 @@ void UserEnroll_Face::playGuide(const char *file) {
 }
 
 void UserEnroll_Face::setEnrollState(int state) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     if (guideMovie) {
         guideMovie->stop();
@@ -292,7 +292,7 @@ void UserEnroll_Face::setEnrollState(int state) {
 
 void UserEnroll_Face::enrollResult(unsigned char kind, int length, char *data) {
     SCREEN_NOTE(QString("enrollResult(%1,%2)").arg(kind).arg(length));
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     switch (kind) {
     case 3: {
         if (user[USER_GLASSES] != 0 && enrollPass == 2) {
@@ -371,7 +371,7 @@ void UserEnroll_Face::saveResult(unsigned char result) {
         return;
     }
     saveAnswer.stop();
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (result != 0) {
         Enrol::saveRefused(result);
         if (mw->kioskEnrollMode)
@@ -390,7 +390,7 @@ void UserEnroll_Face::saveResult(unsigned char result) {
         mw->StopMenuTimer();
         DialogForm *popup = Enrol::popup("Dialog_RegFaceComplete", 5000, DialogForm::ButtonConfirm, false);
         connect(popup, &QDialog::accepted, this, [this] { Enrol::exitRuleR(menu); });
-        connect(popup, &QDialog::rejected, this, [] { MainWindow::getMainWindow()->changeWindow("stayWindow"); });
+        connect(popup, &QDialog::rejected, this, [] { Shell::get()->changeWindow("stayWindow"); });
         popup->setModal(true);
         popup->show();
     }
@@ -412,7 +412,7 @@ void UserEnroll_Face::enrollFail() {
 
 void UserEnroll_Face::enrollCompleted() {
     if (isVisible())
-        MainWindow::getMainWindow()->changeWindow("stayWindow");
+        Shell::get()->changeWindow("stayWindow");
 }
 
 // The face daemon gets a second to stop before the standby screen turns the
@@ -421,15 +421,15 @@ void UserEnroll_Face::cancelAndStandBy() {
     if (leaving)
         return;
     leaving = true;
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_FACE_ENROLL_CANCEL, user[USER_METHOD], 0);
+    Shell::get()->SendCommand(MQ_GUI_FACE_ENROLL_CANCEL, user[USER_METHOD], 0);
     QTimer::singleShot(1000, this, [this] {
         if (isVisible())
-            MainWindow::getMainWindow()->changeWindow("stayWindow");
+            Shell::get()->changeWindow("stayWindow");
     });
 }
 
 void UserEnroll_Face::prevButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (leaving)
         return;
     if (mw->kioskEnrollMode)
@@ -449,7 +449,7 @@ void UserEnroll_Face::prevButtonTouch() {
 }
 
 void UserEnroll_Face::homeButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (leaving)
         return;
     if (mw->kioskEnrollMode || menu[MENU_REGIST_MODE] != 0 || !mw->enrollFromLive || menu[MENU_AUTO_ID] == 0)
@@ -460,13 +460,13 @@ void UserEnroll_Face::homeButtonTouch() {
 
 void UserEnroll_Face::cancelButtonTouch() {
     setEnrollState(2);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("userEnroll_qualWindow");
     mw->SendCommand(MQ_GUI_FACE_ENROLL_CANCEL, user[USER_METHOD], 0);
 }
 
 void UserEnroll_Face::ShowPopup(int kind, int) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     const char *key = nullptr;
     if (kind == 13) {
         mw->PlaySound(203);

@@ -7,9 +7,9 @@
 #include "boardpath.h"
 #include "dialogform.h"
 #include "enrollsteps.h"
-#include "mainwindow.h"
 #include "pmapi.h"
 #include "screennote.h"
+#include "shell.h"
 #include "stepbar.h"
 #include "term/codes.h"
 #include "textedit.h"
@@ -68,7 +68,7 @@ void UserEnroll_ID::setTopMenu() {
 
 void UserEnroll_ID::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     mw->GetGuiUser(user);
     top->setTopInfo(menu[MENU_TOP_INFO]);
@@ -100,12 +100,12 @@ void UserEnroll_ID::nextButtonTouch() {
         return;
     }
     memcpy(user + USER_UID, key.constData(), (size_t)key.size());
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_USER_UID_CHECK, 0, 0, (uint16_t)key.size(), key.constData());
+    Shell::get()->SendCommand(MQ_GUI_USER_UID_CHECK, 0, 0, (uint16_t)key.size(), key.constData());
 }
 
 void UserEnroll_ID::RegCertiNumError(int result) {
     SCREEN_NOTE(QString("RegCertiNumError(%1)").arg(result));
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (result == 1) {
         ShowPopup(17, 3);
     } else if (result == 2) {
@@ -125,7 +125,7 @@ void UserEnroll_ID::RegCertiNumError(int result) {
 }
 
 void UserEnroll_ID::ShowPopup(int kind, int) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     QString text;
     if (kind == 17) {
         mw->PlaySound(8);
@@ -140,7 +140,7 @@ void UserEnroll_ID::ShowPopup(int kind, int) {
 }
 
 void UserEnroll_ID::prevButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (menu[MENU_REGIST_MODE] != 0 || !mw->enrollFromLive)
         mw->changeWindow("userEnroll_qualWindow");
     else
@@ -149,6 +149,6 @@ void UserEnroll_ID::prevButtonTouch() {
 }
 
 void UserEnroll_ID::homeButtonTouch() {
-    MainWindow::getMainWindow()->changeWindow("stayWindow");
+    Shell::get()->changeWindow("stayWindow");
     uid->clear();
 }

@@ -4,11 +4,11 @@
 #include "dialogform.h"
 #include "enrollautoid.h"
 #include "enrollsteps.h"
-#include "mainwindow.h"
 #include "menubutton.h"
 #include "pmapi.h"
 #include "screennote.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "togglebutton.h"
 #include "topdepth_3depth.h"
@@ -56,7 +56,7 @@ UserEnroll_Qualification::UserEnroll_Qualification(QWidget *parent, QString titl
 }
 
 void UserEnroll_Qualification::evtChangeLang() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(top_depth->label, mw->getScript("TopDepthTitle_UserEnroll"));
     Pm::setText(top_depth->ic0_title, mw->getScript("TopMenu_Cancel"));
     Pm::setText(top_depth->ic1_title, mw->getScript("TopMenu_Next"));
@@ -74,7 +74,7 @@ void UserEnroll_Qualification::evtChangeLang() {
 
 void UserEnroll_Qualification::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     mw->GetGuiUser(user);
     top->setTopInfo(menu[MENU_TOP_INFO]);
@@ -119,7 +119,7 @@ void UserEnroll_Qualification::setEnrollMode(int mode) {
 }
 
 void UserEnroll_Qualification::nextButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     user[USER_LEVEL] = (uint8_t)userLevelValue;
     user[USER_GLASSES] = (uint8_t)glassesValue;
     user[USER_INOUT] = (uint8_t)inoutTypeValue;
@@ -145,7 +145,7 @@ void UserEnroll_Qualification::nextButtonTouch() {
 }
 
 void UserEnroll_Qualification::goOnByMethod() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (Enrol::withCard(user[USER_METHOD])) {
         mw->changeWindow("userEnroll_cardTagWindow");
         mw->SendCommand(MQ_GUI_USER_REGIST_ENTER, 0, 0);
@@ -169,12 +169,12 @@ void UserEnroll_Qualification::autoId(int length, char *data) {
         return;
     }
     writeAutoIdKey(user, n);
-    MainWindow::getMainWindow()->SetGuiUser(user);
+    Shell::get()->SetGuiUser(user);
     goOnByMethod();
 }
 
 void UserEnroll_Qualification::prevButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (menu[MENU_REGIST_MODE] == 0 && mw->enrollFromLive)
         mw->changeWindow("stayWindow");
     else
@@ -182,4 +182,4 @@ void UserEnroll_Qualification::prevButtonTouch() {
 }
 
 void UserEnroll_Qualification::cancelButtonTouch() { prevButtonTouch(); }
-void UserEnroll_Qualification::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UserEnroll_Qualification::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

@@ -5,10 +5,10 @@
 #include "enrollsteps.h"
 #include "guilog.h"
 #include "mainbutton.h"
-#include "mainwindow.h"
 #include "pmapi.h"
 #include "screennote.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "stepbar.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
@@ -77,7 +77,7 @@ UserEnroll_ReCardTag::UserEnroll_ReCardTag(QWidget *parent, QString title) : Win
 
 void UserEnroll_ReCardTag::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menu);
     top->setTopInfo(menu[MENU_TOP_INFO]);
     Pm::setText(top_depth->label, mw->getScript("TopDepthTitle_UserEnroll"));
@@ -97,7 +97,7 @@ void UserEnroll_ReCardTag::hideEvent(QHideEvent *event) {
 }
 
 void UserEnroll_ReCardTag::cardTagButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiUser(user);
     if (user[USER_METHOD] == 0) {
         mw->SendCommand(MQ_GUI_USER_REGIST_SAVE, 0, 0, sizeof user, reinterpret_cast<const char *>(user));
@@ -124,14 +124,14 @@ void UserEnroll_ReCardTag::saveResult(unsigned char result) {
     }
     DialogForm *popup = Enrol::popup("Dialog_RegFaceComplete", 5000,
                                      DialogForm::ButtonConfirm | DialogForm::ButtonCancel, true);
-    connect(popup, &QDialog::accepted, this, [] { MainWindow::getMainWindow()->changeWindow("userEnroll_qualWindow"); });
-    connect(popup, &QDialog::rejected, this, [] { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); });
+    connect(popup, &QDialog::accepted, this, [] { Shell::get()->changeWindow("userEnroll_qualWindow"); });
+    connect(popup, &QDialog::rejected, this, [] { Shell::get()->changeWindow("userMenuWindow"); });
     popup->setModal(true);
     popup->show();
 }
 
 void UserEnroll_ReCardTag::leave(const char *title) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow(title);
     mw->SendCommand(MQ_GUI_MENU_ITEM_RESET, 0, 0);
 }

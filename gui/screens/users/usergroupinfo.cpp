@@ -5,11 +5,11 @@
 #include "dialogform.h"
 #include "guilog.h"
 #include "labelbutton.h"
-#include "mainwindow.h"
 #include "menubuttondepth3a.h"
 #include "pmapi.h"
 #include "restclass.h"
 #include "restparams.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
 
@@ -63,7 +63,7 @@ void UserGroupInfo::setTopLayout() { bars.setup(this, true); }
 
 void UserGroupInfo::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(bars.depth->label, mw->getScript("TopDepthTitle_UserGroupInfo"));
     // The counts held until the fresh ones come, never a bare "%1".
     for (int row = 0; row < RowCount; row++)
@@ -75,7 +75,7 @@ void UserGroupInfo::hideEvent(QHideEvent *event) { WindowForm::hideEvent(event);
 
 void UserGroupInfo::setRowText(int row, bool withCount) {
     QLabel *label = rows[row]->title;
-    Pm::setText(label, MainWindow::getMainWindow()->getScript(kRowKeys[row]));
+    Pm::setText(label, Shell::get()->getScript(kRowKeys[row]));
     if (withCount)
         label->setText(label->text().replace("%1", QString::number(rowCount(row))));
 }
@@ -106,7 +106,7 @@ void UserGroupInfo::UpdateUserCount(char *data, int length) {
 }
 
 void UserGroupInfo::deleteGroup(const char *questionKey, int userClass, bool waitPopup) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     DialogForm *question = new DialogForm(this, 5000);
     question->setInfoText(mw->getScript(questionKey).script);
     question->setButtonType(DialogForm::ButtonType(DialogForm::ButtonConfirm | DialogForm::ButtonCancel));
@@ -142,7 +142,7 @@ void UserGroupInfo::ShowAllDeleteResult(unsigned char result, unsigned char admi
             RestClass::SendCommand(9, QVariant::fromValue(rec));
         }
         if (adminsLeft == 0)
-            MainWindow::getMainWindow()->changeWindow("userEnrollMenuWindow");
+            Shell::get()->changeWindow("userEnrollMenuWindow");
     } else if (result == 1) {
         deleteWait.stop();
         ShowPopup(10, 3);
@@ -163,7 +163,7 @@ void UserGroupInfo::ShowPopup(int kind, int seconds) {
     static const char *keys[] = {"ListItem_AllRegularUsersDeleted", "ListItem_AllAdminUsersDeleted",
                                  "ListItem_AllAccessUsersDeleted", "ListItem_AllUsersDeleted",
                                  "ListItem_AllFaceUsersDeleted", "ListItem_FailedDeleted"};
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     QString text;
     if (kind >= 5 && kind <= 10)
         text = mw->getScript(keys[kind - 5]).script;
@@ -192,5 +192,5 @@ void UserGroupInfo::ClosePopup() {
     popupShown = false;
 }
 
-void UserGroupInfo::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
-void UserGroupInfo::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UserGroupInfo::prevButtonTouch() { Shell::get()->changeWindow("userMenuWindow"); }
+void UserGroupInfo::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "mainwindow.h"
+#include "shell.h"
 #include "topdepth_3depth.h"
 
 UserInfoSend::UserInfoSend(QWidget *parent, QString title) : WindowForm(parent, title) {
@@ -17,5 +17,5 @@ UserInfoSend::UserInfoSend(QWidget *parent, QString title) : WindowForm(parent, 
     userScreenList(this, new QVBoxLayout);
 }
 
-void UserInfoSend::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
-void UserInfoSend::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UserInfoSend::prevButtonTouch() { Shell::get()->changeWindow("userMenuWindow"); }
+void UserInfoSend::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

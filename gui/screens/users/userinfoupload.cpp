@@ -6,8 +6,8 @@
 #include "boardpath.h"
 #include "dialogform.h"
 #include "guilog.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -89,7 +89,7 @@ void UserInfoUpload::setTopLayout() {
 
 void UserInfoUpload::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menuSnapshot);
     bars.top->setTopInfo(menuSnapshot[MENU_TOP_INFO]);
     language = 1;
@@ -126,7 +126,7 @@ void UserInfoUpload::setUserCount(int all, int fresh) {
 }
 
 void UserInfoUpload::upload(uint8_t which) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SendCommand(MQ_GUI_USER_UPLOAD, which, 0);
     mw->StopMenuTimer();
     uploadWait.start(uploadWaitMs);
@@ -177,7 +177,7 @@ void UserInfoUpload::ShowPopup(int kind) {
             p = &t;
     if (!p)
         return;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (p->error)
         mw->PlaySound(203);
     if (!popupForm) {
@@ -196,5 +196,5 @@ void UserInfoUpload::PopupTimeout() {
         popupForm->hide();
 }
 
-void UserInfoUpload::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
-void UserInfoUpload::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UserInfoUpload::prevButtonTouch() { Shell::get()->changeWindow("userMenuWindow"); }
+void UserInfoUpload::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

@@ -5,10 +5,10 @@
 
 #include "boardpath.h"
 #include "dialogform.h"
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topdepth_3depth.h"
 #include "topmenu.h"
@@ -76,11 +76,11 @@ UserSearch::UserSearch(QWidget *parent, QString title) : WindowForm(parent, titl
 void UserSearch::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
     evtChangeLang();
-    MainWindow::getMainWindow()->StartMenuTimer();
+    Shell::get()->StartMenuTimer();
 }
 
 void UserSearch::evtChangeLang() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(bars.depth->label, mw->getScript("TopDepthTitle_UserCheck"));
     Pm::setText(info, mw->getScript("Info_PleaseSelectCheckWayAuth"));
     const char *keys[3] = {"Button_CheckFaceAuth", "Button_CheckCardAuth", "Button_CheckCustomerID"};
@@ -89,7 +89,7 @@ void UserSearch::evtChangeLang() {
 }
 
 void UserSearch::faceButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SendCommand(MQ_GUI_LED_ONOFF, 1, 0);
     mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 1, 0);
     // The face screen opens when term_main reports the camera on (3028).
@@ -97,15 +97,15 @@ void UserSearch::faceButtonTouch() {
 }
 
 void UserSearch::cardButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SendCommand(MQ_GUI_USER_INFO, 1, 0);
     mw->changeWindow("userSearch_cardWindow");
 }
 
-void UserSearch::idButtonTouch() { MainWindow::getMainWindow()->changeWindow("userSearch_idWindow"); }
-void UserSearch::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("userMenuWindow"); }
-void UserSearch::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
-void UserSearch::camOnStart() { MainWindow::getMainWindow()->SendCommand(MQ_GUI_CAMERA_ONOFF, 1, 0); }
+void UserSearch::idButtonTouch() { Shell::get()->changeWindow("userSearch_idWindow"); }
+void UserSearch::prevButtonTouch() { Shell::get()->changeWindow("userMenuWindow"); }
+void UserSearch::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }
+void UserSearch::camOnStart() { Shell::get()->SendCommand(MQ_GUI_CAMERA_ONOFF, 1, 0); }
 
 void UserSearch::searchResult(unsigned char kind, unsigned char result) {
     if (result != 1)
@@ -123,7 +123,7 @@ void UserSearch::ShowPopup(int key, int) {
     static const char *keys[] = {"ListItem_UnregisteredFace", "ListItem_UnregisteredCard", "ListItem_UnregisteredID"};
     if (key < 0 || key > 2)
         return;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->PlaySound(203);
     DialogForm *popup = new DialogForm(this, 5000);
     popup->setDisableBackground(true);

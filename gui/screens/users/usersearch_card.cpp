@@ -3,8 +3,8 @@
 #include <QPixmap>
 
 #include "boardpath.h"
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "topdepth_3depth.h"
 
 UserSearch_Card::UserSearch_Card(QWidget *parent, QString title) : WindowForm(parent, title) {
@@ -37,17 +37,17 @@ UserSearch_Card::UserSearch_Card(QWidget *parent, QString title) : WindowForm(pa
 
 void UserSearch_Card::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(bars.depth->label, mw->getScript("TopDepthTitle_UserCheck"));
     Pm::setText(info, mw->getScript("Info_PleaseTagTheCard"));
     Pm::setText(card, mw->getScript("Info_Card"));
 }
 
 void UserSearch_Card::prevButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("user_searchWindow");
     mw->StartMenuTimer();
 }
 
 void UserSearch_Card::cancelButtonTouch() { prevButtonTouch(); }
-void UserSearch_Card::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UserSearch_Card::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

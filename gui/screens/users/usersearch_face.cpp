@@ -5,8 +5,8 @@
 
 #include "boardpath.h"
 #include "dialogform.h"
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "topmenu.h"
 
@@ -41,14 +41,14 @@ void UserSearch_Face::setTopMenu() {
 
 void UserSearch_Face::showEvent(QShowEvent *event) {
     WindowForm::showEvent(event);
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_FACE_RECOGNIZE_START, 0, 0);
+    Shell::get()->SendCommand(MQ_GUI_FACE_RECOGNIZE_START, 0, 0);
     noResultTimer.start(5000);
 }
 
 void UserSearch_Face::hideEvent(QHideEvent *event) {
     WindowForm::hideEvent(event);
     noResultTimer.stop();
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     if (!mw)  // the program is ending
         return;
     mw->SendCommand(MQ_GUI_CAMERA_ONOFF, 0, 0);
@@ -57,7 +57,7 @@ void UserSearch_Face::hideEvent(QHideEvent *event) {
 }
 
 void UserSearch_Face::timeOutDialog() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     DialogForm *popup = new DialogForm(this, 10000);
     popup->setDisableBackground(true);
     popup->checkWindowChange(false);
@@ -69,6 +69,6 @@ void UserSearch_Face::timeOutDialog() {
     mw->StartMenuTimer(1, "user_searchWindow");
 }
 
-void UserSearch_Face::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("user_searchWindow"); }
+void UserSearch_Face::prevButtonTouch() { Shell::get()->changeWindow("user_searchWindow"); }
 void UserSearch_Face::cancelButtonTouch() { prevButtonTouch(); }
-void UserSearch_Face::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UserSearch_Face::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "dialogform.h"
-#include "mainwindow.h"
 #include "pmapi.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "topdepth_3depth.h"
@@ -50,7 +50,7 @@ void UserSearch_ID::hideEvent(QHideEvent *event) {
 }
 
 void UserSearch_ID::evtChangeLang() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(ui.top_depth->label, mw->getScript("TopDepthTitle_UserCheck"));
     Pm::setText(ui.top_depth->ic1_title, mw->getScript("TopMenu_Next"));
     Pm::setText(ui.info, mw->getScript("Info_PleaseEntherTheCustomerNumber"));
@@ -69,13 +69,13 @@ void UserSearch_ID::nextButtonTouch() {
         ShowPopup(22, 3);
         return;
     }
-    MainWindow::getMainWindow()->SendCommand(MQ_GUI_USER_INFO, 3, 0, (uint16_t)typed.size(), typed.constData());
+    Shell::get()->SendCommand(MQ_GUI_USER_INFO, 3, 0, (uint16_t)typed.size(), typed.constData());
 }
 
 void UserSearch_ID::ShowPopup(int kind, int) {
     if (kind != 22)
         return;
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->PlaySound(203);
     DialogForm *popup = new DialogForm(this, 5000);
     popup->setInfoText(mw->getScript("Error_EnterEleven").script);
@@ -84,6 +84,6 @@ void UserSearch_ID::ShowPopup(int kind, int) {
 
 bool UserSearch_ID::getUserSearch_ID_Flag() { return searchFlag; }
 void UserSearch_ID::setUserSearch_ID_Flag(bool on) { searchFlag = on; }
-void UserSearch_ID::prevButtonTouch() { MainWindow::getMainWindow()->changeWindow("user_searchWindow"); }
+void UserSearch_ID::prevButtonTouch() { Shell::get()->changeWindow("user_searchWindow"); }
 void UserSearch_ID::cancelButtonTouch() { prevButtonTouch(); }
-void UserSearch_ID::homeButtonTouch() { MainWindow::getMainWindow()->changeWindow("stayWindow"); }
+void UserSearch_ID::homeButtonTouch() { Shell::get()->changeWindow("stayWindow"); }

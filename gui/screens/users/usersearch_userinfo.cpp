@@ -12,10 +12,10 @@
 #include "dialogform.h"
 #include "entryform.h"
 #include "guilog.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "pmapi.h"
 #include "scrollmenuform.h"
+#include "shell.h"
 #include "term/codes.h"
 #include "textedit.h"
 #include "topdepth_3depth.h"
@@ -108,7 +108,7 @@ void UserSearch_userInfo::setTopLayout() {
 }
 
 void UserSearch_userInfo::showEvent(QShowEvent *) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->GetGuiMenu(menuSnapshot);
     mw->StartMenuTimer();
     bars.top->setTopInfo(menuSnapshot[MENU_TOP_INFO]);
@@ -125,7 +125,7 @@ void UserSearch_userInfo::hideEvent(QHideEvent *event) {
 }
 
 void UserSearch_userInfo::evtChangeLang() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     Pm::setText(bars.depth->label, mw->getScript("TopDepthTitle_UserCheck"));
     Pm::setText(bars.depth->ic0_title, mw->getScript("TopMenu_Delete"));
     Pm::setText(bars.depth->ic1_title, mw->getScript("TopMenu_Save"));
@@ -150,7 +150,7 @@ void UserSearch_userInfo::evtChangeLang() {
 bool UserSearch_userInfo::eventFilter(QObject *obj, QEvent *event) {
     // Installed on no field: the field hands the keypad over itself.
     if (obj == userIdLabel && event->type() == QEvent::KeyPress)
-        MainWindow::getMainWindow()->ResetMenuTimer();
+        Shell::get()->ResetMenuTimer();
     return WindowForm::eventFilter(obj, event);
 }
 
@@ -162,7 +162,7 @@ void UserSearch_userInfo::linkTypeToggle1(int index) {
 void UserSearch_userInfo::linkTypeToggle2(int index) { userRecord[USER_INOUT] = (uint8_t)index; }
 
 void UserSearch_userInfo::setRegInfo(bool face, bool card) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     QString form = "<span style='color : #b4c3d6; font-weight : 500;'>%1</span>";
     faceLabel->setText(form.arg(mw->getScript(face ? "Registered" : "NoRegistered").script));
     cardLabel->setText(form.arg(mw->getScript(card ? "Registered" : "NoRegistered").script));
@@ -209,7 +209,7 @@ void UserSearch_userInfo::GetUserDelInfo(unsigned char p1, unsigned char result,
 }
 
 void UserSearch_userInfo::deleteButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     DialogForm *question = new DialogForm(this, 5000);
     question->setButtonType(DialogForm::ButtonType(DialogForm::ButtonConfirm | DialogForm::ButtonCancel));
     question->setInfoText(mw->getScript("ListItem_DeleteUser").script);
@@ -224,7 +224,7 @@ void UserSearch_userInfo::ShowDeleteResult(unsigned char result) {
         ShowPopup(117, 3);
         userIdLabel->clear();
         methodList->setCurrentIndex(0);
-        QString no = MainWindow::getMainWindow()->getScript("NoRegistered").script;
+        QString no = Shell::get()->getScript("NoRegistered").script;
         faceLabel->setText(no);
         cardLabel->setText(no);
         prevButtonTouch();
@@ -234,7 +234,7 @@ void UserSearch_userInfo::ShowDeleteResult(unsigned char result) {
 }
 
 void UserSearch_userInfo::saveButtonTouch() {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     uint8_t method = userRecord[USER_METHOD];
     if (method == loadedAuthMethod) {
         if (method != 1 && method != 4) {
@@ -290,7 +290,7 @@ void UserSearch_userInfo::changeWaitTimeout() {
 }
 
 void UserSearch_userInfo::moveEnrollMode(unsigned char method) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->changeWindow("userEnroll_qualWindow");
     if (method > 4)
         return;
@@ -314,7 +314,7 @@ void UserSearch_userInfo::ShowPopup(int kind, int) {
         {118, "ListItem_FailedDeleted", true},       {119, "ListItem_DeleteUser", false},
         {120, "Error_InputTimeout", true},
     };
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     QString text;
     for (const Kind &k : kinds) {
         if (k.kind != kind)
@@ -350,7 +350,7 @@ void UserSearch_userInfo::ParsingPhoneNum(const char *src, char *dst, bool mask)
 }
 
 void UserSearch_userInfo::leave(const char *title) {
-    MainWindow *mw = MainWindow::getMainWindow();
+    Shell *mw = Shell::get();
     mw->SendCommand(MQ_GUI_USER_INFO, 1, 1);
     mw->changeWindow(title);
 }
