@@ -1,11 +1,25 @@
 // From the card to the door relay with the real term_main and term_io on a
 // simulated board, the card held at random moments (so every phase of the
 // reader's poll and of term_io's GPIO tick is met), timed at the peer: the
-// monotonic stamp of the relay edge in the board's GPIO trace. Off by default:
+// monotonic stamp of the relay edge in the board's GPIO trace, which term_io
+// writes as it sets the pin. Beside it, in the same run, the floor: the two
+// queue hops (card event, door command) timed as a ping-pong between two
+// processes on SysV queues, plus the expected wait of a random moment for the
+// reader's 10 ms look and term_io's 100 ms GPIO tick. Off by default:
 //   sim/sandbox --net build/tests/io_cardrelay_bench_test --gtest_also_run_disabled_tests
+#include <poll.h>
+#include <string.h>
+#include <sys/inotify.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <random>
 #include <thread>
+
+#include "term/msgq.h"
 
 #include "../../main/tests/linkpeers.h"
 #include "iotest.h"
@@ -13,6 +27,45 @@
 using namespace iot;
 
 namespace {
+
+// One-way times (ms) of `rounds` queue hops: a child echoes each packet of
+// the daemons' size from one private queue onto another; half a round trip
+// is one hop (send, the peer's blocking receive waking, the peer's send).
+std::vector<double> queueHops(int rounds) {
+    std::vector<double> out;
+    int there = msgget(IPC_PRIVATE, IPC_CREAT | 0600), back = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+    if (there < 0 || back < 0)
+        return out;
+    pid_t child = fork();
+    if (child == 0) {
+        MsgQPacket p;
+        while (msgq_recv(there, &p, sizeof p - sizeof p.mtype, 0, 0) >= 0 && p.cmd != 0)
+            msgq_send(back, &p, 0);
+        _exit(0);
+    }
+    uint8_t card[IO_CARD_LEN] = {};
+    MsgQPacket p, r;
+    for (int i = 0; i < rounds && child > 0; i++) {
+        msgq_make(&p, MSGQ_ID_AUTH, MQ_AUTH_CARD, 0, 0, IO_CARD_LEN, card);
+        double t0 = nowMono();
+        if (msgq_send(there, &p, 0) < 0 || msgq_recv(back, &r, sizeof r - sizeof r.mtype, 0, 0) < 0)
+            break;
+        out.push_back((nowMono() - t0) * 1000 / 2);
+    }
+    if (child > 0) {
+        msgq_make(&p, MSGQ_ID_AUTH, 0, 0, 0, 0, nullptr);
+        msgq_send(there, &p, 0);
+        waitpid(child, nullptr, 0);
+    }
+    msgctl(there, IPC_RMID, nullptr);
+    msgctl(back, IPC_RMID, nullptr);
+    return out;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 TEST(IoCardRelayBench, DISABLED_RandomTapPhases) {
     tt::Board board;
@@ -51,29 +104,65 @@ TEST(IoCardRelayBench, DISABLED_RandomTapPhases) {
     auto edges = [&](int level, double since) { return board.traceTimes("gpio 176 " + std::to_string(level), since); };
     std::mt19937 rng(std::random_device{}());
     // After a grant the road takes no card for about four seconds (the
-    // result's display time); each tap comes 4.75 s after the last one (the reader polls again
-    // from 4.63 s: one second for the card to go, 310 ms, a 3 s poll, 310 ms), at a
-    // random point of two of term_io's 100 ms GPIO ticks, into a running poll.
-    std::uniform_int_distribution<int> phase(4750, 4950);
-    double last = 0;
+    // result's display time). The reader's "done." comes a second after a
+    // read; then 310 ms, a poll of 3 s (300 looks 10 ms apart), 310 ms, the next
+    // poll. A tap 4.2-6.2 s after the "done." falls inside that next poll (so
+    // not into the 310 ms pause between polls, which lengthened a quarter of
+    // the taps when they were paced from the last tap) at a random phase of
+    // the reader's look and of term_io's GPIO tick.
+    std::uniform_int_distribution<int> phase(4200, 6200);
+    // The first tap: 0.4-2.4 s after the reader opened, inside its first poll.
+    double done = nowMono() - 3.8;
     auto count = [](const std::string &text, const std::string &what) {
         size_t n = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
             n++;
         return n;
     };
-    std::vector<double> ms;
+    std::vector<double> ms, hops;
     for (int i = 0; i < taps; i++) {
         // The reader is back from the last card (its "done." after the
         // second it waits for the card to go).
-        ASSERT_TRUE(tt::waitFor([&] { return count(io.output(), "done.") >= (size_t)i; }, 10s)) << io.output();
+        if (i > 0) {
+            ASSERT_TRUE(tt::waitFor([&] { return count(io.output(), "done.") >= (size_t)i; }, 10s))
+                << io.output();
+            done = nowMono();
+        }
+        // The floor's hops, between the taps, under the same load.
+        std::vector<double> h = queueHops(200);
+        ASSERT_EQ(h.size(), 200u);
+        hops.insert(hops.end(), h.begin(), h.end());
         // The random moment of the tap: a deliberate pause, not a wait for a result.
-        double at = last + phase(rng) / 1000.0, now = nowMono();
+        double at = done + phase(rng) / 1000.0, now = nowMono();
         if (at > now)
             std::this_thread::sleep_for(std::chrono::microseconds((long)((at - now) * 1e6)));
-        double t0 = nowMono();
-        last = t0;
-        ASSERT_EQ(board.act({"card", uid(i)}), 0);
+        // The tap's moment is the card file's arrival (the verb renames it
+        // into place), stamped by a blocking inotify read: the verb's own
+        // start-up is not the road's.
+        int in = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(in, 0);
+        ASSERT_GE(inotify_add_watch(in, board.path("/dev/nfc-sim").c_str(), IN_MOVED_TO), 0);
+        double t0 = 0;
+        std::thread stamp([&] {
+            alignas(inotify_event) char buf[4096];
+            pollfd pf = {in, POLLIN, 0};
+            while (::poll(&pf, 1, 5000) == 1) {
+                ssize_t n = read(in, buf, sizeof buf);
+                if (n <= 0)
+                    return;
+                double t = nowMono();
+                for (char *p = buf; p < buf + n; p += sizeof(inotify_event) + ((inotify_event *)p)->len)
+                    if (((inotify_event *)p)->len && strcmp(((inotify_event *)p)->name, "card") == 0) {
+                        t0 = t;
+                        return;
+                    }
+            }
+        });
+        int acted = board.act({"card", uid(i)});
+        stamp.join();
+        ASSERT_EQ(acted, 0);
+        close(in);
+        ASSERT_GT(t0, 0);
         ASSERT_TRUE(tt::waitFor([&] { return !edges(1, t0).empty(); }, 5s)) << main.output() << io.output();
         ms.push_back((edges(1, t0)[0] - t0) * 1000);
         ASSERT_EQ(board.act({"card-off"}), 0);
@@ -83,6 +172,16 @@ TEST(IoCardRelayBench, DISABLED_RandomTapPhases) {
     printf("card to relay, %d taps at random moments of a running poll: median %.1f ms, range %.1f-%.1f ms, "
            "quartiles %.1f-%.1f ms\n",
            taps, ms[ms.size() / 2], ms.front(), ms.back(), ms[ms.size() / 4], ms[ms.size() * 3 / 4]);
+    // The median of a random moment's wait for a 10 ms look and then a 100 ms
+    // tick (the sum of two uniform waits, symmetric about 5 + 50 ms), and two hops.
+    double hop = median(hops), floor = 55.0 + 2 * hop, med = ms[ms.size() / 2];
+    printf("floor: queue hop median %.3f ms (p99 %.3f ms, %zu hops), + 50 ms GPIO tick + 5 ms reader look "
+           "(expected waits of a random moment): %.1f ms; ratio %.2f\n",
+           hop, [&] { std::sort(hops.begin(), hops.end()); return hops[hops.size() * 99 / 100]; }(),
+           hops.size(), floor, med / floor);
+    // The same sum's quartiles: 30 and 80 ms.
+    printf("floor quartiles %.1f-%.1f ms against the road's %.1f-%.1f ms\n", 30 + 2 * hop, 80 + 2 * hop,
+           ms[ms.size() / 4], ms[ms.size() * 3 / 4]);
     fflush(stdout);
     gui.close();
     for (tt::Process *p : {&io, &main}) {
