@@ -3,10 +3,14 @@
 // door command on the client queue and the 3010 frame on the GUI link.
 // A benchmark, not a timed test: run it by hand with
 //   cardroad_bench_test --gtest_also_run_disabled_tests --gtest_filter='*CardRoadTimings*'
+// and the start of term_main with those rows beside its start with an empty
+// event log ('*StartWith*'), both inside sim/sandbox --net.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
+#include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 
@@ -164,4 +168,73 @@ TEST(CardRoadBench, DISABLED_CardRoadTimings) {
     while (std::getline(in, line))
         if (line.rfind("BENCH", 0) == 0)
             printf("%s\n", line.c_str());
+}
+
+namespace {
+
+// The moment term_main's "ready" (SIGUSR1 to its parent) arrives, stamped in
+// the handler.
+volatile sig_atomic_t g_readySeen = 0;
+struct timespec g_readyAt;
+void onReady(int) {
+    clock_gettime(CLOCK_MONOTONIC, &g_readyAt);
+    g_readySeen = 1;
+}
+
+double monoMs(const struct timespec &t) { return t.tv_sec * 1e3 + t.tv_nsec / 1e6; }
+
+// Start to ready of term_main on `b`, in ms; -1 when it did not come.
+double startToReady(tt::Board &b) {
+    tt::Process main;
+    g_readySeen = 0;
+    struct timespec t0;
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    setenv("TERM_ROOT", b.root().c_str(), 1); // each board made sets it to its own
+    int before = tt::usr1Count();
+    if (!main.start("term_main", {""}))
+        return -1;
+    // start() puts its own counting handler in place; ours goes over it at
+    // once (term_main takes far longer to come up than this).
+    struct sigaction sa = {};
+    sa.sa_handler = onReady;
+    sigaction(SIGUSR1, &sa, nullptr);
+    if (tt::usr1Count() != before)
+        return -1;
+    bool ready = tt::waitFor([] { return g_readySeen != 0; }, 60s);
+    double ms = ready ? monoMs(g_readyAt) - monoMs(t0) : -1;
+    main.signal(SIGINT);
+    main.wait(20s);
+    return ms;
+}
+
+} // namespace
+
+TEST(CardRoadBench, DISABLED_StartWithAMillionRowsBesideAnEmptyLog) {
+    tt::Board full, empty;
+    std::vector<peers::UserRow> users;
+    users.reserve(kUsers);
+    for (int i = 0; i < kUsers; i++)
+        users.push_back({"U" + std::to_string(i), cardOf(i), 0x08, "Bench"});
+    for (tt::Board *b : {&full, &empty}) {
+        peers::writeSettings(*b, nullptr);
+        ASSERT_NO_FATAL_FAILURE(peers::writeUsers(*b, users));
+        ASSERT_GT(startToReady(*b), 0); // makes both event logs
+    }
+    for (const char *db : {"/mnt/data/db_log1", "/mnt/data/db_log2"}) {
+        sqlite3 *d = nullptr;
+        ASSERT_EQ(sqlite3_open(full.path(std::string(db) + "/DB_userlog.bin").c_str(), &d), SQLITE_OK);
+        bulkLog(d);
+        sqlite3_close(d);
+    }
+    std::vector<double> withRows, without;
+    for (int r = 0; r < 5; r++) {
+        withRows.push_back(startToReady(full));
+        without.push_back(startToReady(empty));
+        ASSERT_GT(withRows.back(), 0);
+        ASSERT_GT(without.back(), 0);
+    }
+    double a = pct(withRows, 0.5), b = pct(without, 0.5);
+    printf("term_main start to ready (SIGUSR1), 10,000 users, 5 starts each: with %d rows in both event logs median "
+           "%.0f ms (%.0f-%.0f), with empty logs (the floor) %.0f ms (%.0f-%.0f), ratio %.2f\n",
+           kLogRows, a, pct(withRows, 0), pct(withRows, 1), b, pct(without, 0), pct(without, 1), a / b);
 }
