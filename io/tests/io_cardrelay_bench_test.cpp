@@ -397,10 +397,16 @@ TEST(IoCardRelayBench, DISABLED_RestLoadBesideTheCardRoad) {
                l ? "with the REST load" : "without load", median(beep[l]),
                *std::min_element(beep[l].begin(), beep[l].end()), *std::max_element(beep[l].begin(), beep[l].end()),
                median(relay[l]), beep[l].size());
-    printf("REST load: %.0f device-status answers a second while on (%ld answers, %ld bad); beep ratio loaded/unloaded "
-           "%.2f, relay ratio %.2f; floor of the beep: 5 ms reader look + 5 ms sound list look (expected waits)\n",
+    // The beep's floor: a random moment's wait for the reader's 10 ms look and
+    // then for term_io's sound play-list tick (300 ms, plus the list's own
+    // 10 ms look when it was empty): 5 + 155 ms; the relay's as above, 55 ms.
+    const double beepFloor = 160.0, relayFloor = 55.0;
+    printf("REST load: %.0f device-status answers a second while on (%ld answers, %ld bad); loaded/unloaded: beep "
+           "%.2f, relay %.2f; floors (expected waits of a random moment): beep %.0f ms (ratios %.2f unloaded, %.2f "
+           "loaded), relay %.0f ms (ratios %.2f, %.2f)\n",
            rate, load.answers.load(), load.bad.load(), median(beep[1]) / median(beep[0]),
-           median(relay[1]) / median(relay[0]));
+           median(relay[1]) / median(relay[0]), beepFloor, median(beep[0]) / beepFloor, median(beep[1]) / beepFloor,
+           relayFloor, median(relay[0]) / relayFloor, median(relay[1]) / relayFloor);
     fflush(stdout);
     EXPECT_EQ(load.bad.load(), 0);
     EXPECT_GT(rate, 400.0);
