@@ -1,6 +1,7 @@
 // Timings of the card road inside term_main's modules, with 10,000 users and
 // 1,000,000 log rows: from the 1201 handed to the access decision to the
-// door command on the client queue and the 3010 frame on the GUI link.
+// door command on the client queue and the 3010 frame on the GUI link, beside
+// the floor of the door command: one queue hop between two processes.
 // A benchmark, not a timed test: run it by hand with
 //   cardroad_bench_test --gtest_also_run_disabled_tests --gtest_filter='*CardRoadTimings*'
 // and the start of term_main with those rows beside its start with an empty
@@ -10,6 +11,8 @@
 #include <sys/ipc.h>
 #include <sys/msg.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -48,6 +51,40 @@ void bulkLog(sqlite3 *db) {
              "ATTCOUNT) SELECT '2026-06-01 08:00:00', 'U' || x, 49, 22, 0, 1, 0, 0, 1, 1, '', 0 FROM c; COMMIT;",
              kLogRows);
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+}
+
+// The floor of the door command's time: one queue hop, timed as half a
+// ping-pong of 500-byte packets between this process and a child on two
+// private SysV queues (send, the peer's blocking receive waking, its send).
+std::vector<double> queueHops(int rounds) {
+    std::vector<double> out;
+    int there = msgget(IPC_PRIVATE, IPC_CREAT | 0600), back = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+    if (there < 0 || back < 0)
+        return out;
+    pid_t child = fork();
+    if (child == 0) {
+        MsgQPacket p;
+        while (msgq_recv(there, &p, sizeof p - sizeof p.mtype, 0, 0) >= 0 && p.cmd != 0)
+            msgq_send(back, &p, 0);
+        _exit(0);
+    }
+    uint8_t data[32] = {};
+    MsgQPacket p, r;
+    for (int i = 0; i < rounds && child > 0; i++) {
+        msgq_make(&p, MSGQ_ID_IO, MQ_MEVENT_DOOR_OPEN, 0, 0, sizeof data, data);
+        auto t0 = Clock::now();
+        if (msgq_send(there, &p, 0) < 0 || msgq_recv(back, &r, sizeof r - sizeof r.mtype, 0, 0) < 0)
+            break;
+        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / 2);
+    }
+    if (child > 0) {
+        msgq_make(&p, MSGQ_ID_IO, 0, 0, 0, 0, nullptr);
+        msgq_send(there, &p, 0);
+        waitpid(child, nullptr, 0);
+    }
+    msgctl(there, IPC_RMID, nullptr);
+    msgctl(back, IPC_RMID, nullptr);
+    return out;
 }
 
 double pct(std::vector<double> v, double p) {
@@ -138,6 +175,10 @@ TEST(InBoardBench, Timings) {
             frame.push_back((frameAt - t0) / 1e6);
             whole.push_back((t1 - t0) / 1e6 - 10.0);   // less the fixed 10 ms end of an event
         }
+        // The floor in turn with the decisions, under the same load.
+        std::vector<double> hop = queueHops(kRounds);
+        printf("BENCH user %5d: floor, one queue hop median %.3f ms p99 %.3f ms; door ratio %.2f\n", which,
+               pct(hop, 0.5), pct(hop, 0.99), pct(door, 0.5) / pct(hop, 0.5));
         printf("BENCH user %5d: door 2104 median %.3f ms p99 %.3f ms | frame 3010 median %.3f ms p99 %.3f ms | "
                "decision with both log rows median %.3f ms p99 %.3f ms\n",
                which, pct(door, 0.5), pct(door, 0.99), pct(frame, 0.5), pct(frame, 0.99), pct(whole, 0.5),
