@@ -398,6 +398,11 @@ int main(int argc, char **argv) {
            "%.1f MB; the engine's share %.1f MB beside the gallery file's %.1f MB (all of it mapped), ratio %.2f\n",
            persons10k, withGallery / 1024.0, released / 1024.0, (withGallery - released) / 1024.0, fileMb,
            fileMb > 0 ? (withGallery - released) / 1024.0 / fileMb : 0);
+    // FACERECOG_GALLERY_OUT keeps the gallery under that name (the daemon's
+    // memory bench opens it in term_facecam).
+    const char *keep = getenv("FACERECOG_GALLERY_OUT");
+    if (keep && *keep && rename(gallery.c_str(), keep) != 0)
+        fprintf(stderr, "cannot keep the gallery as %s\n", keep);
     unlink(gallery.c_str());
     unlink((gallery + ".tmp").c_str());
     rmdir(tmpl);
