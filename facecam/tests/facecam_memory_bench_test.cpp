@@ -1,4 +1,4 @@
-// term_facecam's resident memory with a gallery of 10,000 persons beside the
+// term_facecam's resident memory with a gallery of ~10,000 persons beside the
 // same daemon with an empty gallery (the floor), each read from
 // /proc/PID/status (VmRSS) a second after the capture thread opened the
 // engine. The gallery is built by facerecog_bench. Off by default:
@@ -87,9 +87,9 @@ TEST(FaceCamMemoryBench, DISABLED_ResidentWithTenThousandPersons) {
     std::sort(withGallery.begin(), withGallery.end());
     std::sort(floor.begin(), floor.end());
     double a = withGallery[1], b = floor[1];
-    printf("term_facecam VmRSS a second after the engine opened, median of 3: with 10,000 persons %.1f MB "
-           "(%.1f-%.1f), with an empty gallery (the floor) %.1f MB (%.1f-%.1f); the gallery's share %.1f MB, "
-           "ratio %.2f\n",
+    printf("term_facecam VmRSS a second after the engine opened, median of 3: with 9,989 persons (10,000 built, "
+           "11 deleted) %.1f MB (%.1f-%.1f), with an empty gallery (the floor) %.1f MB (%.1f-%.1f); the gallery's "
+           "share %.1f MB, ratio %.2f\n",
            a, withGallery.front(), withGallery.back(), b, floor.front(), floor.back(), a - b, a / b);
 }
 
