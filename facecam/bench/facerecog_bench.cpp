@@ -6,9 +6,11 @@
 // rename and a deletion at the end, the opening beside reading the file, and
 // identification at 1,000 and 10,000 persons beside the previous matcher (a
 // bin-wise maximum bound per person, below) on the same mapped gallery and
-// the plain matcher (every template compared). Medians, one core; each line
-// gives the baseline and the ratio.
+// the plain matcher (every template compared), and the resident memory the
+// open gallery adds beside the gallery file's size. Medians, one core; each
+// line gives the baseline and the ratio.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -194,6 +196,20 @@ static double plainAppendMs(const std::string &dir, size_t n) {
     return ms;
 }
 
+// Resident memory of this process (kB), from /proc.
+static long rssKb() {
+    FILE *f = fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "VmRSS: %ld", &kb) == 1)
+            break;
+    fclose(f);
+    return kb;
+}
+
 int main(int argc, char **argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: facerecog_bench PICTURE [PERSONS [X Y]]\n");
@@ -368,7 +384,25 @@ int main(int argc, char **argv) {
     }, 5);
     printf("open of %d persons: %.1f ms; reading the file %.1f ms; ratio %.2f\n", RecognitionAPI_getNbrOfPersons(),
            open, read, open / read);
+    // Resident memory with the gallery open and one identification run,
+    // and with the engine released: the difference is the engine's share
+    // (the bench itself holds every template it made as well).
+    RecognitionAPI_recognize(probe.data(), FR_MODE_IDENTIFY, 1);
+    long withGallery = rssKb();
+    struct stat gst;
+    double fileMb = stat(gallery.c_str(), &gst) == 0 ? gst.st_size / 1048576.0 : 0;
+    int persons10k = RecognitionAPI_getNbrOfPersons();
     RecognitionAPI_release();
+    long released = rssKb();
+    printf("resident memory (VmRSS) with %d persons open after an identification: %.1f MB; engine released: "
+           "%.1f MB; the engine's share %.1f MB beside the gallery file's %.1f MB (all of it mapped), ratio %.2f\n",
+           persons10k, withGallery / 1024.0, released / 1024.0, (withGallery - released) / 1024.0, fileMb,
+           fileMb > 0 ? (withGallery - released) / 1024.0 / fileMb : 0);
+    // FACERECOG_GALLERY_OUT keeps the gallery under that name (the daemon's
+    // memory bench opens it in term_facecam).
+    const char *keep = getenv("FACERECOG_GALLERY_OUT");
+    if (keep && *keep && rename(gallery.c_str(), keep) != 0)
+        fprintf(stderr, "cannot keep the gallery as %s\n", keep);
     unlink(gallery.c_str());
     unlink((gallery + ".tmp").c_str());
     rmdir(tmpl);

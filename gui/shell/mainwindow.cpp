@@ -287,6 +287,37 @@ void MainWindow::registerBoardFonts() {
     }
 }
 
+// The idle building's zero timer would otherwise run before the first
+// paint (a screen built ahead of the first frame); it starts in the turn of
+// the event loop after the first paint of a widget of the window.
+namespace {
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget *window, QTimer *timer) : QObject(timer), window(window), timer(timer) {
+        setObjectName("idleBuildAfterFirstPaint");
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->window() == window) {
+            qApp->removeEventFilter(this);
+            QTimer *t = timer;
+            QTimer::singleShot(0, t, [t] { t->start(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QWidget *window;
+    QTimer *timer;
+};
+} // namespace
+
+static void startIdleBuildAfterFirstPaint(QWidget *window, QTimer *timer) {
+    if (timer->findChild<QObject *>("idleBuildAfterFirstPaint", Qt::FindDirectChildrenOnly) || timer->isActive())
+        return;
+    qApp->installEventFilter(new AfterFirstPaint(window, timer));
+}
+
 template <class T> static WindowForm *makeScreen(MainWindow *parent, const char *title) {
     return new T(parent, title);
 }
@@ -473,8 +504,14 @@ void MainWindow::setChangeWindowFlag(bool on) { changeWindowEnabled = on; }
 
 void MainWindow::changeWindowShowEvent(QString title) {
     StartMenuTimer();
-    FactoryMenu *factory = qobject_cast<FactoryMenu *>(getWindow("factoryMenuWindow"));
-    if (factory && (title.startsWith("factory") || title.startsWith("f_")))
+    // A factory menu not built yet is not in factory mode: only a factory
+    // screen needs it built here (the first changeWindow would otherwise
+    // build it before the first frame).
+    const bool factoryScreen = title.startsWith("factory") || title.startsWith("f_");
+    int fi = screenIndex("factoryMenuWindow");
+    FactoryMenu *factory =
+        fi >= 0 && (factoryScreen || windowList[fi].screen) ? qobject_cast<FactoryMenu *>(screenAt(fi)) : nullptr;
+    if (factory && factoryScreen)
         factory->factoryMode = true;
     if (factory && factory->factoryMode)
         StopMenuTimer();
@@ -484,7 +521,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     checkBootchecker();
     if (!allScreensBuilt())
-        idleBuild->start();
+        startIdleBuildAfterFirstPaint(this, idleBuild);
 }
 
 void MainWindow::checkBootchecker() {

@@ -1,12 +1,19 @@
 // Timings of the card road inside term_main's modules, with 10,000 users and
 // 1,000,000 log rows: from the 1201 handed to the access decision to the
-// door command on the client queue and the 3010 frame on the GUI link.
+// door command on the client queue and the 3010 frame on the GUI link, beside
+// the floor of the door command: one queue hop between two processes.
 // A benchmark, not a timed test: run it by hand with
 //   cardroad_bench_test --gtest_also_run_disabled_tests --gtest_filter='*CardRoadTimings*'
+// and the start of term_main with those rows beside its start with an empty
+// event log ('*StartWith*'), both inside sim/sandbox --net.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
 
@@ -44,6 +51,40 @@ void bulkLog(sqlite3 *db) {
              "ATTCOUNT) SELECT '2026-06-01 08:00:00', 'U' || x, 49, 22, 0, 1, 0, 0, 1, 1, '', 0 FROM c; COMMIT;",
              kLogRows);
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+}
+
+// The floor of the door command's time: one queue hop, timed as half a
+// ping-pong of 500-byte packets between this process and a child on two
+// private SysV queues (send, the peer's blocking receive waking, its send).
+std::vector<double> queueHops(int rounds) {
+    std::vector<double> out;
+    int there = msgget(IPC_PRIVATE, IPC_CREAT | 0600), back = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+    if (there < 0 || back < 0)
+        return out;
+    pid_t child = fork();
+    if (child == 0) {
+        MsgQPacket p;
+        while (msgq_recv(there, &p, sizeof p - sizeof p.mtype, 0, 0) >= 0 && p.cmd != 0)
+            msgq_send(back, &p, 0);
+        _exit(0);
+    }
+    uint8_t data[32] = {};
+    MsgQPacket p, r;
+    for (int i = 0; i < rounds && child > 0; i++) {
+        msgq_make(&p, MSGQ_ID_IO, MQ_MEVENT_DOOR_OPEN, 0, 0, sizeof data, data);
+        auto t0 = Clock::now();
+        if (msgq_send(there, &p, 0) < 0 || msgq_recv(back, &r, sizeof r - sizeof r.mtype, 0, 0) < 0)
+            break;
+        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / 2);
+    }
+    if (child > 0) {
+        msgq_make(&p, MSGQ_ID_IO, 0, 0, 0, 0, nullptr);
+        msgq_send(there, &p, 0);
+        waitpid(child, nullptr, 0);
+    }
+    msgctl(there, IPC_RMID, nullptr);
+    msgctl(back, IPC_RMID, nullptr);
+    return out;
 }
 
 double pct(std::vector<double> v, double p) {
@@ -134,6 +175,10 @@ TEST(InBoardBench, Timings) {
             frame.push_back((frameAt - t0) / 1e6);
             whole.push_back((t1 - t0) / 1e6 - 10.0);   // less the fixed 10 ms end of an event
         }
+        // The floor in turn with the decisions, under the same load.
+        std::vector<double> hop = queueHops(kRounds);
+        printf("BENCH user %5d: floor, one queue hop median %.3f ms p99 %.3f ms; door ratio %.2f\n", which,
+               pct(hop, 0.5), pct(hop, 0.99), pct(door, 0.5) / pct(hop, 0.5));
         printf("BENCH user %5d: door 2104 median %.3f ms p99 %.3f ms | frame 3010 median %.3f ms p99 %.3f ms | "
                "decision with both log rows median %.3f ms p99 %.3f ms\n",
                which, pct(door, 0.5), pct(door, 0.99), pct(frame, 0.5), pct(frame, 0.99), pct(whole, 0.5),
@@ -164,4 +209,73 @@ TEST(CardRoadBench, DISABLED_CardRoadTimings) {
     while (std::getline(in, line))
         if (line.rfind("BENCH", 0) == 0)
             printf("%s\n", line.c_str());
+}
+
+namespace {
+
+// The moment term_main's "ready" (SIGUSR1 to its parent) arrives, stamped in
+// the handler.
+volatile sig_atomic_t g_readySeen = 0;
+struct timespec g_readyAt;
+void onReady(int) {
+    clock_gettime(CLOCK_MONOTONIC, &g_readyAt);
+    g_readySeen = 1;
+}
+
+double monoMs(const struct timespec &t) { return t.tv_sec * 1e3 + t.tv_nsec / 1e6; }
+
+// Start to ready of term_main on `b`, in ms; -1 when it did not come.
+double startToReady(tt::Board &b) {
+    tt::Process main;
+    g_readySeen = 0;
+    struct timespec t0;
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    setenv("TERM_ROOT", b.root().c_str(), 1); // each board made sets it to its own
+    int before = tt::usr1Count();
+    if (!main.start("term_main", {""}))
+        return -1;
+    // start() puts its own counting handler in place; ours goes over it at
+    // once (term_main takes far longer to come up than this).
+    struct sigaction sa = {};
+    sa.sa_handler = onReady;
+    sigaction(SIGUSR1, &sa, nullptr);
+    if (tt::usr1Count() != before)
+        return -1;
+    bool ready = tt::waitFor([] { return g_readySeen != 0; }, 60s);
+    double ms = ready ? monoMs(g_readyAt) - monoMs(t0) : -1;
+    main.signal(SIGINT);
+    main.wait(20s);
+    return ms;
+}
+
+} // namespace
+
+TEST(CardRoadBench, DISABLED_StartWithAMillionRowsBesideAnEmptyLog) {
+    tt::Board full, empty;
+    std::vector<peers::UserRow> users;
+    users.reserve(kUsers);
+    for (int i = 0; i < kUsers; i++)
+        users.push_back({"U" + std::to_string(i), cardOf(i), 0x08, "Bench"});
+    for (tt::Board *b : {&full, &empty}) {
+        peers::writeSettings(*b, nullptr);
+        ASSERT_NO_FATAL_FAILURE(peers::writeUsers(*b, users));
+        ASSERT_GT(startToReady(*b), 0); // makes both event logs
+    }
+    for (const char *db : {"/mnt/data/db_log1", "/mnt/data/db_log2"}) {
+        sqlite3 *d = nullptr;
+        ASSERT_EQ(sqlite3_open(full.path(std::string(db) + "/DB_userlog.bin").c_str(), &d), SQLITE_OK);
+        bulkLog(d);
+        sqlite3_close(d);
+    }
+    std::vector<double> withRows, without;
+    for (int r = 0; r < 5; r++) {
+        withRows.push_back(startToReady(full));
+        without.push_back(startToReady(empty));
+        ASSERT_GT(withRows.back(), 0);
+        ASSERT_GT(without.back(), 0);
+    }
+    double a = pct(withRows, 0.5), b = pct(without, 0.5);
+    printf("term_main start to ready (SIGUSR1), 10,000 users, 5 starts each: with %d rows in both event logs median "
+           "%.0f ms (%.0f-%.0f), with empty logs (the floor) %.0f ms (%.0f-%.0f), ratio %.2f\n",
+           kLogRows, a, pct(withRows, 0), pct(withRows, 1), b, pct(without, 0), pct(without, 1), a / b);
 }

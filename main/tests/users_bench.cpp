@@ -1,6 +1,8 @@
 // Benchmark of the user table and the event log (not a test):
 //   start-up load of 10,000 users, a card look-up among 10,000 users,
-//   one event row written to main and backup with 1,000,000 rows stored.
+//   one event row written to main and backup with 1,000,000 rows stored;
+//   each beside its floor: the same rows read by one plain SELECT, the same
+//   cards found by a plain walk of a packed array of them, a cached INSERT.
 // Run: sim/sandbox build/tests/users_bench   (uses a board root of its own)
 #include <sqlite3.h>
 #include <stdio.h>
@@ -9,9 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "eventlog.h"
 #include "system.h"
@@ -57,7 +61,27 @@ int main() {
     auto t0 = Clock::now();
     initialUserDatabase();
     double load = msSince(t0);
-    printf("start-up load of %u users: %.1f ms\n", (unsigned)g_tmSystem.user_total, load);
+    // Floor: the same rows read by one prepared SELECT, every column taken.
+    double plainLoad = 0;
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        auto p0 = Clock::now();
+        long bytes = 0;
+        if (sqlite3_open_v2(mainUsers.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT * FROM USER_T;", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); c++)
+                    bytes += sqlite3_column_bytes(st, c) + (sqlite3_column_blob(st, c) != nullptr);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        plainLoad = msSince(p0);
+        if (bytes == 0)
+            plainLoad = -1;
+    }
+    printf("start-up load of %u users: %.1f ms; floor, one plain SELECT of the rows: %.1f ms; ratio %.2f\n",
+           (unsigned)g_tmSystem.user_total, load, plainLoad, load / plainLoad);
 
     std::mt19937 rng(1);
     const int lookups = 20000;
@@ -75,8 +99,36 @@ int main() {
     for (int k = 0; k < worst; k++)
         find_CardID_UserDBmin("FFFFFFFFFFF", 11, &u);
     double missUs = msSince(t0) * 1000.0 / worst;
-    printf("card look-up among 10,000 users: %.2f us on average (%d found), %.2f us for an unknown card\n",
-           avgUs, found, missUs);
+    // Floor: the same cards found by a plain walk of a packed array of the
+    // 10,000 cards (11 characters each), no yields.
+    std::vector<std::array<char, 11>> cards(10000);
+    for (int i = 0; i < 10000; i++) {
+        char c[16];
+        snprintf(c, sizeof c, "%011X", (i + 1) * 7919);
+        memcpy(cards[i].data(), c, 11);
+    }
+    auto walk = [&](const char *card) {
+        for (size_t i = 0; i < cards.size(); i++)
+            if (memcmp(cards[i].data(), card, 11) == 0)
+                return (int)i;
+        return -1;
+    };
+    std::mt19937 rng2(1);
+    volatile int sink = 0;
+    t0 = Clock::now();
+    for (int k = 0; k < lookups; k++) {
+        char card[16];
+        snprintf(card, sizeof card, "%011X", (int)(rng2() % 10000 + 1) * 7919);
+        sink = sink + (walk(card) >= 0);
+    }
+    double plainUs = msSince(t0) * 1000.0 / lookups;
+    t0 = Clock::now();
+    for (int k = 0; k < worst; k++)
+        sink = sink + walk("FFFFFFFFFFF");
+    double plainMissUs = msSince(t0) * 1000.0 / worst;
+    printf("card look-up among 10,000 users: %.2f us on average (%d found), %.2f us for an unknown card; floor, a "
+           "plain walk of the packed cards: %.2f us, %.2f us; ratios %.2f, %.2f\n",
+           avgUs, found, missUs, plainUs, plainMissUs, avgUs / plainUs, missUs / plainMissUs);
     closeUserDatabase();
 
     // 1,000,000 event rows in both copies, then single rows timed.
