@@ -12,9 +12,11 @@
 #include <future>
 #include <string>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "fake_manager.h"
 #include "guitest.h"
 #include "mainwindow.h"
 #include "restclass.h"
@@ -104,12 +106,38 @@ inline QByteArray menu(uint8_t manager = 1, const char *managerIp = "127.0.0.1")
     return m;
 }
 
+// The request on a thread of its own while this (the GUI) thread runs its
+// events: the routes that hand a command over wait for the GUI thread to
+// write it.
+inline Reply post(uint16_t port, const char *name, const QByteArray &body = "{}", const char *from = "127.0.0.1") {
+    std::string r = route(name);
+    auto f = std::async(std::launch::async, [=] { return http(port, "POST", r, body, from); });
+    while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f.get();
+}
+
+// The log reports the management server received that carry this user id.
+inline size_t reportsOf(fm::Server &server, const QString &uid) {
+    size_t n = 0;
+    for (const fm::Request &r : server.requestsTo("user-inout-log")) {
+        QJsonObject e = r.json().value("inoutInfo").toArray().at(0).toObject();
+        n += e.value("cardInfo").toObject().value("cardNo").toString() == uid;
+    }
+    return n;
+}
+
+// The screen program's REST server on 127.0.0.1 at `port` ("0": one of its choosing).
+inline void serveOnLoopback(const std::string &port = "0") {
+    setenv("TERM_GUI_REST_ADDR", "127.0.0.1", 1);
+    setenv("TERM_GUI_REST_PORT", port.c_str(), 1);
+}
+
 class RestFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         gt::app();
-        setenv("TERM_GUI_REST_ADDR", "127.0.0.1", 1);
-        setenv("TERM_GUI_REST_PORT", portSetting().c_str(), 1);
+        serveOnLoopback(portSetting());
         setenv("TERM_GUI_DOWNLOAD_STALL_MS", "1500", 1);
         tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         ASSERT_TRUE(peer.listen());
@@ -137,16 +165,8 @@ class RestFixture : public ::testing::Test {
         }, 3000));
         peer.clear();
     }
-    // The request on a thread of its own while this (the GUI) thread runs
-    // its events: the routes that hand a command over wait for the GUI
-    // thread to write it.
     Reply post(const char *name, const QByteArray &body = "{}", const char *from = "127.0.0.1") {
-        std::string r = route(name);
-        uint16_t p = port;
-        auto f = std::async(std::launch::async, [=] { return http(p, "POST", r, body, from); });
-        while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return f.get();
+        return rt::post(port, name, body, from);
     }
     // Frames term_main received, after letting queued work run for ms.
     std::vector<gt::Frame> framesAfter(int ms) {
