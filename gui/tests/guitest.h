@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSignalSpy>
@@ -328,6 +329,7 @@ class ScreenTest : public ::testing::Test {
         ASSERT_NE(mw, nullptr);
         if (menuAtStart) {
             ASSERT_NO_FATAL_FAILURE(sendMenu());
+            ASSERT_TRUE(peer.sync(mw));
             peer.clear();
         }
     }
@@ -437,6 +439,25 @@ class ScreenTest : public ::testing::Test {
     bool settle(int ms) {
         pump(ms);
         return peer.sync(mw);
+    }
+    // Runs `act` on a row of a scrolling list where a finger could touch it:
+    // scrolled into view, and the window lifted while the row is below the
+    // offscreen screen's 600 pixels (the list's flick recogniser hands a
+    // press to the widget under it on the screen).
+    bool onScreen(QWidget *w, const std::function<bool()> &act) {
+        for (QWidget *up = w->parentWidget(); up; up = up->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(w, 0, 0);  // as a finger would drag it
+                break;
+            }
+        const int lift = std::max(0, w->mapToGlobal(QPoint(5, 5)).y() - 560);
+        const QPoint at = mw->pos();
+        if (lift)
+            mw->move(at.x(), at.y() - lift);
+        bool done = act();
+        if (lift)
+            mw->move(at);
+        return done;
     }
 
     // ---- texts and popups
