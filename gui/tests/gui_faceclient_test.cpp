@@ -542,23 +542,18 @@ TEST_F(FaceClient, DefaultClientReadsTheServerSetting) {
     c.Kd_Close();
 }
 
-class FacePopup : public ::testing::Test {
+class FacePopup : public gt::ScreenTest {
   protected:
+    FacePopup() {
+        menuAtStart = false;
+        rebootMark = false;
+    }
     void SetUp() override {
-        gt::app();
-        ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 8000));
+        ScreenTest::SetUp();
         host = new QWidget(mw);
         host->setGeometry(0, 0, 480, 800);
         host->show();
     }
-    void TearDown() override { delete mw; }
-    tt::Board board;
-    gt::FakeMain peer;
-    MainWindow *mw = nullptr;
     QWidget *host = nullptr;
 };
 

@@ -305,7 +305,8 @@ inline MainWindow *startMainWindow(FakeMain &peer) {
 // The screen program on the case's own board, linked to a FakeMain and past
 // its hello, then given the menu snapshot `menu`; and what the screen tests
 // do with it: frames in and out, screens shown and tapped, texts and popups
-// read. A case's fixture sets `menu` (or `menuAtStart`) in its constructor.
+// read. A case's fixture sets `menu`, `menuAtStart` or `rebootMark` in its
+// constructor.
 class ScreenTest : public ::testing::Test {
   protected:
     // `shots`: the name prefix of the screenshot saved after each case; none when null.
@@ -323,7 +324,8 @@ class ScreenTest : public ::testing::Test {
     // What SetUp does; a case that sets the environment first calls it itself.
     void startScreens() {
         app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+        if (rebootMark)
+            tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         ASSERT_TRUE(peer.listen());
         mw = startMainWindow(peer);
         ASSERT_NE(mw, nullptr);
@@ -502,6 +504,8 @@ class ScreenTest : public ::testing::Test {
     MainWindow *mw = nullptr;
     QByteArray menu = QByteArray(380, '\0');
     bool menuAtStart = true;
+    // The board's reboot mark: the window opens on standby, not on the boot screen.
+    bool rebootMark = true;
 
   private:
     const char *shots_;
