@@ -133,36 +133,25 @@ inline void serveOnLoopback(const std::string &port = "0") {
     setenv("TERM_GUI_REST_PORT", port.c_str(), 1);
 }
 
-class RestFixture : public ::testing::Test {
+class RestFixture : public gt::ScreenTest {
   protected:
+    RestFixture() { menuAtStart = false; }
     void SetUp() override {
-        gt::app();
         serveOnLoopback(portSetting());
         setenv("TERM_GUI_DOWNLOAD_STALL_MS", "1500", 1);
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         if (waitServing()) {
             ASSERT_TRUE(gt::waitUntil([] { return RestClass::serverPort() != 0; }, 8000));
         }
         port = RestClass::serverPort();
-        setMenu(menu());
+        setMenu(rt::menu());
     }
-    void TearDown() override { delete mw; }
     virtual std::string portSetting() { return "0"; }
     virtual bool waitServing() { return true; }
     // term_main sends the snapshot; the window holds it. 2908 (the first
     // one) also starts the drop-folder reader when manager control is on.
     void setMenu(const QByteArray &m, uint16_t cmd = 2907) {
-        peer.send(gt::frame(cmd, 0, 0, m));
-        ASSERT_TRUE(gt::waitUntil([&] {
-            uint8_t cur[380];
-            mw->GetGuiMenu(cur);
-            return QByteArray((char *)cur, 380) == m;
-        }, 3000));
+        ASSERT_NO_FATAL_FAILURE(holdMenu(m, cmd, 3000));
         peer.clear();
     }
     Reply post(const char *name, const QByteArray &body = "{}", const char *from = "127.0.0.1") {
@@ -173,17 +162,7 @@ class RestFixture : public ::testing::Test {
         gt::pump(ms);
         return peer.answers();
     }
-    std::vector<gt::Frame> framesOf(uint16_t cmd) {
-        std::vector<gt::Frame> out;
-        for (const gt::Frame &f : peer.answers())
-            if (f.cmd == cmd)
-                out.push_back(f);
-        return out;
-    }
 
-    tt::Board board;
-    gt::FakeMain peer;
-    MainWindow *mw = nullptr;
     uint16_t port = 0;
 };
 
