@@ -29,7 +29,6 @@
 #include "windowform.h"
 #include "workbutton.h"
 
-using gt::FakeMain;
 using gt::frame;
 using gt::word;
 

@@ -22,7 +22,6 @@
 #include "usersearch_userinfo.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 using gt::word;
 

@@ -40,7 +40,6 @@
 #include "usersearch_userinfo.h"
 #include "widgetbutton.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {

@@ -12,7 +12,6 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {

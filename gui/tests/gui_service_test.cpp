@@ -22,7 +22,6 @@
 #include "togglebutton.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 using gt::word;
 

@@ -32,7 +32,6 @@
 #include "widgetbutton.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {

@@ -19,7 +19,6 @@
 #include "widgetbutton.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {

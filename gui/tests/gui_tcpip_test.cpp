@@ -16,7 +16,6 @@
 #include "touchkeyform.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {

@@ -27,7 +27,6 @@
 #include "widgetbutton.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {

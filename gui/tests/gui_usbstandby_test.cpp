@@ -21,8 +21,6 @@
 #include "textedit.h"
 #include "widgetbutton.h"
 
-using gt::FakeMain;
-
 namespace {
 
 class Standby : public gt::ScreenTest {

@@ -26,7 +26,6 @@
 #include "usersearch_userinfo.h"
 #include "widgetbutton.h"
 
-using gt::FakeMain;
 using gt::frame;
 using gt::word;
 
