@@ -549,10 +549,8 @@ class FacePopup : public gt::ScreenTest {
         rebootMark = false;
     }
     void SetUp() override {
-        ScreenTest::SetUp();
-        host = new QWidget(mw);
-        host->setGeometry(0, 0, 480, 800);
-        host->show();
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
+        host = hostOver();
     }
     QWidget *host = nullptr;
 };

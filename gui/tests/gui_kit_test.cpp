@@ -41,13 +41,10 @@ class GuiKit : public gt::ScreenTest {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         mw->changeLanguage(0);
-        host = new QWidget(mw);
+        host = hostOver();
         host->setObjectName("host");
-        host->setGeometry(0, 0, 480, 800);
         host->setStyleSheet("#host{background : #000000;}");
         host->setAttribute(Qt::WA_StyledBackground, true);
-        host->show();
-        host->raise();
     }
     int clicks() {
         EXPECT_TRUE(peer.sync(mw));

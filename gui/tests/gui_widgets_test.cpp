@@ -24,11 +24,8 @@ class GuiWidgets : public gt::ScreenTest {
         rebootMark = false;
     }
     void SetUp() override {
-        ScreenTest::SetUp();
-        host = new QWidget(mw);
-        host->setGeometry(0, 0, 480, 800);
-        host->show();
-        host->raise();
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
+        host = hostOver();
     }
     int clicks() {
         int n = 0;

@@ -462,6 +462,15 @@ class ScreenTest : public ::testing::Test {
         return done;
     }
 
+    // A plain widget over the whole window, for the widgets a case makes.
+    QWidget *hostOver() {
+        QWidget *host = new QWidget(mw);
+        host->setGeometry(0, 0, 480, 800);
+        host->show();
+        host->raise();
+        return host;
+    }
+
     // ---- texts and popups
     static QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
     QString script(const char *key) { return plain(mw->getScript(key).script); }
