@@ -49,14 +49,7 @@ class Road : public ::testing::Test {
     ~Road() override { stopDaemons(); }
     void TearDown() override { stopDaemons(); }
 
-    // term_main ready: the launcher's SIGUSR1, then its link server.
-    void startMain() {
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-    }
+    void startMain() { startTermMain(main); }
     // term_main, then term_io and term_facecam as asked (RoadDaemons).
     void startDaemons(int with) {
         ASSERT_NO_FATAL_FAILURE(startMain());
