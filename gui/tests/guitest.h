@@ -381,7 +381,7 @@ class ScreenTest : public ::testing::Test {
                 out.push_back(f);
         return out;
     }
-    // The frames sent, without the menu-state and sound frames around them.
+    // The frames of these commands only, not the menu-state and sound frames around them.
     std::vector<Cmd> sentOf(std::initializer_list<uint16_t> codes) {
         std::vector<Cmd> out;
         for (const Cmd &c : sent())
