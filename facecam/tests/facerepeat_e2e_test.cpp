@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "../../main/tests/linkpeers.h"
+#include "../../main/tests/roads.h"
 #include "RecognitionAPI.h"
 #include "scenestamp.h"
 #include "term/facecmd.h"
@@ -19,22 +19,9 @@ namespace {
 // Answers within 500 ms on the board; an emulated run is given more.
 double answerLimitMs() { return getenv("TERM_EMULATOR") ? 3000.0 : 500.0; }
 
-class FaceRepeat : public ::testing::Test {
-  protected:
-    tt::Board board;
-    tt::Process main, io, cam;
-    peers::GuiClient gui;
-
+class FaceRepeat : public peers::Road {
+  public:
     FaceRepeat() { tt::removeTerminalIpc(); }
-
-    ~FaceRepeat() override {
-        gui.close();
-        for (tt::Process *p : {&cam, &io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
-    }
 
     // Users 1001 (token TA) and 1002 (TB) in the gallery; scene 1 shows TA,
     // scene 2 TB, scene 3 nobody.
@@ -60,20 +47,7 @@ class FaceRepeat : public ::testing::Test {
     }
 
     void startAll() {
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        setenv("LIBNFC_AUTO_SCAN", "false", 1);
-        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-        ASSERT_TRUE(io.start("term_io"));
-        ASSERT_TRUE(cam.start("term_facecam"));
-        ASSERT_TRUE(gui.connect());
-        ASSERT_TRUE(gui.send(MQ_GUI_INIT));
-        ASSERT_TRUE(cam.waitOutput("face_update_configuration() : threshold value", 10s)) << cam.output();
-        ASSERT_TRUE(gui.send(MQ_GUI_CAMERA_ONOFF, 1, 0));
-        ASSERT_TRUE(gui.wait(MQ_MGUI_CAMERA_ON, nullptr, 1, 10s)) << main.output();
+        ASSERT_NO_FATAL_FAILURE(startFaceRoad());
         ASSERT_TRUE(gui.send(MQ_GUI_FACE_RECOGNIZE_START));
         ASSERT_TRUE(cam.waitOutput("==> 0x2000001)", 10s)) << cam.output();
     }

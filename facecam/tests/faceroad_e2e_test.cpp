@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "../../main/tests/linkpeers.h"
+#include "../../main/tests/roads.h"
 #include "RecognitionAPI.h"
 #include "scenestamp.h"
 #include "term/facecmd.h"
@@ -19,81 +19,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
-std::vector<uint8_t> userRecord(const std::string &uid, uint8_t flag) {
-    std::vector<uint8_t> r(FUSER_RECORD_SIZE, 0);
-    memcpy(r.data() + FUSER_OFF_UID, uid.data(), uid.size() < 16 ? uid.size() : 16);
-    r[FUSER_OFF_TYPE] = 0x16;
-    r[FUSER_OFF_FLAG] = flag;
-    return r;
-}
-
-class FaceRoadE2E : public ::testing::Test {
-  protected:
-    tt::Board board;
-    tt::Process main, io, cam;
-    peers::GuiClient gui;
-    std::string portrait = tt::sourceDir() + "/tests/data/faces/astronaut.png";
-
+class FaceRoadE2E : public peers::Road {
+  public:
     // Each case starts from a fresh board: the queues and the shared block an
     // earlier case of this process left behind (the block outlives its
     // programs, as on the board) are removed first.
     FaceRoadE2E() { tt::removeTerminalIpc(); }
 
-    ~FaceRoadE2E() override {
-        gui.close();
-        for (tt::Process *p : {&cam, &io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
-    }
-
     void startAll() {
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        setenv("LIBNFC_AUTO_SCAN", "false", 1);
-        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-        ASSERT_TRUE(io.start("term_io"));
-        ASSERT_TRUE(cam.start("term_facecam"));
-        ASSERT_TRUE(gui.connect());
-        ASSERT_TRUE(gui.send(MQ_GUI_INIT));
+        ASSERT_NO_FATAL_FAILURE(startFaceRoad());
         ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(board.path("/sys/class/gpio/gpio176/value")); }, 10s))
             << main.output() << io.output();
-        // term_main configures the face daemon once it said hello.
-        ASSERT_TRUE(cam.waitOutput("face_update_configuration() : threshold value", 10s)) << cam.output();
-        // The screen turns the camera on.
-        ASSERT_TRUE(gui.send(MQ_GUI_CAMERA_ONOFF, 1, 0));
-        ASSERT_TRUE(gui.wait(MQ_MGUI_CAMERA_ON, nullptr, 1, 10s)) << main.output();
     }
-
-    void toCam(int cmd, uint8_t p1 = 0, uint8_t p2 = 0, const std::vector<uint8_t> &data = {}) {
-        ASSERT_TRUE(tt::queueSend(MSGQ_KEY_CLIENT, tt::makePacket(MSGQ_ID_FACECAM, cmd, p1, p2, data)));
-    }
-
-    std::vector<double> relay(int level, double t0) { return board.traceTimes("gpio 176 " + std::to_string(level), t0); }
-
-    // The enrolment as the registration dialogue drives it: start, then each
-    // step the screen shows is answered with the next one (term_main itself
-    // answers the face seen with the first).
-    void enrol(const std::string &uid) {
-        ASSERT_EQ(board.act({"face", portrait, "2.2", "224,113"}), 0);
-        toCam(MQ_MCAM_FACE_ENROLL_START, 0, 0, userRecord(uid, USERFLAG_FACE));
-        for (int step = 1; step <= 4; step++) {
-            ASSERT_TRUE(gui.waitIf([&](const peers::Msg &m) {
-                return m.cmd == MQ_MGUI_FACE_ENROLL && m.p1 == 0 && m.p2 == step;
-            }, 20s)) << step << cam.output();
-            toCam(MQ_MCAM_FACE_ENROLL_STEP, 0, (uint8_t)step);
-        }
-        ASSERT_TRUE(gui.waitIf([](const peers::Msg &m) {
-            return m.cmd == MQ_MGUI_FACE_ENROLL && m.p1 == 3 && m.p2 == 100;
-        }, 20s)) << cam.output();
-        toCam(MQ_MCAM_FACE_ENROLL_COMPLETE);
-        ASSERT_EQ(board.act({"face-off"}), 0);
-    }
+    void enrol(const std::string &uid) { enrolFace(uid); }
 };
 
 TEST_F(FaceRoadE2E, EnrolledFaceShownAgainOpensTheDoor) {

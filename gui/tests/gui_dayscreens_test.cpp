@@ -29,7 +29,6 @@
 #include "windowform.h"
 #include "workbutton.h"
 
-using gt::FakeMain;
 using gt::frame;
 using gt::word;
 
@@ -47,98 +46,20 @@ static QByteArray infoRecord(int32_t kind, const char *uid, const char *name) {
     return r;
 }
 
-class DayScreens : public ::testing::Test {
+class DayScreens : public gt::ScreenTest {
   protected:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
-        menu = QByteArray(380, '\0');
-        menu[0] = 1;  // configured
-        menu[2] = 2;  // an administrator exists
+    DayScreens() : ScreenTest("day_") {
         menu[152] = 1;
         menu[128] = 3;
         menu[129] = 3;
-        sendMenu();
-        peer.clear();
     }
-    void TearDown() override {
-        gt::screenshot(mw, QString("day_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
-    void deliver(const QByteArray &f, int ms = 150) {
-        peer.send(f);
-        EXPECT_TRUE(peer.sync(mw));
-        gt::pump(ms);
-    }
-    void sendMenu() { deliver(frame(2908, 0, 0, menu)); }
-    void setMenu(int off, uint8_t v) {
-        menu[off] = char(v);
-        sendMenu();
-    }
-    std::vector<Cmd> sent() {
-        EXPECT_TRUE(peer.sync(mw));
-        std::vector<Cmd> out;
-        for (const gt::Frame &f : peer.answers())
-            out.push_back({f.cmd, f.p1, f.p2});
-        return out;
-    }
-    std::vector<gt::Frame> sentFrames() {
-        EXPECT_TRUE(peer.sync(mw));
-        return peer.answers();
-    }
-    bool sentContains(const std::vector<Cmd> &seq) {
-        std::vector<Cmd> s = sent();
-        return std::search(s.begin(), s.end(), seq.begin(), seq.end()) != s.end();
-    }
-    template <class T> T *screen(const char *title) { return qobject_cast<T *>(mw->getWindow(title)); }
-    void go(const char *title) {
-        if (active() != title) {
-            ASSERT_EQ(mw->changeWindow(title), 0) << title;
-        }
-        gt::pump(50);
-        EXPECT_TRUE(peer.sync(mw));
-    }
+    // A kit button's tap must be reported.
     bool tap(QWidget *w) {
         if (!w)
             return false;
         EXPECT_TRUE(gt::tap(w));
-        gt::pump(150);
-        return peer.sync(mw);
+        return settle(150);
     }
-    template <class T = QWidget> T *child(const char *screenTitle, const char *name) {
-        return mw->getWindow(screenTitle)->findChild<T *>(name);
-    }
-    QString labelText(const char *screenTitle, const char *name) {
-        QLabel *l = child<QLabel>(screenTitle, name);
-        return l ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : QString("<missing>");
-    }
-    bool popupWithText(const QString &text) {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                if (d->isVisible() && QTextDocumentFragment::fromHtml(d->infoText->text()).toPlainText().contains(text))
-                    return true;
-        return false;
-    }
-    QString script(const char *key) { return QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText(); }
-    int soundsOf(int n) {
-        EXPECT_TRUE(peer.sync(mw));
-        int c = 0;
-        for (const gt::Frame &f : peer.frames())
-            if (f.cmd == 1908 && f.payload == u16(n))
-                c++;
-        return c;
-    }
-
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
-    QByteArray menu;
 };
 
 // ---- live view -----------------------------------------------------------

@@ -22,7 +22,6 @@
 #include "usersearch_userinfo.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 using gt::word;
 
@@ -39,35 +38,19 @@ static QByteArray infoRecord(int32_t kind, const char *uid, const char *name, in
     return r.left(size);
 }
 
-class GuiDispatch : public ::testing::Test {
+class GuiDispatch : public gt::ScreenTest {
   protected:
+    GuiDispatch() : ScreenTest("dispatch_") { menuAtStart = false; }
     void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
+        ScreenTest::SetUp();
         ASSERT_TRUE(peer.sync(mw));
         peer.clear();
     }
-    void TearDown() override {
-        gt::screenshot(mw, QString("dispatch_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     // Sends a frame and lets the program handle it.
     void deliver(const QByteArray &f, int ms = 200) {
-        peer.send(f);
-        EXPECT_TRUE(peer.sync(mw));
-        gt::pump(ms);
+        ScreenTest::deliver(f, ms);
         EXPECT_TRUE(peer.sync(mw));
     }
-
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
 };
 
 TEST_F(GuiDispatch, FaceGrantShowsUserAndNameOnTheRecognitionScreen) {

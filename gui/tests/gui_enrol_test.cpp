@@ -40,7 +40,6 @@
 #include "usersearch_userinfo.h"
 #include "widgetbutton.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {
@@ -49,8 +48,6 @@ using gt::Cmd;
 
 using gt::u16;
 
-QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
-
 // The 136-byte finished result with a photo name at byte 40.
 QByteArray faceResult(const char *photo) {
     QByteArray r(136, '\0');
@@ -58,37 +55,12 @@ QByteArray faceResult(const char *photo) {
     return r;
 }
 
-class EnrolSteps : public ::testing::Test {
+class EnrolSteps : public gt::ScreenTest {
   protected:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = gt::startMainWindow(peer);
-        ASSERT_NE(mw, nullptr);
-        menu = QByteArray(380, '\0');
-        menu[0] = 1;    // configured
-        menu[2] = 2;    // an administrator exists
+    EnrolSteps() : ScreenTest("enrol_") {
         menu[124] = 3;  // no menu time-out
         menu[161] = 1;  // self-enrolment off
         menu[159] = 1;  // typed keys
-        sendMenu();
-        peer.clear();
-    }
-    void TearDown() override {
-        gt::screenshot(mw, QString("enrol_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
-    void deliver(const QByteArray &f, int ms = 150) {
-        peer.send(f);
-        EXPECT_TRUE(peer.sync(mw));
-        gt::pump(ms);
-    }
-    void sendMenu() { deliver(frame(2908, 0, 0, menu)); }
-    void setMenu(int off, uint8_t v) {
-        menu[off] = char(v);
-        sendMenu();
     }
     void setUser(uint8_t method, uint8_t glasses = 0, const char *uid = "100001", uint8_t level = 0) {
         uint8_t user[486] = {0};
@@ -103,99 +75,21 @@ class EnrolSteps : public ::testing::Test {
         mw->GetGuiUser(user);
         return QByteArray((const char *)user, 486);
     }
-    std::vector<Cmd> sent() {
-        EXPECT_TRUE(peer.sync(mw));
-        std::vector<Cmd> out;
-        for (const gt::Frame &f : peer.answers())
-            out.push_back({f.cmd, f.p1, f.p2});
-        return out;
-    }
-    // The frames sent, without the menu-state and sound frames around them.
-    std::vector<Cmd> sentOf(std::initializer_list<uint16_t> codes) {
-        std::vector<Cmd> out;
-        for (const Cmd &c : sent())
-            if (std::find(codes.begin(), codes.end(), c.cmd) != codes.end())
-                out.push_back(c);
-        return out;
-    }
-    std::vector<gt::Frame> framesOf(uint16_t cmd) {
-        EXPECT_TRUE(peer.sync(mw));
-        std::vector<gt::Frame> out;
-        for (const gt::Frame &f : peer.answers())
-            if (f.cmd == cmd)
-                out.push_back(f);
-        return out;
-    }
-    bool sentContains(const std::vector<Cmd> &seq) {
-        std::vector<Cmd> s = sent();
-        return std::search(s.begin(), s.end(), seq.begin(), seq.end()) != s.end();
-    }
-    int soundsOf(int n) {
-        EXPECT_TRUE(peer.sync(mw));
-        int c = 0;
-        for (const gt::Frame &f : peer.frames())
-            if (f.cmd == 1908 && f.payload == u16(n))
-                c++;
-        return c;
-    }
-    template <class T> T *screen(const char *title) { return qobject_cast<T *>(mw->getWindow(title)); }
-    template <class T = QWidget> T *child(const char *title, const char *name) {
-        return mw->getWindow(title)->findChild<T *>(name);
-    }
-    // Shows the screen afresh.
-    void go(const char *title) {
-        if (QString(title) != "stayWindow")
-            mw->changeWindow("stayWindow");
-        if (active() != title) {
-            ASSERT_EQ(mw->changeWindow(title), 0) << title;
-        }
-        gt::pump(50);
-        EXPECT_TRUE(peer.sync(mw));
-    }
-    bool tap(QWidget *w, int settle = 300) {
-        if (!w)
-            return false;
-        // Held a moment, as a finger is: the scrolling lists pass a press on
-        // only after 100 ms without a drag.
-        gt::tap(w, QPoint(5, 5), 3000, 150);
-        gt::pump(std::max(settle - 150, 50));
-        return peer.sync(mw);
-    }
+    // Every screen shown afresh.
+    void go(const char *title) { goFresh(title); }
+    // Held a moment, as a finger is: the scrolling lists pass a press on
+    // only after 100 ms without a drag.
+    bool tap(QWidget *w, int settle = 300) { return ScreenTest::tap(w, std::max(settle - 150, 50), 150); }
     // A tap on a row of a scrolling list; the list's scroller keeps synthetic
     // presses to itself offscreen, so the row's tap signal stands in.
     bool select(QWidget *w) {
         if (!w || !QMetaObject::invokeMethod(w, "selected"))
             return false;
-        gt::pump(100);
-        return peer.sync(mw);
+        return settle(100);
     }
     WidgetButton *backArrow(const char *title) {
         return child<TopMenu>(title, "top")->findChild<WidgetButton *>("leftButton");
     }
-    DialogForm *popupWith(const QString &text) {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                if (d->isVisible() && plain(d->infoText->text()).contains(text))
-                    return d;
-        return nullptr;
-    }
-    int visiblePopups() {
-        int n = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<DialogForm *>(w) && w->isVisible())
-                n++;
-        return n;
-    }
-    QString script(const char *key) { return plain(mw->getScript(key).script); }
-    QString labelText(const char *title, const char *name) {
-        QLabel *l = child<QLabel>(title, name);
-        return l ? plain(l->text()) : QString("<missing>");
-    }
-
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
-    QByteArray menu;
 };
 
 // ---- widgets ---------------------------------------------------------------
@@ -417,7 +311,7 @@ TEST_F(EnrolSteps, LevelScreenKeepsTheUserLimitAndLocksTheFirstAdministrator) {
             EXPECT_EQ(active(), "userEnroll_IDWindow");
         } else {
             EXPECT_EQ(active(), "userEnroll_qualWindow");
-            EXPECT_NE(popupWith(script("Error_MaxUsersExcceeded")), nullptr);
+            EXPECT_NE(popupHolding(script("Error_MaxUsersExcceeded")), nullptr);
             EXPECT_TRUE(sent().empty()) << ::testing::PrintToString(sent());
         }
     }
@@ -472,7 +366,7 @@ TEST_F(EnrolSteps, KeyStepChecksTheKeyAndGoesOnByTheAnswer) {
     tap(child<TopDepth_3depth>("userEnroll_IDWindow", "top_depth")->findChild<WidgetButton *>("btn1_layout"));
     EXPECT_EQ(soundsOf(203), 1);
     EXPECT_TRUE(framesOf(1923).empty());
-    EXPECT_NE(popupWith(script("Error_EnterEleven")), nullptr);
+    EXPECT_NE(popupHolding(script("Error_EnterEleven")), nullptr);
 
     struct Case {
         uint8_t method, answer;
@@ -501,7 +395,7 @@ TEST_F(EnrolSteps, KeyStepChecksTheKeyAndGoesOnByTheAnswer) {
             EXPECT_EQ(shellUser().mid(6, 16), QByteArray("123456") + QByteArray(10, '\0'));
         } else {
             EXPECT_EQ(soundsOf(8), 1);
-            EXPECT_NE(popupWith(script("Dialog_CustomerNumberIsAlreadyRegistered")), nullptr);
+            EXPECT_NE(popupHolding(script("Dialog_CustomerNumberIsAlreadyRegistered")), nullptr);
         }
         if (c.method == 1 && c.answer == 0) {
             deliver(frame(3028, 1, 0));
@@ -525,7 +419,7 @@ TEST_F(EnrolSteps, CardOnlyUserIsSavedAndAskedForTheNext) {
     peer.clear();
     deliver(frame(2920, 0, 0));
     EXPECT_EQ(sent(), (std::vector<Cmd>{{1933, 0, 0}}));
-    DialogForm *ask = popupWith(script("Dialog_RegFaceComplete"));
+    DialogForm *ask = popupHolding(script("Dialog_RegFaceComplete"));
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(plain(ask->confirmButton->text()), script("Dialog_ButtonAdd"));
     EXPECT_EQ(plain(ask->cancelButton->text()), script("Dialog_ButtonComplete"));
@@ -566,7 +460,7 @@ TEST_F(EnrolSteps, CardStepByMethodAndItsRefusals) {
         gt::waitUntil([&] { return sent() == c.out; }, 1500);  // a loaded machine is slower
         EXPECT_EQ(sent(), c.out);
         if (c.popup) {
-            EXPECT_NE(popupWith(script(c.popup)), nullptr);
+            EXPECT_NE(popupHolding(script(c.popup)), nullptr);
         }
         EXPECT_EQ(active(), c.screen);
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -659,9 +553,9 @@ TEST_F(EnrolSteps, FaceStepEnrolsAndSavesOnTheAnswer) {
     std::vector<gt::Frame> save = framesOf(1920);
     ASSERT_EQ(save.size(), 1u);
     EXPECT_EQ(save[0].payload.mid(38, 10), QByteArray("photo_0001"));
-    EXPECT_EQ(popupWith(script("Dialog_RegFaceComplete")), nullptr) << "not before the answer";
+    EXPECT_EQ(popupHolding(script("Dialog_RegFaceComplete")), nullptr) << "not before the answer";
     deliver(frame(2920, 0, 0));
-    DialogForm *done = popupWith(script("Dialog_RegFaceComplete"));
+    DialogForm *done = popupHolding(script("Dialog_RegFaceComplete"));
     ASSERT_NE(done, nullptr);
     tap(done->confirmButton, 600);
     EXPECT_EQ(active(), "userMenuWindow");
@@ -691,7 +585,7 @@ TEST_F(EnrolSteps, FaceStepShortResultSavesWithWhatArrived) {
         EXPECT_EQ(save[0].payload.mid(6, 6), QByteArray("100002"));
         EXPECT_EQ(save[0].payload.mid(38, 64), c.image);
         deliver(frame(2920, 0, 0));
-        if (DialogForm *done = popupWith(script("Dialog_RegFaceComplete")))
+        if (DialogForm *done = popupHolding(script("Dialog_RegFaceComplete")))
             tap(done->confirmButton, 600);
         go("stayWindow");
     }
@@ -755,7 +649,7 @@ TEST_F(EnrolSteps, FaceStepRefusalsAndOddResults) {
     owner.replace(104, 32, QByteArray(40, 'Z').left(32));
     deliver(frame(3001, 4, 0, owner));
     EXPECT_EQ(soundsOf(8), 1);
-    DialogForm *d = popupWith(QString(32, 'Z'));
+    DialogForm *d = popupHolding(QString(32, 'Z'));
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(plain(d->infoText->text()).contains(QString(33, 'Z')));
     tap(d->confirmButton, 600);
@@ -766,7 +660,7 @@ TEST_F(EnrolSteps, FaceStepRefusalsAndOddResults) {
     mw->enrollFromLive = true;
     go("userEnroll_FaceWindow");
     deliver(frame(3001, 15, 0));
-    ASSERT_NE(popupWith(script("Dialog_CustomerNumberIsAlreadyRegistered")), nullptr);
+    ASSERT_NE(popupHolding(script("Dialog_CustomerNumberIsAlreadyRegistered")), nullptr);
     EXPECT_TRUE(gt::waitUntil([&] { return active() == "stayWindow"; }, 5000));
     mw->enrollFromLive = false;
 
@@ -774,7 +668,7 @@ TEST_F(EnrolSteps, FaceStepRefusalsAndOddResults) {
     go("userEnroll_FaceWindow");
     deliver(frame(3001, 77, 0, QByteArray(3, 'x')));
     deliver(frame(3001, 4, 0, QByteArray(110, 'Q')));
-    EXPECT_NE(popupWith("QQQQQQ"), nullptr);
+    EXPECT_NE(popupHolding("QQQQQQ"), nullptr);
     EXPECT_EQ(active(), "userEnroll_FaceWindow");
 }
 
@@ -787,7 +681,7 @@ TEST_F(EnrolSteps, KioskEnrolmentStartsByItselfAndEndsOnStandby) {
     ASSERT_TRUE(gt::waitUntil([&] { return !framesOf(1922).empty(); }, 1000)) << "starts without a touch";
     deliver(frame(3001, 3, 100, faceResult("kiosk")));
     deliver(frame(2920, 0, 0));
-    EXPECT_NE(popupWith("처리중입니다"), nullptr);
+    EXPECT_NE(popupHolding("처리중입니다"), nullptr);
     gt::pump(4000);
     EXPECT_EQ(active(), "userEnroll_FaceWindow");
     EXPECT_TRUE(gt::waitUntil([&] { return active() == "stayWindow"; }, 2500));
@@ -797,7 +691,7 @@ TEST_F(EnrolSteps, FaceStepLeftIdleAsksThenStandsBy) {
     setUser(1);
     go("userEnroll_FaceWindow");
     peer.clear();
-    ASSERT_TRUE(gt::waitUntil([&] { return popupWith(script("Dialog_RegFaceFailed")) != nullptr; }, 22000));
+    ASSERT_TRUE(gt::waitUntil([&] { return popupHolding(script("Dialog_RegFaceFailed")) != nullptr; }, 22000));
     EXPECT_TRUE(framesOf(2031).empty());
     ASSERT_TRUE(gt::waitUntil([&] { return !framesOf(2031).empty(); }, 7000)) << "no answer counts as cancel";
     EXPECT_EQ(active(), "userEnroll_FaceWindow") << "a second for the face daemon";
@@ -810,15 +704,15 @@ TEST_F(EnrolSteps, ReRegistrationSavesAndConfirmsOnlyOnTheAnswer) {
     peer.clear();
     ASSERT_TRUE(select(child("userEnroll_reCardTagWindow", "button")));
     EXPECT_EQ(framesOf(1920).size(), 1u);
-    EXPECT_EQ(popupWith(script("Dialog_RegFaceComplete")), nullptr);
+    EXPECT_EQ(popupHolding(script("Dialog_RegFaceComplete")), nullptr);
     deliver(frame(2920, 2, 0));
-    EXPECT_NE(popupWith(script("Error_MaxUsersExcceeded")), nullptr);
+    EXPECT_NE(popupHolding(script("Error_MaxUsersExcceeded")), nullptr);
     EXPECT_EQ(active(), "userEnroll_qualWindow");
 
     go("userEnroll_reCardTagWindow");
     select(child("userEnroll_reCardTagWindow", "button"));
     deliver(frame(2920, 0, 0));
-    ASSERT_NE(popupWith(script("Dialog_RegFaceComplete")), nullptr);
+    ASSERT_NE(popupHolding(script("Dialog_RegFaceComplete")), nullptr);
     EXPECT_TRUE(gt::waitUntil([&] { return active() == "userMenuWindow"; }, 7000));
 
     setUser(3);

@@ -2,15 +2,11 @@
 // of another user leaves the record being enrolled as it was and shows the
 // card-in-use question; a face-or-card user enrolled from the live view turns
 // the light and camera on before the prompt plays.
-#include "../../main/tests/linkpeers.h"
-
-#include <signal.h>
+#include "../../main/tests/roads.h"
 
 #include <QApplication>
 
 #include "dialogform.h"
-#include "guitest.h"
-#include "mainwindow.h"
 #include "settingsroad.h"
 #include "windowform.h"
 
@@ -18,39 +14,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class EnrolCardRoad : public ::testing::Test {
+class EnrolCardRoad : public peers::ScreenRoad {
   protected:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-    }
-    void TearDown() override {
-        delete mw;
-        mw = nullptr;
-        for (tt::Process *p : {&io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
-    }
     void start(const std::function<void(TmSetEnv &)> &edit) {
-        peers::writeSettings(board, edit);
         // User 1001 holds the card C0FFEE01.
         peers::writeUsers(board, {{"1001", "C0FFEE01000", USERFLAG_CARD, "Kim"}});
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        setenv("LIBNFC_AUTO_SCAN", "false", 1);
-        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-        ASSERT_TRUE(io.start("term_io"));
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000));
-        ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+        ASSERT_NO_FATAL_FAILURE(startRoad(edit));
     }
     // The card step for a user of the method, opened as the wizard opens it.
     void cardStep(uint8_t method, const char *uid) {
@@ -68,9 +37,6 @@ class EnrolCardRoad : public ::testing::Test {
         mw->GetGuiUser(b.data());
         return b;
     }
-    tt::Board board;
-    tt::Process main, io;
-    MainWindow *mw = nullptr;
 };
 
 TEST_F(EnrolCardRoad, AnotherUsersCardLeavesTheRecordAndAsks) {

@@ -2,14 +2,10 @@
 // screen program's main window connected. A card user is enrolled through the
 // enrolment screens and then recognised by the card; the self-enrol verb
 // changes the registration settings the next start loads.
-#include "../../main/tests/linkpeers.h"
-
-#include <signal.h>
+#include "../../main/tests/roads.h"
 
 #include <QTest>
 
-#include "guitest.h"
-#include "mainwindow.h"
 #include "recognizewindow.h"
 #include "textedit.h"
 #include "topdepth_3depth.h"
@@ -19,43 +15,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GuiEnrolRoad : public ::testing::Test {
+class GuiEnrolRoad : public peers::ScreenRoad {
   protected:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-    }
     void TearDown() override {
         if (mw)
             gt::screenshot(mw, QString("enrolroad_") +
                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-        mw = nullptr;
-        stop(io);
-        stop(main);
+        ScreenRoad::TearDown();
     }
-    void stop(tt::Process &p) {
-        if (p.running()) {
-            p.signal(SIGINT);
-            p.wait(10s);
-        }
-    }
-    void startMain() {
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-    }
-    void startWindow() {
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))
-            << main.output();
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     bool next(const char *screen) {
         auto *bar = mw->getWindow(screen)->findChild<TopDepth_3depth *>("top_depth");
         WidgetButton *b = bar ? bar->findChild<WidgetButton *>("btn1_layout") : nullptr;
@@ -66,9 +33,6 @@ class GuiEnrolRoad : public ::testing::Test {
         gt::pump(1200);  // past the bar's lock
         return true;
     }
-    tt::Board board;
-    tt::Process main, io;
-    MainWindow *mw = nullptr;
 };
 
 TEST_F(GuiEnrolRoad, SelfEnrolVerbChangesTheRegistrationSettings) {
@@ -86,25 +50,19 @@ TEST_F(GuiEnrolRoad, SelfEnrolVerbChangesTheRegistrationSettings) {
         SCOPED_TRACE(c.arg);
         ASSERT_EQ(board.act({"self-enrol", c.arg}), 0);
         ASSERT_NO_FATAL_FAILURE(startMain());
-        ASSERT_NO_FATAL_FAILURE(startWindow());
+        ASSERT_NO_FATAL_FAILURE(openWindow());
         EXPECT_EQ(mw->guiMenuByte(161), c.mode);
         EXPECT_EQ(mw->guiMenuByte(159), c.key);
         EXPECT_EQ(mw->guiMenuByte(166), c.method);
         delete mw;
         mw = nullptr;
-        stop(main);
+        peers::stopProgram(main);
     }
 }
 
 TEST_F(GuiEnrolRoad, CardUserEnrolledOnTheScreensIsRecognised) {
-    peers::writeSettings(board, [](TmSetEnv &e) { e.devDoorOn = 1; });
     peers::writeUsers(board, {{"1001", "A1B2C3D4000", USERFLAG_CARD, "Kim"}});
-    ASSERT_NO_FATAL_FAILURE(startMain());
-    setenv("LIBNFC_AUTO_SCAN", "false", 1);
-    setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-    ASSERT_TRUE(io.start("term_io"));
-    ASSERT_NO_FATAL_FAILURE(startWindow());
-    ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+    ASSERT_NO_FATAL_FAILURE(startRoad([](TmSetEnv &e) { e.devDoorOn = 1; }));
 
     mw->changeWindow("userEnrollMenuWindow");
     ASSERT_TRUE(QMetaObject::invokeMethod(mw->getWindow("userEnrollMenuWindow")->findChild<QWidget *>("cardOnly"),

@@ -542,23 +542,16 @@ TEST_F(FaceClient, DefaultClientReadsTheServerSetting) {
     c.Kd_Close();
 }
 
-class FacePopup : public ::testing::Test {
+class FacePopup : public gt::ScreenTest {
   protected:
-    void SetUp() override {
-        gt::app();
-        ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 8000));
-        host = new QWidget(mw);
-        host->setGeometry(0, 0, 480, 800);
-        host->show();
+    FacePopup() {
+        menuAtStart = false;
+        rebootMark = false;
     }
-    void TearDown() override { delete mw; }
-    tt::Board board;
-    gt::FakeMain peer;
-    MainWindow *mw = nullptr;
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
+        host = hostOver();
+    }
     QWidget *host = nullptr;
 };
 

@@ -32,40 +32,16 @@ using gt::Cmd;
 
 QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
 
-class Factory : public ::testing::Test {
+class Factory : public gt::ScreenTest {
   protected:
-    tt::Board board;
-    gt::FakeMain peer;
-    MainWindow *mw = nullptr;
+    Factory() { menuAtStart = false; }
 
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = gt::startMainWindow(peer);
-        ASSERT_NE(mw, nullptr);
-    }
-    void TearDown() override { delete mw; }
-
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
-    void deliver(const QByteArray &f, int ms = 150) {
-        peer.send(f);
-        gt::pump(ms);
-    }
-    std::vector<Cmd> sent() {
-        std::vector<Cmd> out;
-        for (const gt::Frame &f : peer.answers())
-            if (f.cmd != 5000)  // the touch click
-                out.push_back({f.cmd, f.p1, f.p2});
-        return out;
-    }
     // What was sent, once `want` has had time to arrive in full.
     std::vector<Cmd> sentAs(const std::vector<Cmd> &want) {
         gt::waitUntil([&] { return sent().size() >= want.size(); }, 3000);
         peer.sync(mw);
         return sent();
     }
-    template <class T> T *screen(const char *title) { return qobject_cast<T *>(mw->getWindow(title)); }
     void go(const char *title) {
         if (active() != title) {
             ASSERT_EQ(mw->changeWindow(title), 0) << title;

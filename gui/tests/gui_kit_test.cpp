@@ -33,27 +33,19 @@
 #include "widgetbutton.h"
 #include "windowform.h"
 
-using gt::FakeMain;
-
 namespace {
 
-class GuiKit : public ::testing::Test {
+class GuiKit : public gt::ScreenTest {
   protected:
+    GuiKit() { menuAtStart = false; }
     void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        ASSERT_TRUE(mw = gt::startMainWindow(peer));
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         mw->changeLanguage(0);
-        host = new QWidget(mw);
+        host = hostOver();
         host->setObjectName("host");
-        host->setGeometry(0, 0, 480, 800);
         host->setStyleSheet("#host{background : #000000;}");
         host->setAttribute(Qt::WA_StyledBackground, true);
-        host->show();
-        host->raise();
     }
-    void TearDown() override { delete mw; }
     int clicks() {
         EXPECT_TRUE(peer.sync(mw));
         int n = 0;
@@ -86,9 +78,6 @@ class GuiKit : public ::testing::Test {
         d.setHtml(l->text());
         return d.toPlainText();
     }
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
     QWidget *host = nullptr;
 };
 

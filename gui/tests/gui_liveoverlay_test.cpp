@@ -12,7 +12,6 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {
@@ -32,31 +31,20 @@ std::string plane(uint16_t top, uint16_t bottom) {
 
 const uint16_t kRed = 0xF800, kBlue = 0x001F, kGreen = 0x07E0;
 
-class LiveOverlay : public ::testing::Test {
+class LiveOverlay : public gt::ScreenTest {
   protected:
+    LiveOverlay() : ScreenTest("liveoverlay_") { menu[152] = 1; }
+    // Each case starts the window itself, after choosing the overlay view.
+    void SetUp() override {}
     void start(bool draw) {
-        gt::app();
         if (draw)
             qputenv("TERM_GUI_OVERLAY_VIEW", "1");
         else
             qunsetenv("TERM_GUI_OVERLAY_VIEW");
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
-        QByteArray menu(380, '\0');
-        menu[0] = 1;
-        menu[2] = 2;
-        menu[152] = 1;
-        peer.send(frame(2908, 0, 0, menu));
-        ASSERT_TRUE(peer.sync(mw));
+        startScreens();
     }
     void TearDown() override {
-        if (mw)
-            gt::screenshot(mw, QString("liveoverlay_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
+        ScreenTest::TearDown();
         qunsetenv("TERM_GUI_OVERLAY_VIEW");
     }
     void setPlane(const std::string &pixels, const char *blank) {
@@ -74,10 +62,6 @@ class LiveOverlay : public ::testing::Test {
         QPoint p = picture()->mapFrom(mw, QPoint(screenX, screenY));
         return picture()->pixmap(Qt::ReturnByValue).toImage().pixelColor(p);
     }
-
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
 };
 
 } // namespace

@@ -8,16 +8,13 @@
 // state, menu closed) wait behind it while the screen already shows the next
 // screen. Each card must be judged against what the screen had sent before
 // it was read: the menu opened and left at once is the sharp case.
-#include "../../main/tests/linkpeers.h"
+#include "../../main/tests/roads.h"
 
-#include <signal.h>
 #include <sys/msg.h>
 
 #include <QApplication>
 #include <QTest>
 
-#include "guitest.h"
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "windowform.h"
 
@@ -25,21 +22,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class MenuLeaveCard : public ::testing::Test {
+class MenuLeaveCard : public peers::ScreenRoad {
   protected:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-    }
-    void TearDown() override {
-        delete mw;
-        for (tt::Process *p : {&io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     size_t count(const std::string &what) {
         std::string out = main.output();
         size_t n = 0;
@@ -71,29 +55,11 @@ class MenuLeaveCard : public ::testing::Test {
         ASSERT_TRUE(gt::waitUntil([&] { return reads() > before; }, 30000)) << io.output();
         ASSERT_EQ(board.act({"card-off"}), 0);
     }
-
-    tt::Board board;
-    tt::Process main, io;
-    MainWindow *mw = nullptr;
 };
 
 TEST_F(MenuLeaveCard, CardAtEachStepOfLeavingTheUserScreens) {
-    peers::writeSettings(board, [](TmSetEnv &e) { e.devDoorOn = 1; });
     peers::writeUsers(board, {{"1001", "A1B2C3D4000", USERFLAG_CARD, "Kim"}});
-    tt::catchUsr1();
-    int before = tt::usr1Count();
-    ASSERT_TRUE(main.start("term_main", {""}));
-    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-    ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-    setenv("LIBNFC_AUTO_SCAN", "false", 1);
-    setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-    ASSERT_TRUE(io.start("term_io"));
-    mw = new MainWindow;
-    mw->windows();
-    mw->show();
-    ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
-    ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000));
-    ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+    ASSERT_NO_FATAL_FAILURE(startRoad([](TmSetEnv &e) { e.devDoorOn = 1; }));
 
     // Leaving step by step, a card (unknown) at each step; then standby.
     // The last two: the menu opened and left again at once, so the standby

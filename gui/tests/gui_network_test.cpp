@@ -24,38 +24,22 @@ namespace {
 
 const char *const kTitle = "networkMenuWindow";
 
-class NetworkMenu : public ::testing::Test {
+class NetworkMenu : public gt::ScreenTest {
   protected:
-    tt::Board board;
-    gt::FakeMain peer;
-    MainWindow *mw = nullptr;
     NetworkMenuForm *menu = nullptr;
     PingTestWindow *ping = nullptr;
 
+    NetworkMenu() { menuAtStart = false; }
     void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = gt::startMainWindow(peer);
-        ASSERT_NE(mw, nullptr);
+        ScreenTest::SetUp();
         menu = qobject_cast<NetworkMenuForm *>(mw->getWindow(kTitle));
         ping = qobject_cast<PingTestWindow *>(mw->getWindow("pingWindow"));
         ASSERT_TRUE(menu && ping);
-        sendMenu(QByteArray(380, '\0'));
+        // A snapshot as term_main sends it (Korean, no menu idle timer).
+        holdMenu(QByteArray(380, '\0'));
         ASSERT_TRUE(gt::waitUntil([&] { return !script("ListItem_TestingPing").isEmpty(); }, 2000));
     }
-    // A snapshot as term_main sends it (Korean, no menu idle timer).
-    void sendMenu(const QByteArray &snapshot) {
-        peer.send(frame(2908, 0, 0, snapshot));
-        ASSERT_TRUE(gt::waitUntil([&] {
-            uint8_t m[380];
-            mw->GetGuiMenu(m);
-            return QByteArray((const char *)m, 380) == snapshot;
-        }, 2000));
-    }
-    void TearDown() override { delete mw; }
 
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     void go(const char *title) {
         // Away first, so the screen is shown anew.
         mw->changeWindow(title == QString("stayWindow") ? kTitle : "stayWindow");
@@ -292,7 +276,7 @@ TEST_F(NetworkMenu, LinkTestsAndTheirAnswers) {
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
         snapshot[276] = char(c.ddnsUse);
-        sendMenu(snapshot);
+        holdMenu(snapshot);
         for (DialogForm *d : menu->findChildren<DialogForm *>())
             delete d;
         go(kTitle);

@@ -22,7 +22,6 @@
 #include "togglebutton.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 using gt::word;
 
@@ -65,111 +64,26 @@ QByteArray page(const QList<LogRow> &rows, int slotCount = -1) {
     return p;
 }
 
-class Service : public ::testing::Test {
+class Service : public gt::ScreenTest {
   protected:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
-        menu = QByteArray(380, '\0');
-        menu[0] = 1;  // configured
-        menu[2] = 2;
+    Service() : ScreenTest("service_") {
         menu[152] = 1;
         menu[124] = 0;  // menu timeout 10 s
-        sendMenu();
-        peer.clear();
-    }
-    void TearDown() override {
-        gt::screenshot(mw, QString("service_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
-    void deliver(const QByteArray &f, int ms = 150) {
-        peer.send(f);
-        EXPECT_TRUE(peer.sync(mw));
-        gt::pump(ms);
-    }
-    void sendMenu() { deliver(frame(2908, 0, 0, menu)); }
-    std::vector<Cmd> sent() {
-        EXPECT_TRUE(peer.sync(mw));
-        std::vector<Cmd> out;
-        for (const gt::Frame &f : peer.answers())
-            out.push_back({f.cmd, f.p1, f.p2});
-        return out;
     }
     // Frames reach the peer a moment after the screen sent them.
-    bool sentContains(const std::vector<Cmd> &seq) {
-        return gt::waitUntil([&] {
-            std::vector<Cmd> s = sent();
-            return std::search(s.begin(), s.end(), seq.begin(), seq.end()) != s.end();
-        }, 1000);
-    }
+    bool sentContains(const std::vector<Cmd> &seq) { return ScreenTest::sentContains(seq, 1000); }
     std::vector<gt::Frame> waitFrames(uint16_t cmd, size_t n, int ms = 1000) {
         gt::waitUntil([&] { return framesOf(cmd).size() >= n; }, ms);
         return framesOf(cmd);
-    }
-    std::vector<gt::Frame> framesOf(uint16_t cmd) {
-        EXPECT_TRUE(peer.sync(mw));
-        std::vector<gt::Frame> out;
-        for (const gt::Frame &f : peer.answers())
-            if (f.cmd == cmd)
-                out.push_back(f);
-        return out;
-    }
-    void go(const char *title) {
-        if (active() != title) {
-            ASSERT_EQ(mw->changeWindow(title), 0) << title;
-        }
-        gt::pump(50);
-        EXPECT_TRUE(peer.sync(mw));
-    }
-    template <class T = QWidget> T *child(const char *screenTitle, const char *name) {
-        return mw->getWindow(screenTitle)->findChild<T *>(name);
-    }
-    bool tap(QWidget *w) {
-        if (!w)
-            return false;
-        gt::tap(w);
-        gt::pump(150);
-        return peer.sync(mw);
     }
     bool tapIn(const char *screenTitle, const char *parent, const char *name) {
         QWidget *p = child(screenTitle, parent);
         return p && tap(p->findChild<QWidget *>(name));
     }
     bool back(const char *screenTitle) { return tapIn(screenTitle, "top", "leftButton"); }
-    QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
-    QString labelText(const char *screenTitle, const char *name) {
-        QLabel *l = child<QLabel>(screenTitle, name);
-        return l ? plain(l->text()) : QString("<missing>");
-    }
-    QString script(const char *key) { return plain(mw->getScript(key).script); }
-    bool popupWithText(const QString &text) {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                if (d->isVisible() && plain(d->infoText->text()).contains(text))
-                    return true;
-        return false;
-    }
-    int soundsOf(int n) {
-        int c = 0;
-        for (const gt::Frame &f : peer.frames())
-            if (f.cmd == 1908 && f.payload == bytes({n & 0xFF, n >> 8}))
-                c++;
-        return c;
-    }
     // The frames of a sound reach the peer a moment after the screen sent them.
     bool soundCount(int n, int count) {
         return gt::waitUntil([&] { return soundsOf(n) == count; }, 1000);
-    }
-    void closePopups() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                d->hide();
     }
 
     // The search screen with the customer number typed; returns the search's
@@ -193,11 +107,6 @@ class Service : public ::testing::Test {
         return qobject_cast<Info_logList *>(mw->getWindow("info_logListWindow"));
     }
     QList<InfoLogItem *> rows() { return mw->getWindow("info_logListWindow")->findChildren<InfoLogItem *>("InfoLogItem"); }
-
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
-    QByteArray menu;
 };
 
 // ---- administrator menu ----------------------------------------------------

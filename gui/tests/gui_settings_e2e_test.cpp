@@ -1,9 +1,7 @@
 // End to end on a simulated board: a settings screen saves through the real
 // term_main into the settings file, and the value is back on the screen
 // after term_main is started again.
-#include "../../main/tests/linkpeers.h"
-
-#include <signal.h>
+#include "../../main/tests/roads.h"
 
 #include <QApplication>
 #include <QTextDocumentFragment>
@@ -16,9 +14,7 @@
 #include "term/crypto.h"
 #include "combobox.h"
 #include "dialogform.h"
-#include "guitest.h"
 #include "settingsroad.h"
-#include "mainwindow.h"
 #include "plusminusbutton.h"
 #include "textedit.h"
 #include "windowform.h"
@@ -27,46 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GuiSettingsRoad : public ::testing::Test {
-  public:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        tt::catchUsr1();
-    }
-    void TearDown() override {
-        delete mw;
-        stopMain();
-    }
-    void startMain() {
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-    }
-    void stopMain() {
-        if (main.running()) {
-            main.signal(SIGINT);
-            main.wait(10s);
-        }
-    }
-    std::string settings() { return settingsroad::record(board); }
-    bool popupWith(const char *key, int ms) { return settingsroad::popupWith(mw, key, ms); }
-    void connectGui() {
-        if (!mw) {
-            mw = new MainWindow;
-            mw->windows();
-            mw->show();
-        }
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 15000));
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000));
-    }
-    template <class T> T *child(const char *name) { return mw->getActivateWindowForm()->findChild<T *>(name); }
-
-    tt::Board board;
-    tt::Process main;
-    MainWindow *mw = nullptr;
-};
+class GuiSettingsRoad : public settingsroad::Road {};
 
 struct RoadCase {
     const char *name;
@@ -113,31 +70,23 @@ TEST_F(GuiSettingsRoad, SavedSettingsSurviveARestart) {
             memcpy(e.meal_win, win, sizeof win);
         });
         ASSERT_NO_FATAL_FAILURE(startMain());
-        ASSERT_NO_FATAL_FAILURE(connectGui());
+        ASSERT_NO_FATAL_FAILURE(openWindow());
         ASSERT_TRUE(gt::waitUntil([&] { return mw->guiMenuByte(152) == mode; }, 5000));
         ASSERT_EQ(mw->changeWindow(c.screen), 0);
         gt::pump(100);
         c.edit(this);
         QMetaObject::invokeMethod(mw->getActivateWindowForm(), c.save);
         EXPECT_TRUE(popupWith(c.done, 15000)) << main.output();
-        ASSERT_TRUE(tt::waitFor([&] {
-            std::string s = settings();
-            if (s.empty())
-                return false;
-            for (auto b : c.bytes)
-                if ((uint8_t)s[(size_t)b.first] != b.second)
-                    return false;
-            return true;
-        }, 5s)) << "settings file";
-        stopMain();
+        ASSERT_TRUE(tt::waitFor([&] { return settingsroad::holds(board, c.bytes); }, 5s)) << "settings file";
+        peers::stopProgram(main);
         ASSERT_NO_FATAL_FAILURE(startMain());
-        ASSERT_NO_FATAL_FAILURE(connectGui());
+        ASSERT_NO_FATAL_FAILURE(openWindow());
         mw->changeWindow("stayWindow");
         gt::pump(300);
         ASSERT_EQ(mw->changeWindow(c.screen), 0);
         gt::pump(100);
         EXPECT_TRUE(c.shown(this));
-        stopMain();
+        peers::stopProgram(main);
         mw->changeWindow("stayWindow");
         ASSERT_TRUE(gt::waitUntil([&] { return !mw->isLinkUp(); }, 5000));
     }
@@ -151,7 +100,7 @@ TEST_F(GuiSettingsRoad, ClockResetAndRebootReachTheBoardOnly) {
         e.face_level = 2;
     });
     ASSERT_NO_FATAL_FAILURE(startMain());
-    ASSERT_NO_FATAL_FAILURE(connectGui());
+    ASSERT_NO_FATAL_FAILURE(openWindow());
     ASSERT_TRUE(gt::waitUntil([&] { return mw->guiMenuByte(156) == 2; }, 5000));
 
     ASSERT_EQ(mw->changeWindow("enviScreenWindow"), 0);

@@ -32,7 +32,6 @@
 #include "widgetbutton.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {
@@ -40,15 +39,9 @@ namespace {
 const char *const kScreens[] = {"setupMenuWindow", "setupDefaultWindow", "enviWindow",     "enviFaceWindow",
                                 "enviScreenWindow", "workMenuWindow",    "foodMenuWindow"};
 
-class Settings : public ::testing::Test {
+class Settings : public gt::ScreenTest {
   protected:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = gt::startMainWindow(peer);
-        ASSERT_TRUE(mw);
-        menu = QByteArray(380, '\0');
+    Settings() : ScreenTest("settings_") {
         auto set = [&](int off, std::initializer_list<int> v) {
             for (int b : v)
                 menu[off++] = char(b);
@@ -63,29 +56,8 @@ class Settings : public ::testing::Test {
         set(187, {6, 0, 10, 0, 17, 0, 6, 0, 6, 0, 10, 0, 17, 0, 6, 0, 0});
         set(244, {0x34, 0x12});
         menu.replace(311, 4, "1234");
-        sendMenu();
-        ASSERT_TRUE(peer.sync(mw));
-        peer.clear();
     }
-    void TearDown() override {
-        gt::screenshot(mw, QString("settings_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
-    void sendMenu() {
-        peer.send(frame(2908, 0, 0, menu));
-        QByteArray want = menu;
-        ASSERT_TRUE(gt::waitUntil([&] {
-            uint8_t m[380];
-            mw->GetGuiMenu(m);
-            return QByteArray((const char *)m, 380) == want;
-        }, 2000));
-    }
-    void setMenu(std::initializer_list<std::pair<int, int>> bytes) {
-        for (auto b : bytes)
-            menu[b.first] = char(b.second);
-        sendMenu();
-    }
+    void sendMenu() override { holdMenu(menu); }
     void go(const char *title) {
         mw->changeWindow("stayWindow");
         ASSERT_EQ(mw->changeWindow(title), 0) << title;
@@ -93,27 +65,7 @@ class Settings : public ::testing::Test {
         EXPECT_TRUE(peer.sync(mw));
         peer.clear();
     }
-    template <class T = QWidget> T *child(const char *name) {
-        return mw->getActivateWindowForm()->findChild<T *>(name);
-    }
-    bool tap(QWidget *w) {
-        if (!w)
-            return false;
-        gt::tap(w);
-        gt::pump(100);
-        return peer.sync(mw);
-    }
-    QString script(const char *key) { return QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText(); }
-    bool popupWith(const char *key) {
-        QString t = script(key);
-        return gt::waitUntil([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<DialogForm *>(w))
-                    if (d->isVisible() && QTextDocumentFragment::fromHtml(d->infoText->text()).toPlainText() == t)
-                        return true;
-            return false;
-        }, 1500);
-    }
+    bool tap(QWidget *w) { return ScreenTest::tap(w, 100); }
     // The settings commands sent (not the sounds, counters or screen states), as hex.
     // Waits for `atLeast` of them, or a while when none is expected.
     QStringList sent(int atLeast = 0) {
@@ -155,11 +107,6 @@ class Settings : public ::testing::Test {
         QTest::keyClicks(f, text);
     }
     SetupMenu *setup() { return qobject_cast<SetupMenu *>(mw->getWindow("setupMenuWindow")); }
-
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
-    QByteArray menu;
 };
 
 TEST_F(Settings, DeviceNumberIsCheckedBeforeTheSave) {

@@ -2,12 +2,6 @@
 // door-open row shows the meal lamp time and a save puts it back there, so the
 // door-open time of access control is left alone; a stored switch type beyond
 // the list is saved as 255, the list's "none chosen".
-#include "../../main/tests/linkpeers.h"
-
-#include <signal.h>
-
-#include "guitest.h"
-#include "mainwindow.h"
 #include "plusminusbutton.h"
 #include "settingsroad.h"
 #include "windowform.h"
@@ -16,50 +10,26 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class SetupMenuRoad : public ::testing::Test {
+class SetupMenuRoad : public settingsroad::Road {
   public:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        tt::catchUsr1();
-    }
-    void TearDown() override {
-        delete mw;
-        if (main.running()) {
-            main.signal(SIGINT);
-            main.wait(10s);
-        }
-    }
     void start(const std::function<void(TmSetEnv &)> &edit, int mode) {
         peers::writeSettings(board, edit);
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 15000));
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000));
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->guiMenuByte(152) == mode; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(startMain());
+        ASSERT_NO_FATAL_FAILURE(openWindow([&] { return mw->guiMenuByte(152) == mode; }, 5000));
         ASSERT_EQ(mw->changeWindow("setupMenuWindow"), 0);
         gt::pump(100);
     }
     // Saves and waits for the answer; the settings record afterwards.
     std::string save() {
         QMetaObject::invokeMethod(mw->getActivateWindowForm(), "saveData");
-        EXPECT_TRUE(settingsroad::popupWith(mw, "Dialog_SaveComplate", 15000)) << main.output();
+        EXPECT_TRUE(popupWith("Dialog_SaveComplate", 15000)) << main.output();
         std::string s;
-        tt::waitFor([&] { return !(s = settingsroad::record(board)).empty(); }, 5s);
+        tt::waitFor([&] { return !(s = settings()).empty(); }, 5s);
         return s;
     }
     PlusMinusButton *doorTime() {
         return mw->getActivateWindowForm()->findChild<PlusMinusButton *>("doorTime");
     }
-
-    tt::Board board;
-    tt::Process main;
-    MainWindow *mw = nullptr;
 };
 
 auto cafeteria = [](TmSetEnv &e) {

@@ -1,19 +1,13 @@
 // End to end on a simulated board with term_main and term_io running: the
 // sound screens are heard at once (volume, samples in the sound trace), their
 // saves reach the settings file and are back after term_main starts again.
-#include "../../main/tests/linkpeers.h"
-
-#include <signal.h>
-
 #include <QApplication>
 #include <QTest>
 #include <QTextDocumentFragment>
 
 #include "dialogform.h"
-#include "guitest.h"
 #include "settingsroad.h"
 #include "labelbutton.h"
-#include "mainwindow.h"
 #include "menubuttondepth3.h"
 #include "plusminusbutton.h"
 #include "term/crypto.h"
@@ -24,52 +18,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GuiSoundRoad : public ::testing::Test {
+class GuiSoundRoad : public settingsroad::Road {
   public:
     void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        tt::catchUsr1();
+        Road::SetUp();
         peers::writeSettings(board, [](TmSetEnv &e) {
             e.volume = 80;
             e.alarm_sound = 1;
             e.siren = 0;
         });
-        setenv("LIBNFC_AUTO_SCAN", "false", 1);
-        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-    }
-    void TearDown() override {
-        delete mw;
-        stop(io);
-        stop(main);
     }
     // term_io ends with the term_main it served: both start together.
     void startDaemons() {
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        ASSERT_TRUE(io.start("term_io"));
+        ASSERT_NO_FATAL_FAILURE(Road::startDaemons(peers::ROAD_IO));
         ASSERT_TRUE(io.waitOutput("threadAPlayfunction start", 10s)) << io.output();
     }
-    static void stop(tt::Process &p) {
-        if (p.running()) {
-            p.signal(SIGINT);
-            p.wait(10s);
-        }
-    }
-    std::string settings() { return settingsroad::record(board); }
     static QString plain(const QString &html) { return settingsroad::plain(html); }
-    bool popupWith(const char *key, int ms) { return settingsroad::popupWith(mw, key, ms); }
-    void connectGui() {
-        if (!mw) {
-            mw = new MainWindow;
-            mw->windows();
-            mw->show();
-        }
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 15000));
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000));
-    }
     // Through the device menu: the standby screen would hold term_main's GUI
     // thread while it waits for a camera that is not there.
     void show(const char *title) {
@@ -77,7 +41,6 @@ class GuiSoundRoad : public ::testing::Test {
         ASSERT_EQ(mw->changeWindow(title), 0);
         gt::pump(100);
     }
-    template <class T> T *child(const char *name) { return mw->getActivateWindowForm()->findChild<T *>(name); }
     void tap(QWidget *w) {
         ASSERT_TRUE(w);
         QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -88,10 +51,6 @@ class GuiSoundRoad : public ::testing::Test {
     bool heard(const std::string &event, double since) {
         return gt::waitUntil([&] { return !board.traceTimes(event, since, SOUND_TRACE_FILE).empty(); }, 10000);
     }
-
-    tt::Board board;
-    tt::Process main, io;
-    MainWindow *mw = nullptr;
 };
 
 struct SoundCase {
@@ -105,7 +64,7 @@ struct SoundCase {
 
 TEST_F(GuiSoundRoad, SavedSoundsAreHeardStoredAndKept) {
     ASSERT_NO_FATAL_FAILURE(startDaemons());
-    ASSERT_NO_FATAL_FAILURE(connectGui());
+    ASSERT_NO_FATAL_FAILURE(openWindow());
     ASSERT_TRUE(gt::waitUntil([&] { return mw->guiMenuByte(133) == 80; }, 5000));
     std::vector<SoundCase> cases = {
         // 70 % is mixer value 118.
@@ -141,12 +100,11 @@ TEST_F(GuiSoundRoad, SavedSoundsAreHeardStoredAndKept) {
             return !s.empty() && (uint8_t)s[(size_t)c.byte] == c.value;
         }, 5s)) << "settings file";
         // A new term_main and a new shell: the value can only come from the file.
-        stop(io);
-        stop(main);
+        stopDaemons();
         delete mw;
         mw = nullptr;
         ASSERT_NO_FATAL_FAILURE(startDaemons());
-        ASSERT_NO_FATAL_FAILURE(connectGui());
+        ASSERT_NO_FATAL_FAILURE(openWindow());
         ASSERT_TRUE(gt::waitUntil([&] { return mw->guiMenuByte(c.byte + 46) == c.value; }, 5000));
         EXPECT_TRUE(c.shown(this));
     }

@@ -19,50 +19,24 @@
 #include "widgetbutton.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {
 
-class Sound : public ::testing::Test {
+class Sound : public gt::ScreenTest {
   protected:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = gt::startMainWindow(peer);
-        ASSERT_TRUE(mw);
-        menu = QByteArray(380, '\0');
-        menu[0] = 1;
-        menu[2] = 2;
-        setMenu({{133, 80}, {134, 1}, {135, 0}});
-        peer.clear();
+    Sound() : ScreenTest("sound_") {
+        menu[133] = 80;
+        menu[134] = 1;
+        menu[135] = 0;
     }
-    void TearDown() override {
-        gt::screenshot(mw, QString("sound_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
-    void setMenu(std::initializer_list<std::pair<int, int>> bytes) {
-        for (auto b : bytes)
-            menu[b.first] = char(b.second);
-        peer.send(frame(2908, 0, 0, menu));
-        QByteArray want = menu;
-        ASSERT_TRUE(gt::waitUntil([&] {
-            uint8_t m[380];
-            mw->GetGuiMenu(m);
-            return QByteArray((const char *)m, 380) == want;
-        }, 2000));
-    }
+    void sendMenu() override { holdMenu(menu); }
     // The screen comes up with nothing of the screen before still on the way.
     void go(const char *title) {
         mw->changeWindow("stayWindow");
         gt::pump(150);
         peer.clear();
         ASSERT_EQ(mw->changeWindow(title), 0) << title;
-    }
-    template <class T = QWidget> T *child(const char *name) {
-        return mw->getActivateWindowForm()->findChild<T *>(name);
     }
     void tap(QWidget *w) {
         ASSERT_TRUE(w);
@@ -90,21 +64,6 @@ class Sound : public ::testing::Test {
                 out << QString(frame(f.cmd, f.p1, f.p2, f.payload).toHex(' ')).toUpper();
         return out;
     }
-    QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
-    QString script(const char *key) { return plain(mw->getScript(key).script); }
-    // The visible popups' texts.
-    QStringList popups() {
-        QStringList out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                if (d->isVisible())
-                    out << plain(d->infoText->text());
-        return out;
-    }
-    bool popupWith(const char *key, int ms = 1500) {
-        QString t = script(key);
-        return gt::waitUntil([&] { return popups().contains(t); }, ms);
-    }
     uint8_t shellByte(int off) {
         uint8_t m[380];
         mw->GetGuiMenu(m);
@@ -121,11 +80,6 @@ class Sound : public ::testing::Test {
                 out.push_back(i);
         }
     }
-
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
-    QByteArray menu;
 };
 
 TEST_F(Sound, VolumeIsHeardAtEveryStepAndTakenBackUnlessSaved) {

@@ -14,23 +14,20 @@
 #include "restclass.h"
 #include "testsupport.h"
 
-using gt::FakeMain;
 using gt::frame;
 using gt::word;
 
 namespace {
 
-class GuiStatus : public ::testing::Test {
+class GuiStatus : public gt::ScreenTest {
   protected:
+    GuiStatus() { menuAtStart = false; }
     void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        ASSERT_TRUE(mw = gt::startMainWindow(peer));
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         mw->changeLanguage(1);
         setMenu({{0, 1}});
     }
-    void TearDown() override { delete mw; }
+    // The window's snapshot with bytes changed, as if term_main had sent it.
     void setMenu(std::initializer_list<std::pair<int, uint8_t>> bytes) {
         uint8_t menu[GuiRec::REC_MENU_SIZE];
         mw->GetGuiMenu(menu);
@@ -42,7 +39,6 @@ class GuiStatus : public ::testing::Test {
         peer.send(f);
         gt::pump(ms);
     }
-    QString active() { return mw->getActivateWindowForm()->getTitle(); }
     QString text(const char *key) { return mw->getScript(key).script; }
     // The shown popups whose message holds the text of `key`.
     QList<DialogForm *> shown(const char *key) {
@@ -65,9 +61,6 @@ class GuiStatus : public ::testing::Test {
         return false;
     }
     void confirm(DialogForm *d) { QTest::mouseClick(d->confirmButton, Qt::LeftButton); }
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
 };
 
 TEST_F(GuiStatus, IdleTimerFollowsTheSettings) {

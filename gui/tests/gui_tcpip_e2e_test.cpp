@@ -1,18 +1,13 @@
 // End to end on a simulated board with term_main and term_io: the TCP/IP and
 // dynamic-DNS screens save through term_main into the settings file and the
 // simulated eth0, and show the values again after term_main is restarted.
-#include "../../main/tests/linkpeers.h"
-
 #include <arpa/inet.h>
-#include <signal.h>
 
 #include <QApplication>
 #include <QTextDocumentFragment>
 
 #include "dialogform.h"
-#include "guitest.h"
 #include "settingsroad.h"
-#include "mainwindow.h"
 #include "term/crypto.h"
 #include "textedit.h"
 #include "togglebutton.h"
@@ -22,16 +17,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GuiTcpIpRoad : public ::testing::Test {
+class GuiTcpIpRoad : public settingsroad::Road {
   public:
     void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+        Road::SetUp();
         // The simulated DHCP server's lease.
         tt::writeFile(board.path("/etc/net/dhcp-lease"), "10.20.30.40 255.255.0.0 10.20.0.1\n");
-        tt::catchUsr1();
-        setenv("LIBNFC_AUTO_SCAN", "false", 1);
-        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
     }
     void TearDown() override {
         delete mw;
@@ -39,27 +30,12 @@ class GuiTcpIpRoad : public ::testing::Test {
         stop();
     }
     void start() {
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        ASSERT_TRUE(io.start("term_io"));
-        if (!mw) {
-            mw = new MainWindow;
-            mw->windows();
-            mw->show();
-        }
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 15000));
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(startDaemons(peers::ROAD_IO));
         // The snapshot of this term_main has arrived.
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->guiMenuByte(296) == 0x02; }, 15000));
+        ASSERT_NO_FATAL_FAILURE(openWindow([&] { return mw->guiMenuByte(296) == 0x02; }, 15000));
     }
     void stop() {
-        for (tt::Process *p : {&io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
+        stopDaemons();
         // Nothing of this run's snapshot is left for the next one to show,
         // and its link is gone.
         uint8_t blank[380] = {0};
@@ -68,23 +44,16 @@ class GuiTcpIpRoad : public ::testing::Test {
             EXPECT_TRUE(gt::waitUntil([&] { return !mw->isLinkUp(); }, 10000));
         }
     }
-    std::string settings() { return settingsroad::record(board); }
-    bool popupWith(const char *key, int ms) { return settingsroad::popupWith(mw, key, ms); }
     void show(const char *title) {
         mw->changeWindow("stayWindow");
         ASSERT_EQ(mw->changeWindow(title), 0);
         gt::pump(100);
     }
-    template <class T> T *child(const char *name) { return mw->getActivateWindowForm()->findChild<T *>(name); }
     QString field(const char *name) { return child<TextEdit>(name)->text(); }
     std::string eth0(const char *file) {
         std::string s = tt::readFile(board.path(std::string("/sys/class/net/eth0/") + file));
         return s.substr(0, s.find('\n'));
     }
-
-    tt::Board board;
-    tt::Process main, io;
-    MainWindow *mw = nullptr;
 };
 
 struct RoadCase {
@@ -139,15 +108,7 @@ TEST_F(GuiTcpIpRoad, NetworkSettingsReachTheBoardAndSurviveARestart) {
                 w->hide();
         QMetaObject::invokeMethod(mw->getActivateWindowForm(), "saveButtonTouch");
         EXPECT_TRUE(popupWith("ListItem_NetworkConfigurationComplete", 30000)) << main.output();
-        ASSERT_TRUE(tt::waitFor([&] {
-            std::string s = settings();
-            if (s.empty())
-                return false;
-            for (auto b : c.bytes)
-                if ((uint8_t)s[(size_t)b.first] != b.second)
-                    return false;
-            return true;
-        }, 5s)) << "settings file: " << QByteArray::fromStdString(settings()).mid(176, 56).toHex(' ').toStdString();
+        ASSERT_TRUE(tt::waitFor([&] { return settingsroad::holds(board, c.bytes); }, 5s)) << "settings file: " << QByteArray::fromStdString(settings()).mid(176, 56).toHex(' ').toStdString();
         EXPECT_TRUE(c.held(this));
         stop();
         ASSERT_NO_FATAL_FAILURE(start());

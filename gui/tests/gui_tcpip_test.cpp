@@ -16,7 +16,6 @@
 #include "touchkeyform.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {
@@ -29,18 +28,15 @@ struct SaveCase {
     const char *popup;                                   // what the save shows
 };
 
-class TcpIp : public ::testing::Test {
+class TcpIp : public gt::ScreenTest {
   protected:
+    TcpIp() : ScreenTest("tcpip_") { menuAtStart = false; }
     void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         // What the simulated eth0 holds right now (a DHCP lease).
         tt::writeFile(board.path("/sys/class/net/eth0/inet"), "172.16.5.40\n");
         tt::writeFile(board.path("/sys/class/net/eth0/netmask"), "255.255.0.0\n");
         tt::writeFile(board.path("/etc/net/gateway"), "172.16.0.1\n");
-        ASSERT_TRUE(peer.listen());
-        mw = gt::startMainWindow(peer);
-        ASSERT_TRUE(mw);
+        ScreenTest::SetUp();
         base = QByteArray(380, '\0');
         auto set = [&](int off, std::initializer_list<int> v) {
             for (int b : v)
@@ -58,53 +54,19 @@ class TcpIp : public ::testing::Test {
         set(276, {0, 1, 0x90, 0x1F});
         set(296, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
     }
-    void TearDown() override {
-        gt::screenshot(mw, QString("tcpip_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-    }
-    void sendMenu(const QByteArray &menu) {
-        peer.send(frame(2908, 0, 0, menu));
-        ASSERT_TRUE(gt::waitUntil([&] {
-            uint8_t m[380];
-            mw->GetGuiMenu(m);
-            return QByteArray((const char *)m, 380) == menu;
-        }, 2000));
-    }
     // Shows `title` on the snapshot with `bytes` changed.
     void open(const char *title, std::vector<std::pair<int, int>> bytes = {}) {
-        QByteArray menu = base;
+        QByteArray snapshot = base;
         for (auto b : bytes)
-            menu[b.first] = char(b.second);
+            snapshot[b.first] = char(b.second);
         mw->changeWindow("stayWindow");
-        ASSERT_NO_FATAL_FAILURE(sendMenu(menu));
+        ASSERT_NO_FATAL_FAILURE(holdMenu(snapshot));
         ASSERT_EQ(mw->changeWindow(title), 0) << title;
         gt::pump(30);
         closePopups();
         peer.clear();
     }
-    void closePopups() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<DialogForm *>(w))
-                w->hide();
-    }
-    template <class T = QWidget> T *child(const char *name) {
-        return mw->getActivateWindowForm()->findChild<T *>(name);
-    }
     void save() { QMetaObject::invokeMethod(mw->getActivateWindowForm(), "saveButtonTouch"); }
-    QString script(const char *key) { return QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText(); }
-    // The texts of the popups on screen.
-    QStringList popups() {
-        QStringList out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                if (d->isVisible())
-                    out << QTextDocumentFragment::fromHtml(d->infoText->text()).toPlainText();
-        return out;
-    }
-    bool popupWith(const char *key, int ms = 1500) {
-        QString t = script(key);
-        return gt::waitUntil([&] { return popups().contains(t); }, ms);
-    }
     // The network settings frames sent, as hex; waits for `atLeast` of them,
     // or a while when none is expected.
     QStringList sent(int atLeast = 0) {
@@ -149,9 +111,6 @@ class TcpIp : public ::testing::Test {
     }
     TCP_Window *tcp() { return qobject_cast<TCP_Window *>(mw->getWindow("tcpIpWindow")); }
 
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
     QByteArray base;
 };
 
@@ -349,14 +308,14 @@ TEST_F(TcpIp, DdnsUseRowGreysTheRestAndKeepsThePeerChoice) {
     // A contract number of twelve stored bytes shows its first seven.
     QByteArray menu = base;
     menu.replace(264, 12, "ABCDEFGHIJKL");
-    ASSERT_NO_FATAL_FAILURE(sendMenu(menu));
+    ASSERT_NO_FATAL_FAILURE(holdMenu(menu));
     mw->changeWindow("stayWindow");
     mw->changeWindow("ddnsWindow");
     EXPECT_EQ(child<TextEdit>("contract")->text(), "ABCDEFG");
 }
 
 TEST_F(TcpIp, Gallery) {
-    ASSERT_NO_FATAL_FAILURE(sendMenu(base));
+    ASSERT_NO_FATAL_FAILURE(holdMenu(base));
     QStringList shots = gt::gallery(mw, "tcpIpWindow", nullptr, "tcpIpWindow_settings");
     EXPECT_EQ(shots.size(), 2);
     shots = gt::gallery(mw, "tcpIpWindow", [&] {

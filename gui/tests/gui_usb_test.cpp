@@ -27,7 +27,6 @@
 #include "widgetbutton.h"
 #include "windowform.h"
 
-using gt::FakeMain;
 using gt::frame;
 
 namespace {
@@ -40,42 +39,22 @@ const char *kNine[] = {"Button_ExportLogData",   "Button_ExportUserData",    "Bu
                        "Button_ExportAllData",   "Button_ImportLogData",     "Button_ImportUserData",
                        "Button_ImportSettingData", "Button_ImportAllData",   "Button_UsbFwUpgrade"};
 
-class UsbScreens : public ::testing::Test {
+class UsbScreens : public gt::ScreenTest {
   protected:
+    UsbScreens() : ScreenTest("usb_") {}
     void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         ktr = QString::fromStdString(board.path("/mnt/usb/KTR01"));
         for (const char *d : {"log240305_090500/inner", "usr240305_090600"})
             ASSERT_TRUE(QDir().mkpath(ktr + "/" + d));
         for (const char *f : {"a.bin", "B.bin", "c.bin", ".hidden"})
             tt::writeFile((ktr + "/" + f).toStdString(), "x");
-        ASSERT_TRUE(peer.listen());
-        mw = gt::startMainWindow(peer);
-        ASSERT_NE(mw, nullptr);
-        QByteArray menu(380, '\0');
-        menu[0] = 1;
-        menu[2] = 2;
-        peer.send(frame(2908, 0, 0, menu));
-        gt::pump(150);
-        ASSERT_TRUE(peer.sync(mw));
-        peer.clear();
+        ScreenTest::SetUp();
     }
-    void TearDown() override {
-        gt::screenshot(mw, QString("usb_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
-    void deliver(const QByteArray &f, int ms = 120) {
-        peer.send(f);
-        EXPECT_TRUE(peer.sync(mw));
-        gt::pump(ms);
-    }
+    void deliver(const QByteArray &f, int ms = 120) { ScreenTest::deliver(f, ms); }
     // The USB commands sent (screen switches send frames of their own).
     std::vector<gt::Frame> usbFrames() {
-        EXPECT_TRUE(peer.sync(mw));
         std::vector<gt::Frame> out;
-        for (const gt::Frame &f : peer.answers())
+        for (const gt::Frame &f : sentFrames())
             if (f.cmd >= 1960 && f.cmd <= 1964)
                 out.push_back(f);
         return out;
@@ -86,61 +65,8 @@ class UsbScreens : public ::testing::Test {
             out.push_back({f.cmd, f.p1, f.p2});
         return out;
     }
-    int sounds(int n) {
-        EXPECT_TRUE(peer.sync(mw));
-        int c = 0;
-        for (const gt::Frame &f : peer.frames())
-            if (f.cmd == 1908 && f.payload == u16(n))
-                c++;
-        return c;
-    }
-    void go(const char *title) {
-        if (active() != title) {
-            ASSERT_EQ(mw->changeWindow(title), 0) << title;
-        }
-        gt::pump(60);
-        EXPECT_TRUE(peer.sync(mw));
-    }
-    WindowForm *screen(const char *title) { return mw->getWindow(title); }
-    template <class T = QWidget> T *child(const char *title, const QString &name) {
-        return screen(title)->findChild<T *>(name);
-    }
     bool tap(QWidget *w, int ms = 320) {
-        if (!w)
-            return false;
-        // The list's flick recogniser holds a press back and hands it on to
-        // the widget under the finger on the screen; the offscreen screen is
-        // 600 pixels high, so the window is lifted for rows below that.
-        for (QWidget *up = w->parentWidget(); up; up = up->parentWidget())
-            if (auto *area = qobject_cast<QScrollArea *>(up)) {
-                area->ensureWidgetVisible(w, 0, 0);  // as a finger would drag it
-                break;
-            }
-        const int lift = std::max(0, w->mapToGlobal(QPoint(5, 5)).y() - 560);
-        const QPoint at = mw->pos();
-        if (lift)
-            mw->move(at.x(), at.y() - lift);
-        gt::tap(w, QPoint(5, 5), 3000, 150);
-        gt::pump(std::max(ms - 150, 50));
-        if (lift)
-            mw->move(at);
-        return peer.sync(mw);
-    }
-    // Texts of the visible popups, oldest first.
-    QStringList popups() {
-        QStringList out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                if (d->isVisible())
-                    out << QTextDocumentFragment::fromHtml(d->infoText->text()).toPlainText();
-        return out;
-    }
-    bool popupShows(const char *key) { return popups().contains(script(key)); }
-    QString script(const char *key) { return QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText(); }
-    void closePopups() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                d->hide();
+        return w && onScreen(w, [&] { return ScreenTest::tap(w, std::max(ms - 150, 50), 150); });
     }
     // The rows of a screen's list that can be seen, top to bottom.
     template <class Row> QStringList visibleRows(const char *title) {
@@ -173,9 +99,6 @@ class UsbScreens : public ::testing::Test {
         peer.clear();
     }
 
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
     QString ktr;
 };
 
@@ -274,7 +197,7 @@ TEST_F(UsbScreens, PathsThatCannotGoWholeAreRefused) {
         peer.clear();
         ASSERT_TRUE(tap(barButton("usbUploadFileSelector", 2)));
         EXPECT_TRUE(sent().empty());
-        EXPECT_TRUE(gt::waitUntil([&] { return sounds(203) == 1; }, 2000));
+        EXPECT_TRUE(gt::waitUntil([&] { return soundsOf(203) == 1; }, 2000));
         EXPECT_TRUE(popupShows("ListItem_InvalidUsbPath"));
         EXPECT_EQ(active(), "usbUploadFileSelector");
         closePopups();
@@ -338,15 +261,15 @@ TEST_F(UsbScreens, NoStickEndsInInsertUsbAndAnEmptyStickInNoFolder) {
     deliver(frame(2960, 10, 0));
     deliver(frame(2960, 1, 0));
     EXPECT_TRUE(popupShows("ListItem_ReadingUSB"));
-    EXPECT_EQ(sounds(203), 0);
+    EXPECT_EQ(soundsOf(203), 0);
     ASSERT_TRUE(gt::waitUntil([&] { return popupShows("ListItem_InsertUSB"); }, 7000));
     EXPECT_FALSE(popupShows("ListItem_ReadingUSB"));
-    EXPECT_TRUE(gt::waitUntil([&] { return sounds(203) == 1; }, 2000));
+    EXPECT_TRUE(gt::waitUntil([&] { return soundsOf(203) == 1; }, 2000));
     EXPECT_EQ(visibleRows<MenuButtonDepth2>("usbMenuWindow"), QStringList({"Button_Refresh"}));
     closePopups();
     deliver(frame(2960, 0, 0));
     EXPECT_TRUE(popupShows("ListItem_UsbNotHaveKTR01Folder"));
-    EXPECT_TRUE(gt::waitUntil([&] { return sounds(203) == 1; }, 2000));
+    EXPECT_TRUE(gt::waitUntil([&] { return soundsOf(203) == 1; }, 2000));
 }
 
 TEST_F(UsbScreens, MenuRowsSendExportsAndOpenTheirScreens) {
@@ -467,7 +390,7 @@ TEST_F(UsbScreens, RepliesBecomeWaitProgressAndResultPopups) {
                 ASSERT_FALSE(shown.isEmpty());
                 EXPECT_TRUE(shown.last().contains(s.number)) << shown.join("|").toStdString();
             }
-            EXPECT_EQ(sounds(203), s.sounds);
+            EXPECT_EQ(soundsOf(203), s.sounds);
             DialogForm *wait = child<DialogForm>("usbMenuWindow", "usbWaitPopup");
             DialogForm *progress = child<DialogForm>("usbMenuWindow", "usbProgressPopup");
             if (s.gone) {
@@ -495,7 +418,7 @@ TEST_F(UsbScreens, RepliesForAnotherScreenAreDropped) {
         deliver(f, 60);
     EXPECT_TRUE(popups().isEmpty());
     EXPECT_EQ(active(), "UsbOutLogWindow");
-    EXPECT_EQ(sounds(203), 0);
+    EXPECT_EQ(soundsOf(203), 0);
 }
 
 TEST_F(UsbScreens, AWaitWithoutRepliesEndsInNoResponse) {
@@ -513,7 +436,7 @@ TEST_F(UsbScreens, AWaitWithoutRepliesEndsInNoResponse) {
     EXPECT_FALSE(popupShows("Error_NoResponse"));
     ASSERT_TRUE(gt::waitUntil([&] { return popupShows("Error_NoResponse"); }, 3000));
     EXPECT_FALSE(popupShows("ListItem_UserDataExportedUSB"));
-    EXPECT_TRUE(gt::waitUntil([&] { return sounds(203) == 1; }, 2000));
+    EXPECT_TRUE(gt::waitUntil([&] { return soundsOf(203) == 1; }, 2000));
     // A result closes the wait and stops the count.
     closePopups();
     deliver(frame(2963, 2, 10));
@@ -591,7 +514,7 @@ TEST_F(UsbScreens, LogExportChecksTheDatesBeforeSending) {
             EXPECT_FALSE(mw->isMenuTimerActive());
         } else {
             EXPECT_TRUE(sent().empty());
-            EXPECT_TRUE(gt::waitUntil([&] { return sounds(203) == 1; }, 2000));
+            EXPECT_TRUE(gt::waitUntil([&] { return soundsOf(203) == 1; }, 2000));
             EXPECT_TRUE(popupShows(c.popup));
             EXPECT_EQ(active(), "UsbOutLogWindow");
         }

@@ -21,25 +21,16 @@
 #include "textedit.h"
 #include "widgetbutton.h"
 
-using gt::FakeMain;
-
 namespace {
 
-class Standby : public ::testing::Test {
+class Standby : public gt::ScreenTest {
   protected:
+    Standby() : ScreenTest("standby_") { menuAtStart = false; }
     void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
         stock = dir(MainWindow::UI_DEFAULT_BACKGROUND_IMAGE_PATH);
         usb = dir(MainWindow::UI_USB_IMAGE_PATH);
         target = dir(MainWindow::UI_BACKGROUND_IMAGE_PATH);
-        ASSERT_TRUE(peer.listen());
-        mw = gt::startMainWindow(peer);
-        ASSERT_NE(mw, nullptr);
-    }
-    void TearDown() override {
-        gt::screenshot(mw, QString("standby_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
+        ScreenTest::SetUp();
     }
     // An emptied board folder.
     QString dir(const QString &boardDir) {
@@ -53,49 +44,14 @@ class Standby : public ::testing::Test {
         img.fill(c);
         img.save(path, "PNG");
     }
-    void go(const char *title) {
-        if (!mw->getActivateWindowForm() || mw->getActivateWindowForm()->getTitle() != title) {
-            ASSERT_EQ(mw->changeWindow(title), 0) << title;
-        }
-        gt::pump(60);
-    }
     bool tap(QWidget *w, int ms = 320) {
-        if (!w)
-            return false;
-        for (QWidget *up = w->parentWidget(); up; up = up->parentWidget())
-            if (auto *area = qobject_cast<QScrollArea *>(up)) {
-                area->ensureWidgetVisible(w, 0, 0);
-                break;
-            }
-        // The offscreen screen is 600 pixels high; the list's flick recogniser
-        // hands a press to the widget under it on the screen.
-        const int lift = std::max(0, w->mapToGlobal(QPoint(5, 5)).y() - 560);
-        const QPoint at = mw->pos();
-        if (lift)
-            mw->move(at.x(), at.y() - lift);
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(150);
-        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        gt::pump(ms);
-        if (lift)
-            mw->move(at);
-        return true;
-    }
-    QStringList popups() {
-        QStringList out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                if (d->isVisible())
-                    out << QTextDocumentFragment::fromHtml(d->infoText->text()).toPlainText();
-        return out;
-    }
-    bool popupShows(const char *key) {
-        return popups().contains(QTextDocumentFragment::fromHtml(mw->getScript(key).script).toPlainText());
-    }
-    void closePopups() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                d->hide();
+        return w && onScreen(w, [&] {
+            QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            gt::pump(150);
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            gt::pump(ms);
+            return true;
+        });
     }
     // The thumbnails in grid order, once all have come.
     std::vector<ImageFilePreViewer *> thumbs(size_t n) {
@@ -113,9 +69,6 @@ class Standby : public ::testing::Test {
     }
     QStringList names(const QString &d) { return QDir(d).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
     QString stock, usb, target;
 };
 

@@ -1,9 +1,7 @@
 // End to end on a simulated board: term_main and term_io running, the screen
 // program connected; a card user is found by a card search, deleted from both
 // user databases, reported once, and the card no longer opens the door.
-#include "../../main/tests/linkpeers.h"
-
-#include <signal.h>
+#include "../../main/tests/roads.h"
 
 #include <filesystem>
 
@@ -12,8 +10,6 @@
 #include <QTimer>
 
 #include "dialogform.h"
-#include "guitest.h"
-#include "mainwindow.h"
 #include "menubuttondepth2.h"
 #include "restclass.h"
 #include "restparams.h"
@@ -25,64 +21,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GuiUserSearchRoad : public ::testing::Test {
+class GuiUserSearchRoad : public peers::ScreenRoad {
   protected:
-    void SetUp() override { gt::app(); }
-    void TearDown() override {
-        delete mw;
-        for (tt::Process *p : {&io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     void tap(QWidget *w) {
         ASSERT_NE(w, nullptr);
         QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         gt::pump(400);
     }
-    std::vector<double> relay(int level, double t0) { return board.traceTimes("gpio 176 " + std::to_string(level), t0); }
     // The users of a database: a deleted row is kept, marked, until erased.
     std::vector<std::string> users(const char *db) {
         return peers::rows(board.path(std::string(db) + "/DB_userT.bin"),
                            "SELECT UID FROM USER_T WHERE MARK < " + std::to_string(USER_MARK_LIMIT) + ";");
     }
-
-    tt::Board board;
-    tt::Process main, io;
-    MainWindow *mw = nullptr;
 };
 
 TEST_F(GuiUserSearchRoad, CardUserFoundDeletedAndRefused) {
-    peers::writeSettings(board, [](TmSetEnv &e) {
-        e.devDoorOn = 1;
-        e.door_event_opt = 1;
-        e.door_open_time = 1;
-    });
     peers::writeUsers(board, {{"1001", "A1B2C3D4000", USERFLAG_CARD, "Kim"}});
     std::filesystem::create_directories(board.path("/mnt/data/db_user2"));
     std::filesystem::copy_file(board.path("/mnt/data/db_user1/DB_userT.bin"),
                                board.path("/mnt/data/db_user2/DB_userT.bin"),
                                std::filesystem::copy_options::overwrite_existing);
-    tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-
-    tt::catchUsr1();
-    int before = tt::usr1Count();
-    ASSERT_TRUE(main.start("term_main", {""}));
-    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-    ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-    setenv("LIBNFC_AUTO_SCAN", "false", 1);
-    setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-    ASSERT_TRUE(io.start("term_io"));
-    mw = new MainWindow;
-    mw->windows();
-    mw->show();
-    ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
-    ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))
-        << main.output();
-    ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+    ASSERT_NO_FATAL_FAILURE(startRoad([](TmSetEnv &e) {
+        e.devDoorOn = 1;
+        e.door_event_opt = 1;
+        e.door_open_time = 1;
+    }));
     ASSERT_EQ(users("/mnt/data/db_user1"), std::vector<std::string>{"1001"});
     ASSERT_EQ(users("/mnt/data/db_user2"), std::vector<std::string>{"1001"});
 

@@ -26,7 +26,6 @@
 #include "usersearch_userinfo.h"
 #include "widgetbutton.h"
 
-using gt::FakeMain;
 using gt::frame;
 using gt::word;
 
@@ -51,50 +50,26 @@ static QByteArray counters(std::vector<int32_t> c) {
     return b;
 }
 
-static QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
-
-class UserScreens : public ::testing::Test {
+class UserScreens : public gt::ScreenTest {
   protected:
-    void SetUp() override {
-        gt::app();
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = gt::startMainWindow(peer);
-        ASSERT_NE(mw, nullptr);
-        menu = QByteArray(380, '\0');
-        menu[0] = 1;    // configured
-        menu[2] = 2;    // an administrator exists
+    UserScreens() : ScreenTest("users_") {
         menu[124] = 3;  // no menu idle time-out
-        deliver(frame(2908, 0, 0, menu));
-        peer.clear();
     }
-    void TearDown() override {
-        gt::screenshot(mw, QString("users_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
-    void deliver(const QByteArray &f, int ms = 150) {
-        peer.send(f);
-        EXPECT_TRUE(peer.sync(mw));
-        gt::pump(ms);
-    }
+    // What was sent, without the sounds.
     std::vector<Cmd> sent() {
-        EXPECT_TRUE(peer.sync(mw));
         std::vector<Cmd> out;
-        for (const gt::Frame &f : peer.answers())
-            if (f.cmd != 1908)
-                out.push_back({f.cmd, f.p1, f.p2});
+        for (const Cmd &c : ScreenTest::sent())
+            if (c.cmd != 1908)
+                out.push_back(c);
         return out;
     }
     const gt::Frame *sentFrame(uint16_t cmd) {
         static gt::Frame last;
-        EXPECT_TRUE(peer.sync(mw));
-        for (const gt::Frame &f : peer.answers())
-            if (f.cmd == cmd) {
-                last = f;
-                return &last;
-            }
-        return nullptr;
+        std::vector<gt::Frame> f = framesOf(cmd);
+        if (f.empty())
+            return nullptr;
+        last = f[0];
+        return &last;
     }
     // The frame once it has arrived (at most 3 s).
     const gt::Frame *waitFrame(uint16_t cmd) {
@@ -110,34 +85,17 @@ class UserScreens : public ::testing::Test {
     bool soundsReach(int n, int count) {
         return gt::waitUntil([&] { return soundsOf(n) == count; }, 3000);
     }
-    int soundsOf(int n) {
-        EXPECT_TRUE(peer.sync(mw));
-        int c = 0;
-        for (const gt::Frame &f : peer.frames())
-            if (f.cmd == 1908 && f.payload == u16(n))
-                c++;
-        return c;
-    }
     // Makes the screen active; `clearAfter` drops what its show sent.
     void go(const char *title, bool clearAfter = true) {
         if (!clearAfter)
             peer.clear();
-        if (active() != title) {
-            ASSERT_EQ(mw->changeWindow(title), 0) << title;
-        }
-        gt::pump(50);
-        EXPECT_TRUE(peer.sync(mw));
+        ScreenTest::go(title);
         if (clearAfter)
             peer.clear();
     }
-    template <class T = QWidget> T *child(const char *title, const char *name) {
-        return mw->getWindow(title)->findChild<T *>(name);
-    }
     void tap(QWidget *w, int ms = 400) {
         ASSERT_NE(w, nullptr);
-        gt::tap(w);
-        gt::pump(std::max(ms - 150, 50));
-        EXPECT_TRUE(peer.sync(mw));
+        EXPECT_TRUE(ScreenTest::tap(w, std::max(ms - 150, 50)));
     }
     void back(const char *title) { tap(child<WidgetButton>(title, "leftButton")); }
     void home(const char *title) {
@@ -154,17 +112,7 @@ class UserScreens : public ::testing::Test {
                                           Qt::NoModifier, QPoint(3, 3));
         });
     }
-    bool popupWithKey(const char *key) {
-        QString text = plain(mw->getScript(key).script);
-        return popupWithText(text);
-    }
-    bool popupWithText(const QString &text) {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<DialogForm *>(w))
-                if (d->isVisible() && plain(d->infoText->text()).contains(text))
-                    return true;
-        return false;
-    }
+    bool popupWithKey(const char *key) { return popupWithText(script(key)); }
     QString rowText(const char *title, const char *row) {
         auto *r = child<QWidget>(title, row);
         if (!r)
@@ -174,16 +122,7 @@ class UserScreens : public ::testing::Test {
             l = r->findChild<QLabel *>("menuTitle");
         return l ? plain(l->text()) : "<missing>";
     }
-    QString labelText(const char *title, const char *name) {
-        QLabel *l = child<QLabel>(title, name);
-        return l ? plain(l->text()) : QString("<missing>");
-    }
-    QString text(const char *key) { return plain(mw->getScript(key).script); }
-
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
-    QByteArray menu;
+    QString text(const char *key) { return script(key); }
 };
 
 // ---- search ----------------------------------------------------------------

@@ -15,35 +15,24 @@
 #include "testsupport.h"
 #include "togglebutton.h"
 
-using gt::FakeMain;
-
 namespace {
 
-class GuiWidgets : public ::testing::Test {
+class GuiWidgets : public gt::ScreenTest {
   protected:
-    void SetUp() override {
-        gt::app();
-        ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
-        peer.clear();
-        host = new QWidget(mw);
-        host->setGeometry(0, 0, 480, 800);
-        host->show();
-        host->raise();
+    GuiWidgets() {
+        menuAtStart = false;
+        rebootMark = false;
     }
-    void TearDown() override { delete mw; }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
+        host = hostOver();
+    }
     int clicks() {
         int n = 0;
         for (const gt::Frame &f : peer.frames())
             n += f.cmd == 5000;
         return n;
     }
-    tt::Board board;
-    FakeMain peer;
-    MainWindow *mw = nullptr;
     QWidget *host = nullptr;
 };
 

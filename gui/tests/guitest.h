@@ -1,13 +1,16 @@
 // Helpers of the touch-screen tests: one offscreen application per test
-// program, a fake term_main on the GUI link, frames, waits and screenshots.
+// program, a fake term_main on the GUI link, frames, waits and screenshots,
+// and the screen tests' fixture.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,14 +34,18 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QThread>
 #include <QWidget>
 
+#include "dialogform.h"
 #include "mainwindow.h"
+#include "testsupport.h"
 #include "topmenu.h"
 #include "windowform.h"
 
@@ -303,6 +310,224 @@ inline MainWindow *startMainWindow(FakeMain &peer) {
     peer.clear();
     return mw;
 }
+
+// The screen program on the case's own board, linked to a FakeMain and past
+// its hello, then given the menu snapshot `menu`; and what the screen tests
+// do with it: frames in and out, screens shown and tapped, texts and popups
+// read. A case's fixture sets `menu`, `menuAtStart` or `rebootMark` in its
+// constructor.
+class ScreenTest : public ::testing::Test {
+  protected:
+    // `shots`: the name prefix of the screenshot saved after each case; none when null.
+    explicit ScreenTest(const char *shots = nullptr) : shots_(shots) {
+        menu[0] = 1;  // configured
+        menu[2] = 2;  // an administrator exists
+    }
+    void SetUp() override { startScreens(); }
+    void TearDown() override {
+        if (mw && shots_)
+            screenshot(mw, QString(shots_) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        delete mw;
+        mw = nullptr;
+    }
+    // What SetUp does; a case that sets the environment first calls it itself.
+    void startScreens() {
+        app();
+        if (rebootMark)
+            tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+        ASSERT_TRUE(peer.listen());
+        mw = startMainWindow(peer);
+        ASSERT_NE(mw, nullptr);
+        if (menuAtStart) {
+            ASSERT_NO_FATAL_FAILURE(sendMenu());
+            ASSERT_TRUE(peer.sync(mw));
+            peer.clear();
+        }
+    }
+
+    // ---- the link
+    // A frame from term_main, handled, then ms for what it starts.
+    void deliver(const QByteArray &f, int ms = 150) {
+        peer.send(f);
+        EXPECT_TRUE(peer.sync(mw));
+        pump(ms);
+    }
+    // The snapshot `menu` as term_main sends it.
+    virtual void sendMenu() { deliver(frame(2908, 0, 0, menu)); }
+    void setMenu(int off, uint8_t v) {
+        menu[off] = char(v);
+        sendMenu();
+    }
+    void setMenu(std::initializer_list<std::pair<int, int>> bytes) {
+        for (auto b : bytes)
+            menu[b.first] = char(b.second);
+        sendMenu();
+    }
+    // Sends a snapshot and waits until the window holds it.
+    void holdMenu(const QByteArray &snapshot, uint16_t cmd = 2908, int ms = 2000) {
+        peer.send(frame(cmd, 0, 0, snapshot));
+        ASSERT_TRUE(waitUntil([&] {
+            uint8_t m[380];
+            mw->GetGuiMenu(m);
+            return QByteArray((const char *)m, 380) == snapshot;
+        }, ms));
+    }
+    // What the screen sent so far (not the hello or the clicks), all of it arrived.
+    std::vector<Frame> sentFrames() {
+        EXPECT_TRUE(peer.sync(mw));
+        return peer.answers();
+    }
+    std::vector<Cmd> sent() {
+        std::vector<Cmd> out;
+        for (const Frame &f : sentFrames())
+            out.push_back({f.cmd, f.p1, f.p2});
+        return out;
+    }
+    std::vector<Frame> framesOf(uint16_t cmd) {
+        std::vector<Frame> out;
+        for (const Frame &f : sentFrames())
+            if (f.cmd == cmd)
+                out.push_back(f);
+        return out;
+    }
+    // The frames of these commands only, not the menu-state and sound frames around them.
+    std::vector<Cmd> sentOf(std::initializer_list<uint16_t> codes) {
+        std::vector<Cmd> out;
+        for (const Cmd &c : sent())
+            if (std::find(codes.begin(), codes.end(), c.cmd) != codes.end())
+                out.push_back(c);
+        return out;
+    }
+    // Whether `seq` was sent, in a row; waits ms for it to arrive.
+    bool sentContains(const std::vector<Cmd> &seq, int ms = 0) {
+        auto found = [&] {
+            std::vector<Cmd> s = sent();
+            return std::search(s.begin(), s.end(), seq.begin(), seq.end()) != s.end();
+        };
+        return ms > 0 ? waitUntil(found, ms) : found();
+    }
+    // How often sound n was asked for.
+    int soundsOf(int n) {
+        EXPECT_TRUE(peer.sync(mw));
+        int c = 0;
+        for (const Frame &f : peer.frames())
+            if (f.cmd == 1908 && f.payload == u16(n))
+                c++;
+        return c;
+    }
+
+    // ---- screens
+    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
+    template <class T = WindowForm> T *screen(const char *title) { return qobject_cast<T *>(mw->getWindow(title)); }
+    template <class T = QWidget> T *child(const char *title, const QString &name) {
+        return mw->getWindow(title)->findChild<T *>(name);
+    }
+    // A widget of the active screen.
+    template <class T = QWidget> T *child(const char *name) {
+        return mw->getActivateWindowForm()->findChild<T *>(name);
+    }
+    // Makes the screen active (unless it is) and lets its show's frames arrive.
+    void go(const char *title) {
+        if (active() != title) {
+            ASSERT_EQ(mw->changeWindow(title), 0) << title;
+        }
+        pump(50);
+        EXPECT_TRUE(peer.sync(mw));
+    }
+    // The screen shown afresh, from the standby screen.
+    void goFresh(const char *title) {
+        if (QString(title) != "stayWindow")
+            mw->changeWindow("stayWindow");
+        go(title);
+    }
+    // A tap (held holdMs), settleMs for what it starts, and what it sent arrived.
+    bool tap(QWidget *w, int settleMs = 150, int holdMs = 0) {
+        if (!w)
+            return false;
+        gt::tap(w, QPoint(5, 5), 3000, holdMs);
+        return settle(settleMs);
+    }
+    bool settle(int ms) {
+        pump(ms);
+        return peer.sync(mw);
+    }
+    // Runs `act` on a row of a scrolling list where a finger could touch it:
+    // scrolled into view, and the window lifted while the row is below the
+    // offscreen screen's 600 pixels (the list's flick recogniser hands a
+    // press to the widget under it on the screen).
+    bool onScreen(QWidget *w, const std::function<bool()> &act) {
+        for (QWidget *up = w->parentWidget(); up; up = up->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(w, 0, 0);  // as a finger would drag it
+                break;
+            }
+        const int lift = std::max(0, w->mapToGlobal(QPoint(5, 5)).y() - 560);
+        const QPoint at = mw->pos();
+        if (lift)
+            mw->move(at.x(), at.y() - lift);
+        bool done = act();
+        if (lift)
+            mw->move(at);
+        return done;
+    }
+
+    // A plain widget over the whole window, for the widgets a case makes.
+    QWidget *hostOver() {
+        QWidget *host = new QWidget(mw);
+        host->setGeometry(0, 0, 480, 800);
+        host->show();
+        host->raise();
+        return host;
+    }
+
+    // ---- texts and popups
+    static QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
+    QString script(const char *key) { return plain(mw->getScript(key).script); }
+    QString labelText(const char *title, const char *name) {
+        QLabel *l = child<QLabel>(title, name);
+        return l ? plain(l->text()) : QString("<missing>");
+    }
+    // The texts of the visible popups, oldest first.
+    static QStringList popups() {
+        QStringList out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<DialogForm *>(w))
+                if (d->isVisible())
+                    out << plain(d->infoText->text());
+        return out;
+    }
+    // A visible popup whose text contains `text`.
+    static DialogForm *popupHolding(const QString &text) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<DialogForm *>(w))
+                if (d->isVisible() && plain(d->infoText->text()).contains(text))
+                    return d;
+        return nullptr;
+    }
+    static bool popupWithText(const QString &text) { return popupHolding(text) != nullptr; }
+    // A visible popup with the text of `key`, now or within ms.
+    bool popupShows(const char *key) { return popups().contains(script(key)); }
+    bool popupWith(const char *key, int ms = 1500) {
+        return waitUntil([&] { return popupShows(key); }, ms);
+    }
+    static int visiblePopups() { return popups().size(); }
+    static void closePopups() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<DialogForm *>(w))
+                w->hide();
+    }
+
+    tt::Board board;
+    FakeMain peer;
+    MainWindow *mw = nullptr;
+    QByteArray menu = QByteArray(380, '\0');
+    bool menuAtStart = true;
+    // The board's reboot mark: the window opens on standby, not on the boot screen.
+    bool rebootMark = true;
+
+  private:
+    const char *shots_;
+};
 
 // What a person at the terminal would call unfinished on the screen shown now
 // (the active screen, the shell's bars and keypad, the popups over them): a

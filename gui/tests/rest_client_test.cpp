@@ -16,6 +16,7 @@
 #include "guitest.h"
 #include "mainwindow.h"
 #include "restclass.h"
+#include "rest_support.h"
 #include "testsupport.h"
 
 namespace {
@@ -52,32 +53,23 @@ QByteArray userInfo(int32_t no, int admin, int visitor, uint8_t method, const ch
 
 } // namespace
 
-class RestClient : public ::testing::Test {
+class RestClient : public gt::ScreenTest {
   protected:
-    void SetUp() override {
-        gt::app();
-        setenv("TERM_GUI_REST_ADDR", "127.0.0.1", 1);
-        setenv("TERM_GUI_REST_PORT", "0", 1);
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        ASSERT_NE(server.port, 0);
-        mw = gt::startMainWindow(peer);
-        ASSERT_TRUE(mw);
+    RestClient() {
         menu = QByteArray(380, '\0');
         menu[248] = 127;
         menu[251] = 1;
         menu[242] = (char)(server.port & 0xFF);
         menu[243] = (char)(server.port >> 8);
-        setMenu();
     }
-    void TearDown() override { delete mw; }
+    void SetUp() override {
+        rt::serveOnLoopback();
+        ASSERT_NE(server.port, 0);
+        ScreenTest::SetUp();
+    }
+    void sendMenu() override { holdMenu(menu, 2907, 3000); }
     void setMenu() {
-        peer.send(gt::frame(2907, 0, 0, menu));
-        ASSERT_TRUE(gt::waitUntil([&] {
-            uint8_t cur[380];
-            mw->GetGuiMenu(cur);
-            return QByteArray((char *)cur, 380) == menu;
-        }, 3000));
+        ASSERT_NO_FATAL_FAILURE(sendMenu());
         peer.clear();
     }
     // Posts code and waits for its reply to be handled.
@@ -96,19 +88,8 @@ class RestClient : public ::testing::Test {
         ASSERT_TRUE(gt::waitUntil([&] { return !RestClass::inFlight(code); }, 5000));
         gt::pump(100);
     }
-    std::vector<gt::Frame> framesOf(uint16_t cmd) {
-        std::vector<gt::Frame> out;
-        for (const gt::Frame &f : peer.answers())
-            if (f.cmd == cmd)
-                out.push_back(f);
-        return out;
-    }
 
-    tt::Board board;
-    gt::FakeMain peer;
     fm::Server server;
-    MainWindow *mw = nullptr;
-    QByteArray menu;
 };
 
 struct ConnectCase {

@@ -5,9 +5,7 @@
 // program: term_gui itself, offscreen, or its window in this process. The
 // portrait shown again is recognised as the received user, the door opens
 // and the event row reaches the management server.
-#include "../../main/tests/linkpeers.h"
-
-#include <signal.h>
+#include "../../main/tests/roads.h"
 
 #include <filesystem>
 
@@ -15,34 +13,21 @@
 
 #include "fake_manager.h"
 #include "rest_support.h"
-#include "term/facecmd.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<uint8_t> userRecord(const std::string &uid, uint8_t flag) {
-    std::vector<uint8_t> r(FUSER_RECORD_SIZE, 0);
-    memcpy(r.data() + FUSER_OFF_UID, uid.data(), uid.size() < 16 ? uid.size() : 16);
-    r[FUSER_OFF_TYPE] = 0x16;
-    r[FUSER_OFF_FLAG] = flag;
-    return r;
-}
-
-class RestFaceUserRoad : public ::testing::Test {
-  protected:
+class RestFaceUserRoad : public peers::ScreenRoad {
+  public:
     RestFaceUserRoad() { tt::removeTerminalIpc(); }
     void SetUp() override {
-        gt::app();
-        setenv("TERM_GUI_REST_ADDR", "127.0.0.1", 1);
-        setenv("TERM_GUI_REST_PORT", "0", 1);
-        setenv("LIBNFC_AUTO_SCAN", "false", 1);
-        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
+        ScreenRoad::SetUp();
+        rt::serveOnLoopback();
     }
     void TearDown() override {
         delete mw;
         mw = nullptr;
-        gui.close();
         stopAll();
     }
     void stopAll() {
@@ -50,54 +35,19 @@ class RestFaceUserRoad : public ::testing::Test {
             screen.signal(SIGTERM);
             screen.wait(10s);
         }
-        for (tt::Process *p : {&cam, &io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
-    }
-    void startDaemons() {
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        ASSERT_TRUE(io.start("term_io"));
-        ASSERT_TRUE(cam.start("term_facecam"));
-    }
-    void toCam(int cmd, uint8_t p1 = 0, uint8_t p2 = 0, const std::vector<uint8_t> &data = {}) {
-        ASSERT_TRUE(tt::queueSend(MSGQ_KEY_CLIENT, tt::makePacket(MSGQ_ID_FACECAM, cmd, p1, p2, data)));
+        stopDaemons();
     }
     // The template and photo term_facecam keeps for a face enrolled from the
     // portrait, as the registration dialogue drives it.
     void makeTemplate(QByteArray *templ, QByteArray *photo) {
-        peers::writeSettings(board, [](TmSetEnv &e) { e.devDoorOn = 1; });
         peers::writeUsers(board, {{"1001", "", USERFLAG_FACE, "Astro", 80}});
-        ASSERT_NO_FATAL_FAILURE(startDaemons());
-        ASSERT_TRUE(gui.connect());
-        ASSERT_TRUE(gui.send(MQ_GUI_INIT));
-        ASSERT_TRUE(cam.waitOutput("face_update_configuration() : threshold value", 10s)) << cam.output();
-        ASSERT_TRUE(gui.send(MQ_GUI_CAMERA_ONOFF, 1, 0));
-        ASSERT_TRUE(gui.wait(MQ_MGUI_CAMERA_ON, nullptr, 1, 10s)) << main.output();
-        ASSERT_EQ(board.act({"face", portrait, "2.2", "224,113"}), 0);
-        toCam(MQ_MCAM_FACE_ENROLL_START, 0, 0, userRecord("1001", USERFLAG_FACE));
-        for (int step = 1; step <= 4; step++) {
-            ASSERT_TRUE(gui.waitIf([&](const peers::Msg &m) {
-                return m.cmd == MQ_MGUI_FACE_ENROLL && m.p1 == 0 && m.p2 == step;
-            }, 20s)) << step << cam.output();
-            toCam(MQ_MCAM_FACE_ENROLL_STEP, 0, (uint8_t)step);
-        }
-        ASSERT_TRUE(gui.waitIf([](const peers::Msg &m) {
-            return m.cmd == MQ_MGUI_FACE_ENROLL && m.p1 == 3 && m.p2 == 100;
-        }, 20s)) << cam.output();
-        toCam(MQ_MCAM_FACE_ENROLL_COMPLETE);
-        ASSERT_EQ(board.act({"face-off"}), 0);
+        ASSERT_NO_FATAL_FAILURE(startFaceRoad([](TmSetEnv &e) { e.devDoorOn = 1; }));
+        ASSERT_NO_FATAL_FAILURE(enrolFace("1001"));
         std::string t = board.path("/mnt/data/user/100/1/1001"), p = board.path("/mnt/data/user/100/1/udi0.jpg");
         ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(t) && tt::fileExists(p); }, 10s)) << cam.output();
         *templ = QByteArray::fromStdString(tt::readFile(t));
         *photo = QByteArray::fromStdString(tt::readFile(p));
         ASSERT_FALSE(templ->isEmpty());
-        gui.close();
         stopAll();
         // A fresh board but for the programs and the device files: the user,
         // its gallery and every queue gone.
@@ -106,28 +56,10 @@ class RestFaceUserRoad : public ::testing::Test {
             std::filesystem::remove_all(board.path(d));
         tt::removeTerminalIpc();
     }
-    // The request from another thread, while this one runs the window.
     rt::Reply post(const char *route, const QByteArray &body) {
-        rt::Reply r;
-        std::atomic<bool> done{false};
-        uint16_t port = RestClass::serverPort();
-        std::thread t([&] {
-            r = rt::http(port, "POST", rt::route(route), body);
-            done = true;
-        });
-        gt::waitUntil([&] { return done.load(); }, 8000);
-        t.join();
-        return r;
+        return rt::post(RestClass::serverPort(), route, body);
     }
-    std::vector<double> relay(int level, double t0) { return board.traceTimes("gpio 176 " + std::to_string(level), t0); }
-    size_t reportsOf(const QString &uid) {
-        size_t n = 0;
-        for (const fm::Request &r : server.requestsTo("user-inout-log")) {
-            QJsonObject e = r.json().value("inoutInfo").toArray().at(0).toObject();
-            n += e.value("cardInfo").toObject().value("cardNo").toString() == uid;
-        }
-        return n;
-    }
+    size_t reportsOf(const QString &uid) { return rt::reportsOf(server, uid); }
 
     // The settings of the second run: door, events, manager control with the
     // management server at 127.0.0.1.
@@ -189,12 +121,8 @@ class RestFaceUserRoad : public ::testing::Test {
         return (uint16_t)atoi(out.c_str() + out.find(mark) + mark.size());
     }
 
-    tt::Board board;
-    tt::Process main, io, cam, screen;
-    peers::GuiClient gui;
+    tt::Process screen;
     fm::Server server;
-    MainWindow *mw = nullptr;
-    std::string portrait = tt::sourceDir() + "/tests/data/faces/astronaut.png";
 };
 
 TEST_F(RestFaceUserRoad, ReceivedFaceUserIsRecognisedAndItsRowReported) {
@@ -202,11 +130,8 @@ TEST_F(RestFaceUserRoad, ReceivedFaceUserIsRecognisedAndItsRowReported) {
     ASSERT_NO_FATAL_FAILURE(makeTemplate(&templ, &photo));
 
     managedBoard();
-    ASSERT_NO_FATAL_FAILURE(startDaemons());
-    mw = new MainWindow;
-    mw->windows();
-    mw->show();
-    ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && mw->guiMenuByte(154) == 1; }, 10000)) << main.output();
+    ASSERT_NO_FATAL_FAILURE(startDaemons(peers::ROAD_IO | peers::ROAD_FACECAM));
+    ASSERT_NO_FATAL_FAILURE(openWindow([&] { return mw->guiMenuByte(154) == 1; }));
     ASSERT_TRUE(gt::waitUntil([] { return RestClass::serverPort() != 0; }, 8000));
     ASSERT_TRUE(cam.waitOutput("face_update_configuration() : threshold value", 10s)) << cam.output();
 
@@ -234,7 +159,7 @@ TEST_F(RestFaceUserRoad, ReceivedFaceUserIsRecognisedThroughTheScreenProgram) {
     QByteArray templ, photo;
     ASSERT_NO_FATAL_FAILURE(makeTemplate(&templ, &photo));
     managedBoard();
-    ASSERT_NO_FATAL_FAILURE(startDaemons());
+    ASSERT_NO_FATAL_FAILURE(startDaemons(peers::ROAD_IO | peers::ROAD_FACECAM));
     uint16_t port = startScreen();
     ASSERT_NE(port, 0) << screen.output();
     ASSERT_TRUE(cam.waitOutput("face_update_configuration() : threshold value", 20s)) << cam.output();

@@ -12,9 +12,11 @@
 #include <future>
 #include <string>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "fake_manager.h"
 #include "guitest.h"
 #include "mainwindow.h"
 #include "restclass.h"
@@ -104,66 +106,63 @@ inline QByteArray menu(uint8_t manager = 1, const char *managerIp = "127.0.0.1")
     return m;
 }
 
-class RestFixture : public ::testing::Test {
+// The request on a thread of its own while this (the GUI) thread runs its
+// events: the routes that hand a command over wait for the GUI thread to
+// write it.
+inline Reply post(uint16_t port, const char *name, const QByteArray &body = "{}", const char *from = "127.0.0.1") {
+    std::string r = route(name);
+    auto f = std::async(std::launch::async, [=] { return http(port, "POST", r, body, from); });
+    while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f.get();
+}
+
+// The log reports the management server received that carry this user id.
+inline size_t reportsOf(fm::Server &server, const QString &uid) {
+    size_t n = 0;
+    for (const fm::Request &r : server.requestsTo("user-inout-log")) {
+        QJsonObject e = r.json().value("inoutInfo").toArray().at(0).toObject();
+        n += e.value("cardInfo").toObject().value("cardNo").toString() == uid;
+    }
+    return n;
+}
+
+// The screen program's REST server on 127.0.0.1 at `port` ("0": one of its choosing).
+inline void serveOnLoopback(const std::string &port = "0") {
+    setenv("TERM_GUI_REST_ADDR", "127.0.0.1", 1);
+    setenv("TERM_GUI_REST_PORT", port.c_str(), 1);
+}
+
+class RestFixture : public gt::ScreenTest {
   protected:
+    RestFixture() { menuAtStart = false; }
     void SetUp() override {
-        gt::app();
-        setenv("TERM_GUI_REST_ADDR", "127.0.0.1", 1);
-        setenv("TERM_GUI_REST_PORT", portSetting().c_str(), 1);
+        serveOnLoopback(portSetting());
         setenv("TERM_GUI_DOWNLOAD_STALL_MS", "1500", 1);
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        ASSERT_TRUE(peer.listen());
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp() && peer.bytes().size() >= 8; }, 8000));
+        ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
         if (waitServing()) {
             ASSERT_TRUE(gt::waitUntil([] { return RestClass::serverPort() != 0; }, 8000));
         }
         port = RestClass::serverPort();
-        setMenu(menu());
+        setMenu(rt::menu());
     }
-    void TearDown() override { delete mw; }
     virtual std::string portSetting() { return "0"; }
     virtual bool waitServing() { return true; }
     // term_main sends the snapshot; the window holds it. 2908 (the first
     // one) also starts the drop-folder reader when manager control is on.
     void setMenu(const QByteArray &m, uint16_t cmd = 2907) {
-        peer.send(gt::frame(cmd, 0, 0, m));
-        ASSERT_TRUE(gt::waitUntil([&] {
-            uint8_t cur[380];
-            mw->GetGuiMenu(cur);
-            return QByteArray((char *)cur, 380) == m;
-        }, 3000));
+        ASSERT_NO_FATAL_FAILURE(holdMenu(m, cmd, 3000));
         peer.clear();
     }
-    // The request on a thread of its own while this (the GUI) thread runs
-    // its events: the routes that hand a command over wait for the GUI
-    // thread to write it.
     Reply post(const char *name, const QByteArray &body = "{}", const char *from = "127.0.0.1") {
-        std::string r = route(name);
-        uint16_t p = port;
-        auto f = std::async(std::launch::async, [=] { return http(p, "POST", r, body, from); });
-        while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return f.get();
+        return rt::post(port, name, body, from);
     }
     // Frames term_main received, after letting queued work run for ms.
     std::vector<gt::Frame> framesAfter(int ms) {
         gt::pump(ms);
         return peer.answers();
     }
-    std::vector<gt::Frame> framesOf(uint16_t cmd) {
-        std::vector<gt::Frame> out;
-        for (const gt::Frame &f : peer.answers())
-            if (f.cmd == cmd)
-                out.push_back(f);
-        return out;
-    }
 
-    tt::Board board;
-    gt::FakeMain peer;
-    MainWindow *mw = nullptr;
     uint16_t port = 0;
 };
 

@@ -1,9 +1,11 @@
 // What the end-to-end settings tests read: the stored settings record and the
-// popup a save ends in.
+// popup a save ends in; and their fixture on the real daemons.
 #pragma once
 #include <stdint.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QTextDocumentFragment>
@@ -13,6 +15,7 @@
 #include "mainwindow.h"
 #include "term/crypto.h"
 #include "testsupport.h"
+#include "../../main/tests/roads.h"
 
 namespace settingsroad {
 
@@ -40,5 +43,22 @@ inline bool popupWith(MainWindow *mw, const char *key, int ms) {
         return false;
     }, ms);
 }
+
+// Whether the stored record holds these bytes (offsets in the record).
+inline bool holds(tt::Board &board, const std::vector<std::pair<int, uint8_t>> &bytes) {
+    std::string s = record(board);
+    if (s.empty())
+        return false;
+    for (auto b : bytes)
+        if ((uint8_t)s[(size_t)b.first] != b.second)
+            return false;
+    return true;
+}
+
+class Road : public peers::ScreenRoad {
+  public:
+    std::string settings() { return record(board); }
+    bool popupWith(const char *key, int ms) { return settingsroad::popupWith(mw, key, ms); }
+};
 
 } // namespace settingsroad

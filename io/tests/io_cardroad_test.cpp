@@ -1,41 +1,19 @@
 // The card road on a simulated board: term_main and term_io running, a user
 // enrolled with a card, the card held to the reader -> door pulse, grant
 // sound, event rows in both logs and 3010 on the GUI link.
-#include "../../main/tests/linkpeers.h"
+#include "../../main/tests/roads.h"
 #include "iotest.h"
 
 using namespace iot;
 
 namespace {
 
-class IoCardRoad : public ::testing::Test {
-  protected:
-    tt::Board board;
-    tt::Process main, io;
-    peers::GuiClient gui;
-
-    ~IoCardRoad() override {
-        gui.close();
-        for (tt::Process *p : {&io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
-    }
-
-    void startMain() {
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-    }
-
+class IoCardRoad : public peers::Road {
+  public:
     // term_io, and the screen's hello that makes term_main start the reader
     // and configure the door.
     void startIoAndHello() {
-        setenv("LIBNFC_AUTO_SCAN", "false", 1);
-        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
+        peers::useSimulatedReader();
         ASSERT_TRUE(io.start("term_io"));
         ASSERT_TRUE(gui.connect());
         ASSERT_TRUE(gui.send(MQ_GUI_INIT));
@@ -43,8 +21,6 @@ class IoCardRoad : public ::testing::Test {
         ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(board.path("/sys/class/gpio/gpio176/value")); }, 5s))
             << main.output() << io.output();
     }
-
-    std::vector<double> relay(int level, double t0) { return board.traceTimes("gpio 176 " + std::to_string(level), t0); }
 };
 
 TEST_F(IoCardRoad, EnrolledCardOpensTheDoor) {

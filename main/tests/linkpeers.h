@@ -230,8 +230,8 @@ class GuiClient : public Inbox {
 
 // ---- Board fixtures -----------------------------------------------------------
 
-// Settings file with the factory defaults changed by `edit`.
-inline void writeSettings(const tt::Board &b, const std::function<void(TmSetEnv &)> &edit) {
+// The factory defaults of a configured terminal, changed by `edit`.
+inline TmSetEnv testSettings(const std::function<void(TmSetEnv &)> &edit) {
     TmSetEnv e;
     memset(&e, 0, sizeof e);
     envdef_fill(&e, 0x0001);
@@ -244,6 +244,12 @@ inline void writeSettings(const tt::Board &b, const std::function<void(TmSetEnv 
     e.admin_state = 2;
     if (edit)
         edit(e);
+    return e;
+}
+
+// Settings file with testSettings(edit).
+inline void writeSettings(const tt::Board &b, const std::function<void(TmSetEnv &)> &edit) {
+    TmSetEnv e = testSettings(edit);
     uint8_t file[SETENV_FILE_SIZE];
     envdef_buildFile(&e, file);
     tt::writeFile(b.path(ENV_FILE_DAT), std::string((const char *)file, sizeof file));
@@ -386,6 +392,16 @@ inline int32_t i32(const std::vector<uint8_t> &d, size_t off) {
     return off + 4 <= d.size() ? (int32_t)(d[off] | d[off + 1] << 8 | d[off + 2] << 16 | (uint32_t)d[off + 3] << 24) : -1;
 }
 
+// term_main started as the launcher starts it and ready: its SIGUSR1, then
+// its link server.
+inline void startTermMain(tt::Process &main) {
+    tt::catchUsr1();
+    int before = tt::usr1Count();
+    ASSERT_TRUE(main.start("term_main", {""}));
+    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+    ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
+}
+
 // term_main on the board with the two fake daemons and, once listening, a
 // GUI client.
 struct Rig {
@@ -396,12 +412,8 @@ struct Rig {
     uint8_t *shm = nullptr;
 
     void start(bool connectGui = true) {
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
+        ASSERT_NO_FATAL_FAILURE(startTermMain(main));
         ASSERT_TRUE(tt::waitFor([] { return tt::queueExists(MSGQ_KEY_SERVER) && tt::queueExists(MSGQ_KEY_CLIENT); }, 5s));
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
         // The queues are drained once the "MSGQ" thread runs; the peers start
         // reading after that.
         std::this_thread::sleep_for(100ms);

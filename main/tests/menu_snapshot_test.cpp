@@ -11,21 +11,7 @@ using peers::Msg;
 namespace {
 
 // The settings as peers::writeSettings stores them, with `edit`.
-TmSetEnv expectedEnv(const std::function<void(TmSetEnv &)> &edit) {
-    TmSetEnv e;
-    memset(&e, 0, sizeof e);
-    envdef_fill(&e, 0x0001);
-    e.voice_language = 0;
-    e.dev_mode = 1;
-    e.devDoorOn = 1;
-    e.door_open_set = 0;
-    e.siren = 0;
-    e.configured = 1;
-    e.admin_state = 2;
-    if (edit)
-        edit(e);
-    return e;
-}
+TmSetEnv expectedEnv(const std::function<void(TmSetEnv &)> &edit) { return peers::testSettings(edit); }
 
 struct Span {
     size_t snap, env, n;

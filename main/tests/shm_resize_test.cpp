@@ -26,12 +26,8 @@ TEST(SharedBlockSize, OwnSmallBlockIsMadeAgainAndTermMainRuns) {
     ASSERT_GE(shmget(SHM_KEY, 4096, IPC_CREAT | IPC_EXCL | 0600), 0);
     ASSERT_EQ(blockSize(), 4096u);
 
-    tt::catchUsr1();
-    int before = tt::usr1Count();
     tt::Process main;
-    ASSERT_TRUE(main.start("term_main", {""}));
-    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-    ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
+    ASSERT_NO_FATAL_FAILURE(peers::startTermMain(main));
     EXPECT_EQ(blockSize(), 52428800u);
     EXPECT_EQ(main.output().find("not usable"), std::string::npos) << main.output();
     // The block works: the screen's hello is answered and term_main stays.
