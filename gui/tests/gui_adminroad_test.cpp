@@ -3,8 +3,7 @@
 // the menu is open, the event log of 92 rows paged from term_main's database,
 // and a face row whose thumbnail opens.
 #include "../../main/tests/logfixture.h"
-
-#include <signal.h>
+#include "../../main/tests/roads.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,19 +22,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GuiAdminRoad : public ::testing::Test {
+class GuiAdminRoad : public peers::ScreenRoad {
   protected:
-    void SetUp() override { gt::app(); }
     void TearDown() override {
-        delete mw;
-        if (main.running()) {
-            main.signal(SIGINT);
-            main.wait(10s);
-        }
+        ScreenRoad::TearDown();
         if (shm)
             shmdt(shm);
     }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     QWidget *child(const char *screen, const char *name) {
         WindowForm *w = mw->getWindow(screen);
         return w ? w->findChild<QWidget *>(name) : nullptr;
@@ -49,9 +42,6 @@ class GuiAdminRoad : public ::testing::Test {
     }
     int menuFlag() { return shm ? (int)peers::common(shm)->userMenuStatus : -1; }
 
-    tt::Board board;
-    tt::Process main;
-    MainWindow *mw = nullptr;
     uint8_t *shm = nullptr;
 };
 
@@ -76,21 +66,11 @@ TEST_F(GuiAdminRoad, PasswordMenuFlagAndAPagedLogWithAFaceThumbnail) {
     QImage photo(40, 52, QImage::Format_RGB32);
     photo.fill(Qt::green);
     ASSERT_TRUE(photo.save(thumbDir + "/0131.jpg", "JPEG"));
-    tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
 
-    tt::catchUsr1();
-    int before = tt::usr1Count();
-    ASSERT_TRUE(main.start("term_main", {""}));
-    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-    ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
+    ASSERT_NO_FATAL_FAILURE(startDaemons(peers::ROAD_MAIN_ONLY));
     shm = peers::sharedBlock();
     ASSERT_NE(shm, nullptr);
-    mw = new MainWindow;
-    mw->windows();
-    mw->show();
-    ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
-    ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))
-        << main.output();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
     uint8_t menu[GuiRec::REC_MENU_SIZE];
     ASSERT_TRUE(gt::waitUntil([&] {
         mw->GetGuiMenu(menu);

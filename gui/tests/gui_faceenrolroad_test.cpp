@@ -5,9 +5,7 @@
 // same face shown again at the standby screen is recognised and opens the
 // door. Once from the administrator's enrolment menu, once from the live
 // view's enrol button.
-#include "../../main/tests/linkpeers.h"
-
-#include <signal.h>
+#include "../../main/tests/roads.h"
 
 #include <QApplication>
 #include <QTextDocumentFragment>
@@ -40,18 +38,15 @@ void noteSheetFaults(QtMsgType type, const QMessageLogContext &, const QString &
         abort();
 }
 
-class GuiFaceEnrolRoad : public ::testing::Test {
+class GuiFaceEnrolRoad : public peers::ScreenRoad {
   protected:
     // The queues and the shared block an earlier case of this process left
     // behind are removed first.
     GuiFaceEnrolRoad() { tt::removeTerminalIpc(); }
     void SetUp() override {
-        gt::app();
+        ScreenRoad::SetUp();
         sheetFaults().clear();
         previousHandler = qInstallMessageHandler(noteSheetFaults);
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        setenv("LIBNFC_AUTO_SCAN", "false", 1);
-        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
     }
     void TearDown() override {
         qInstallMessageHandler(previousHandler);
@@ -60,13 +55,7 @@ class GuiFaceEnrolRoad : public ::testing::Test {
         if (mw)
             gt::screenshot(mw, QString("faceenrolroad_") +
                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        delete mw;
-        mw = nullptr;
-        for (tt::Process *p : {&cam, &io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
+        ScreenRoad::TearDown();
     }
     // The door on a normally open relay, pulsed for a second.
     void startAll(const std::function<void(TmSetEnv &)> &more = nullptr) {
@@ -78,24 +67,11 @@ class GuiFaceEnrolRoad : public ::testing::Test {
             if (more)
                 more(e);
         });
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        ASSERT_TRUE(io.start("term_io"));
-        ASSERT_TRUE(cam.start("term_facecam"));
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))
-            << main.output();
-        ASSERT_TRUE(gt::waitUntil([&] { return has(cam, "face_update_configuration() : threshold value"); }, 20000))
-            << cam.output();
+        ASSERT_NO_FATAL_FAILURE(startDaemons(peers::ROAD_IO | peers::ROAD_FACECAM));
+        ASSERT_NO_FATAL_FAILURE(openWindow([&] { return has(cam, "face_update_configuration() : threshold value"); },
+                                           20000));
     }
     bool has(tt::Process &p, const char *text) { return p.output().find(text) != std::string::npos; }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     bool waitActive(const char *title, int ms = 8000) {
         return gt::waitUntil([&] { return active() == title; }, ms);
     }
@@ -119,7 +95,6 @@ class GuiFaceEnrolRoad : public ::testing::Test {
                     return d;
         return nullptr;
     }
-    std::vector<double> relay(int level, double t0) { return board.traceTimes("gpio 176 " + std::to_string(level), t0); }
 
     // From the key step on: the key typed, the face step opened on term_main's
     // camera answer, the portrait shown, the capture started and saved; the
@@ -188,10 +163,6 @@ class GuiFaceEnrolRoad : public ::testing::Test {
     }
 
     QtMessageHandler previousHandler = nullptr;
-    tt::Board board;
-    tt::Process main, io, cam;
-    MainWindow *mw = nullptr;
-    std::string portrait = tt::sourceDir() + "/tests/data/faces/astronaut.png";
 };
 
 TEST_F(GuiFaceEnrolRoad, FaceEnrolledOnTheFaceStepIsRecognised) {

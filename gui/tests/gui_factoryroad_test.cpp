@@ -4,17 +4,11 @@
 // shown the menu idle time-out no longer brings the terminal back to the
 // standby screen. The ping test counts its four tries a second apart (against
 // the board's ping stand-in).
-#include "../../main/tests/linkpeers.h"
-
-#include <signal.h>
+#include "../../main/tests/roads.h"
 
 #include <functional>
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTextDocumentFragment>
 
 #include "dialogform.h"
@@ -33,47 +27,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A row of a list longer than its view is brought up first, as the person's
-// swipe would. The list's scroller holds a press and hands it to the widget
-// at that screen point; the offscreen test screen is 800 x 600, so a row
-// below y 600 of the 480 x 800 window gets nothing there (on the board it
-// does): the row is scrolled until the point `at` of it that gt::tap presses
-// is in the view and on the test screen.
-inline bool reveal(QWidget *row, QPoint at = QPoint(5, 5)) {
-    if (!row)
-        return false;
-    QScrollArea *area = nullptr;
-    for (QWidget *p = row->parentWidget(); p && !area; p = p->parentWidget())
-        area = qobject_cast<QScrollArea *>(p);
-    if (!area)
-        return true;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    auto onScreen = [&] {
-        return area->viewport()->rect().contains(row->mapTo(area->viewport(), at)) &&
-               screen.contains(row->mapToGlobal(at));
-    };
-    if (onScreen())
-        return true;
-    // Set again while the list's layout settles (the range grows with it).
-    QScrollBar *bar = area->verticalScrollBar();
-    return gt::waitUntil([&] {
-        bar->setValue(qMin(bar->maximum(), row->mapTo(area->widget(), QPoint(0, 0)).y()));
-        return onScreen();
-    }, 3000);
-}
-
-class GuiFactoryRoad : public ::testing::Test {
+class GuiFactoryRoad : public peers::ScreenRoad {
   protected:
-    void SetUp() override { gt::app(); }
-    void TearDown() override {
-        delete mw;
-        for (tt::Process *p : {&io, &main})
-            if (p->running()) {
-                p->signal(SIGINT);
-                p->wait(10s);
-            }
-    }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     QString exitLabel() {
         auto *l = mw->getWindow("f_ioTestWindow")->findChild<QLabel *>("exitButtonResult");
         return l ? QTextDocumentFragment::fromHtml(l->text()).toPlainText().trimmed() : QString("<none>");
@@ -82,22 +37,7 @@ class GuiFactoryRoad : public ::testing::Test {
     // term_main and term_io, the window linked; `edit` changes the settings.
     void startAll(const std::function<void(TmSetEnv &)> &edit = nullptr) {
         peers::writeSettings(board, edit);
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        setenv("LIBNFC_AUTO_SCAN", "false", 1);
-        setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-        ASSERT_TRUE(io.start("term_io"));
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))
-            << main.output();
-        ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+        ASSERT_NO_FATAL_FAILURE(startRoad(nullptr));
     }
     MenuButtonDepth2 *factoryRow(const QString &text) {
         for (auto *r : mw->getWindow("factoryMenuWindow")->findChildren<MenuButtonDepth2 *>())
@@ -111,30 +51,10 @@ class GuiFactoryRoad : public ::testing::Test {
         t.start();
         return gt::waitUntil([&] { return active() == title; }, ms) ? t.elapsed() / 1000.0 : -1;
     }
-
-    tt::Board board;
-    tt::Process main, io;
-    MainWindow *mw = nullptr;
 };
 
 TEST_F(GuiFactoryRoad, ExitButtonReachesItsLabelThroughBothDaemons) {
-    peers::writeSettings(board, nullptr);
-    tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-    tt::catchUsr1();
-    int before = tt::usr1Count();
-    ASSERT_TRUE(main.start("term_main", {""}));
-    ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-    ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-    setenv("LIBNFC_AUTO_SCAN", "false", 1);
-    setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
-    ASSERT_TRUE(io.start("term_io"));
-    mw = new MainWindow;
-    mw->windows();
-    mw->show();
-    ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
-    ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))
-        << main.output();
-    ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+    ASSERT_NO_FATAL_FAILURE(startAll());
 
     ASSERT_EQ(mw->changeWindow("factoryMenuWindow"), 0);
     ASSERT_EQ(mw->changeWindow("f_ioTestWindow"), 0);
@@ -160,7 +80,7 @@ TEST_F(GuiFactoryRoad, IdleTimeOutAfterAFactoryScreenKeepsTheScreen) {
     EXPECT_GE(back, 9.5);
 
     ASSERT_EQ(mw->changeWindow("factoryMenuWindow"), 0);
-    ASSERT_TRUE(reveal(factoryRow("Relay/Exit/Tamper/Tof")));
+    ASSERT_TRUE(gt::reveal(factoryRow("Relay/Exit/Tamper/Tof")));
     ASSERT_TRUE(gt::tap(factoryRow("Relay/Exit/Tamper/Tof")));
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "f_ioTestWindow"; }, 3000)) << active().toStdString();
     ASSERT_EQ(mw->changeWindow("factoryMenuWindow"), 0);
@@ -180,7 +100,7 @@ TEST_F(GuiFactoryRoad, PingTestCountsFourTriesASecondApart) {
     ASSERT_NO_FATAL_FAILURE(startAll());
     ASSERT_EQ(board.act({"ping-answer", "10.0.0.1", "0"}), 0);
     ASSERT_EQ(mw->changeWindow("factoryMenuWindow"), 0);
-    ASSERT_TRUE(reveal(factoryRow("Ping Test ")));
+    ASSERT_TRUE(gt::reveal(factoryRow("Ping Test ")));
     ASSERT_TRUE(gt::tap(factoryRow("Ping Test ")));
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "pingWindow"; }, 3000)) << active().toStdString();
     auto *ping = qobject_cast<PingTestWindow *>(mw->getWindow("pingWindow"));

@@ -10,17 +10,12 @@
 //   installed.
 // The wait and progress popups are never on the screen together.
 #include "../../main/tests/logfixture.h"
-
-#include <signal.h>
+#include "../../main/tests/roads.h"
 
 #include <filesystem>
 #include <functional>
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QLabel>
 #include <QTextDocumentFragment>
 
@@ -36,35 +31,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A row of a list longer than its view is brought up first, as the person's
-// swipe would. The list's scroller holds a press and hands it to the widget
-// at that screen point; the offscreen test screen is 800 x 600, so a row
-// below y 600 of the 480 x 800 window gets nothing there (on the board it
-// does): the row is scrolled until the point `at` of it that gt::tap presses
-// is in the view and on the test screen.
-inline bool reveal(QWidget *row, QPoint at = QPoint(5, 5)) {
-    if (!row)
-        return false;
-    QScrollArea *area = nullptr;
-    for (QWidget *p = row->parentWidget(); p && !area; p = p->parentWidget())
-        area = qobject_cast<QScrollArea *>(p);
-    if (!area)
-        return true;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    auto onScreen = [&] {
-        return area->viewport()->rect().contains(row->mapTo(area->viewport(), at)) &&
-               screen.contains(row->mapToGlobal(at));
-    };
-    if (onScreen())
-        return true;
-    // Set again while the list's layout settles (the range grows with it).
-    QScrollBar *bar = area->verticalScrollBar();
-    return gt::waitUntil([&] {
-        bar->setValue(qMin(bar->maximum(), row->mapTo(area->widget(), QPoint(0, 0)).y()));
-        return onScreen();
-    }, 3000);
-}
-
 // Counts the shows of the USB menu's progress popup.
 class PopupWatch : public QObject {
   public:
@@ -78,22 +44,17 @@ class PopupWatch : public QObject {
     }
 };
 
-class GuiUsbRoad : public ::testing::Test {
+class GuiUsbRoad : public peers::ScreenRoad {
   protected:
     void SetUp() override {
-        gt::app();
+        ScreenRoad::SetUp();
         qApp->installEventFilter(&watch);
     }
     void TearDown() override {
         qApp->removeEventFilter(&watch);
-        delete mw;
-        if (main.running()) {
-            main.signal(SIGINT);
-            main.wait(10s);
-        }
+        ScreenRoad::TearDown();
     }
     int sh(const std::string &line) { return std::system(line.c_str()); }
-    QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     template <class W> W *child(const char *screen, const QString &name) {
         QWidget *s = mw->getWindow(screen);
         return s ? s->findChild<W *>(name) : nullptr;
@@ -135,20 +96,8 @@ class GuiUsbRoad : public ::testing::Test {
     bool answered(const std::string &what) {
         return gt::waitUntil([&] { return main.output().find(what) != std::string::npos; }, 20000);
     }
-    void start() {
-        tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
-        tt::catchUsr1();
-        int before = tt::usr1Count();
-        ASSERT_TRUE(main.start("term_main", {""}));
-        ASSERT_TRUE(tt::waitFor([&] { return tt::usr1Count() > before; }, 20s)) << main.output();
-        ASSERT_TRUE(main.waitOutput("Server(127.0.0.1:15150) ready.", 10s)) << main.output();
-        mw = new MainWindow;
-        mw->windows();
-        mw->show();
-        ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 10000));
-        ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))
-            << main.output();
-    }
+    // term_main on the settings the case wrote, the window linked.
+    void start() { ASSERT_NO_FATAL_FAILURE(startRoad(nullptr, peers::ROAD_MAIN_ONLY)); }
     // The USB menu, Refresh until term_main's answer shows the data rows.
     void openUsbMenu() {
         ASSERT_EQ(mw->changeWindow("usbMenuWindow"), 0);
@@ -156,7 +105,7 @@ class GuiUsbRoad : public ::testing::Test {
         ASSERT_NE(exportAll, nullptr);
         ASSERT_TRUE(gt::waitUntil([&] { return active() == "usbMenuWindow"; }, 5000)) << active().toStdString();
         gt::pump(100);
-        ASSERT_TRUE(reveal(row("Button_Refresh")));
+        ASSERT_TRUE(gt::reveal(row("Button_Refresh")));
         ASSERT_TRUE(gt::tap(row("Button_Refresh")));
         ASSERT_TRUE(gt::waitUntil([&] { return exportAll->isVisible(); }, 10000)) << main.output();
         gt::waitUntil([&] { return !popupWith("ListItem_ReadingUSB"); }, 8000);
@@ -165,7 +114,7 @@ class GuiUsbRoad : public ::testing::Test {
     void chooseAndConfirm(const QString &name) {
         auto *r = child<MenuButtonDepth3>("usbUploadFileSelector", name);
         ASSERT_NE(r, nullptr) << name.toStdString();
-        ASSERT_TRUE(reveal(r));
+        ASSERT_TRUE(gt::reveal(r));
         ASSERT_TRUE(gt::tap(r));
         QWidget *bar = child<QWidget>("usbUploadFileSelector", "top_depth");
         ASSERT_NE(bar, nullptr);
@@ -173,9 +122,6 @@ class GuiUsbRoad : public ::testing::Test {
     }
 
     PopupWatch watch;
-    tt::Board board;
-    tt::Process main;
-    MainWindow *mw = nullptr;
 };
 
 TEST_F(GuiUsbRoad, StickRowsAndASettingsExportLandingOnTheStick) {
@@ -255,7 +201,7 @@ TEST_F(GuiUsbRoad, ExportWipeAndImportBackThroughTheScreens) {
     ASSERT_TRUE(gt::waitUntil([&] { return importAll && importAll->isVisible() && active() == "usbMenuWindow"; }, 10000));
 
     // Import of all data: the row, the folder in the selector, OK.
-    ASSERT_TRUE(reveal(importAll));
+    ASSERT_TRUE(gt::reveal(importAll));
     ASSERT_TRUE(gt::tap(importAll));
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "usbUploadFileSelector"; }, 5000)) << active().toStdString();
     ASSERT_NO_FATAL_FAILURE(chooseAndConfirm(QString::fromStdString(folders[0])));
@@ -285,12 +231,12 @@ class GuiUsbFirmwareRoad : public GuiUsbRoad {
     }
     // The firmware row, the "fw" folder, OK (the folder's own listing).
     void upgradeFromTheStick() {
-        ASSERT_TRUE(reveal(row("Button_UsbFwUpgrade")));
+        ASSERT_TRUE(gt::reveal(row("Button_UsbFwUpgrade")));
         ASSERT_TRUE(gt::tap(row("Button_UsbFwUpgrade")));
         ASSERT_TRUE(gt::waitUntil([&] { return active() == "usbUploadFileSelector"; }, 5000)) << active().toStdString();
         auto *folder = child<MenuButtonDepth3>("usbUploadFileSelector", "fw");
         ASSERT_NE(folder, nullptr);
-        ASSERT_TRUE(reveal(folder));
+        ASSERT_TRUE(gt::reveal(folder));
         ASSERT_TRUE(gt::tap(folder));
         // The firmware folder's files as the stick holds them.
         ASSERT_TRUE(gt::waitUntil([&] { return child<MenuButtonDepth3>("usbUploadFileSelector", "ktr01.tar.bz2"); }, 3000));

@@ -35,6 +35,9 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSignalSpy>
@@ -266,6 +269,35 @@ inline bool tap(QWidget *w, QPoint at = QPoint(5, 5), int ms = 3000, int holdMs 
         pump(holdMs);
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
     return !selected || waitUntil([&] { return selected->count() > 0; }, ms);
+}
+
+// A row of a list longer than its view, brought up first as the person's
+// swipe would. The list's scroller holds a press and hands it to the widget
+// at that screen point; the offscreen test screen is 800 x 600, so a row
+// below y 600 of the 480 x 800 window gets nothing there (on the board it
+// does): the row is scrolled until the point `at` of it that tap presses is
+// in the view and on the test screen.
+inline bool reveal(QWidget *row, QPoint at = QPoint(5, 5)) {
+    if (!row)
+        return false;
+    QScrollArea *area = nullptr;
+    for (QWidget *p = row->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea *>(p);
+    if (!area)
+        return true;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto shown = [&] {
+        return area->viewport()->rect().contains(row->mapTo(area->viewport(), at)) &&
+               screen.contains(row->mapToGlobal(at));
+    };
+    if (shown())
+        return true;
+    // Set again while the list's layout settles (the range grows with it).
+    QScrollBar *bar = area->verticalScrollBar();
+    return waitUntil([&] {
+        bar->setValue(qMin(bar->maximum(), row->mapTo(area->widget(), QPoint(0, 0)).y()));
+        return shown();
+    }, 3000);
 }
 
 // Saves a widget as a PNG in the build's shots folder, for a person to look at

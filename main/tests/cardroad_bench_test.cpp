@@ -11,7 +11,6 @@
 #include <sys/ipc.h>
 #include <sys/msg.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <time.h>
 
@@ -21,7 +20,7 @@
 #include "access.h"
 #include "eventlog.h"
 #include "guilink.h"
-#include "linkpeers.h"
+#include "roads.h"
 #include "msgqserver.h"
 #include "settings.h"
 #include "term/shm.h"
@@ -53,38 +52,13 @@ void bulkLog(sqlite3 *db) {
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
 }
 
-// The floor of the door command's time: one queue hop, timed as half a
-// ping-pong of 500-byte packets between this process and a child on two
-// private SysV queues (send, the peer's blocking receive waking, its send).
-std::vector<double> queueHops(int rounds) {
-    std::vector<double> out;
-    int there = msgget(IPC_PRIVATE, IPC_CREAT | 0600), back = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
-    if (there < 0 || back < 0)
-        return out;
-    pid_t child = fork();
-    if (child == 0) {
-        MsgQPacket p;
-        while (msgq_recv(there, &p, sizeof p - sizeof p.mtype, 0, 0) >= 0 && p.cmd != 0)
-            msgq_send(back, &p, 0);
-        _exit(0);
-    }
-    uint8_t data[32] = {};
-    MsgQPacket p, r;
-    for (int i = 0; i < rounds && child > 0; i++) {
-        msgq_make(&p, MSGQ_ID_IO, MQ_MEVENT_DOOR_OPEN, 0, 0, sizeof data, data);
-        auto t0 = Clock::now();
-        if (msgq_send(there, &p, 0) < 0 || msgq_recv(back, &r, sizeof r - sizeof r.mtype, 0, 0) < 0)
-            break;
-        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / 2);
-    }
-    if (child > 0) {
-        msgq_make(&p, MSGQ_ID_IO, 0, 0, 0, 0, nullptr);
-        msgq_send(there, &p, 0);
-        waitpid(child, nullptr, 0);
-    }
-    msgctl(there, IPC_RMID, nullptr);
-    msgctl(back, IPC_RMID, nullptr);
-    return out;
+// The card users of both benches, user i with card i.
+std::vector<peers::UserRow> benchUsers() {
+    std::vector<peers::UserRow> users;
+    users.reserve(kUsers);
+    for (int i = 0; i < kUsers; i++)
+        users.push_back({"U" + std::to_string(i), cardOf(i), 0x08, "Bench"});
+    return users;
 }
 
 double pct(std::vector<double> v, double p) {
@@ -176,7 +150,7 @@ TEST(InBoardBench, Timings) {
             whole.push_back((t1 - t0) / 1e6 - 10.0);   // less the fixed 10 ms end of an event
         }
         // The floor in turn with the decisions, under the same load.
-        std::vector<double> hop = queueHops(kRounds);
+        std::vector<double> hop = peers::queueHops(kRounds, MSGQ_ID_IO, MQ_MEVENT_DOOR_OPEN, 32);
         printf("BENCH user %5d: floor, one queue hop median %.3f ms p99 %.3f ms; door ratio %.2f\n", which,
                pct(hop, 0.5), pct(hop, 0.99), pct(door, 0.5) / pct(hop, 0.5));
         printf("BENCH user %5d: door 2104 median %.3f ms p99 %.3f ms | frame 3010 median %.3f ms p99 %.3f ms | "
@@ -197,11 +171,7 @@ TEST(InBoardBench, Timings) {
 TEST(CardRoadBench, DISABLED_CardRoadTimings) {
     tt::Board b;
     peers::writeSettings(b, nullptr);
-    std::vector<peers::UserRow> users;
-    users.reserve(kUsers);
-    for (int i = 0; i < kUsers; i++)
-        users.push_back({"U" + std::to_string(i), cardOf(i), 0x08, "Bench"});
-    ASSERT_NO_FATAL_FAILURE(peers::writeUsers(b, users));
+    ASSERT_NO_FATAL_FAILURE(peers::writeUsers(b, benchUsers()));
     std::string out;
     EXPECT_TRUE(inboard::run("InBoardBench.Timings", &out, std::chrono::seconds(600)));
     std::istringstream in(out);
@@ -252,10 +222,7 @@ double startToReady(tt::Board &b) {
 
 TEST(CardRoadBench, DISABLED_StartWithAMillionRowsBesideAnEmptyLog) {
     tt::Board full, empty;
-    std::vector<peers::UserRow> users;
-    users.reserve(kUsers);
-    for (int i = 0; i < kUsers; i++)
-        users.push_back({"U" + std::to_string(i), cardOf(i), 0x08, "Bench"});
+    const std::vector<peers::UserRow> users = benchUsers();
     for (tt::Board *b : {&full, &empty}) {
         peers::writeSettings(*b, nullptr);
         ASSERT_NO_FATAL_FAILURE(peers::writeUsers(*b, users));

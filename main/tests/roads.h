@@ -6,7 +6,10 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +43,41 @@ inline std::vector<uint8_t> faceUserRecord(const std::string &uid, uint8_t flag)
     r[FUSER_OFF_TYPE] = 0x16;
     r[FUSER_OFF_FLAG] = flag;
     return r;
+}
+
+// The floor of a daemon's message: one-way times (ms) of `rounds` queue hops,
+// half a round trip of a `len`-byte packet `cmd` that a child echoes from one
+// private queue onto another (send, the peer's blocking receive waking, its
+// send).
+inline std::vector<double> queueHops(int rounds, int mtype, int cmd, uint16_t len) {
+    std::vector<double> out;
+    int there = msgget(IPC_PRIVATE, IPC_CREAT | 0600), back = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
+    if (there < 0 || back < 0)
+        return out;
+    pid_t child = fork();
+    if (child == 0) {
+        MsgQPacket p;
+        while (msgq_recv(there, &p, sizeof p - sizeof p.mtype, 0, 0) >= 0 && p.cmd != 0)
+            msgq_send(back, &p, 0);
+        _exit(0);
+    }
+    std::vector<uint8_t> data(len, 0);
+    MsgQPacket p, r;
+    for (int i = 0; i < rounds && child > 0; i++) {
+        msgq_make(&p, mtype, cmd, 0, 0, len, data.data());
+        auto t0 = std::chrono::steady_clock::now();
+        if (msgq_send(there, &p, 0) < 0 || msgq_recv(back, &r, sizeof r - sizeof r.mtype, 0, 0) < 0)
+            break;
+        out.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 2);
+    }
+    if (child > 0) {
+        msgq_make(&p, mtype, 0, 0, 0, 0, nullptr);
+        msgq_send(there, &p, 0);
+        waitpid(child, nullptr, 0);
+    }
+    msgctl(there, IPC_RMID, nullptr);
+    msgctl(back, IPC_RMID, nullptr);
+    return out;
 }
 
 // A case on a board of its own with the real daemons; what it started ends
