@@ -22,19 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-long rssKb(pid_t pid) {
-    FILE *f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kb = -1;
-    while (fgets(line, sizeof line, f))
-        if (sscanf(line, "VmRSS: %ld", &kb) == 1)
-            break;
-    fclose(f);
-    return kb;
-}
-
 int engineOpens(const tt::Board &b) {
     std::string log = tt::readFile(b.path("/tmp/face-engine.log"));
     int n = 0;
@@ -54,7 +41,7 @@ long daemonRss(const tt::Board &b) {
     if (!tt::waitFor([&] { return engineOpens(b) > before; }, 60s))
         return -1;
     std::this_thread::sleep_for(1s); // settled, not a wait for a result
-    long kb = rssKb(cam.pid());
+    long kb = tt::rssKb(cam.pid());
     cam.signal(SIGINT);
     cam.wait(20s);
     return kb;

@@ -30,8 +30,6 @@ namespace {
 
 using gt::Cmd;
 
-QString plain(const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
-
 class Factory : public gt::ScreenTest {
   protected:
     Factory() { menuAtStart = false; }

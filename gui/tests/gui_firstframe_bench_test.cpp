@@ -27,6 +27,7 @@
 
 #include "capi.h"
 #include "mainwindow.h"
+#include "guitest.h"
 #include "testsupport.h"
 
 namespace {
@@ -35,20 +36,6 @@ double monoMs() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// Resident memory of this process (kB), from /proc.
-long rssKb() {
-    FILE *f = fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kb = -1;
-    while (fgets(line, sizeof line, f))
-        if (sscanf(line, "VmRSS: %ld", &kb) == 1)
-            break;
-    fclose(f);
-    return kb;
 }
 
 // An application that notes the end of the first event whose handling
@@ -97,19 +84,10 @@ TEST(GuiFirstFrameBench, DISABLED_Child) {
             QApplication::setFont(f);
         }
         QWidget w;
-        w.setFixedSize(480, 800);
-        QStackedWidget *pages = new QStackedWidget(&w);
-        pages->setGeometry(0, 0, 480, 800);
-        for (int p = 0; p < 2; p++) {
-            QWidget *page = new QWidget;
-            QVBoxLayout *l = new QVBoxLayout(page);
-            for (int i = 0; i < 12; i++)
-                l->addWidget(new QLabel(QString("page %1, label %2").arg(p + 1).arg(i + 1)));
-            pages->addWidget(page);
-        }
+        gt::twoPagesOfLabels(&w);
         w.show();
         QTimer::singleShot(1000, [] {
-            printf("rss %ld\n", rssKb());
+            printf("rss %ld\n", tt::rssKb());
             fflush(stdout);
             _exit(0);
         });
@@ -124,7 +102,7 @@ TEST(GuiFirstFrameBench, DISABLED_Child) {
                 return;
             done->stop();
             QTimer::singleShot(1000, [] {
-                printf("rss %ld\n", rssKb());
+                printf("rss %ld\n", tt::rssKb());
                 fflush(stdout);
                 _exit(0);
             });

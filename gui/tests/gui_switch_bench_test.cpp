@@ -71,16 +71,7 @@ TEST(GuiSwitchBench, DISABLED_ChangeWindowToABuiltScreen) {
            median(paintMedians), paintMedians[worst], qPrintable(titles[worst]));
     // The floor: a bare 480 x 800 window with two pages of labels.
     QWidget bare;
-    bare.setFixedSize(480, 800);
-    QStackedWidget *pages = new QStackedWidget(&bare);
-    pages->setGeometry(0, 0, 480, 800);
-    for (int p = 0; p < 2; p++) {
-        QWidget *page = new QWidget;
-        QVBoxLayout *l = new QVBoxLayout(page);
-        for (int i = 0; i < 12; i++)
-            l->addWidget(new QLabel(QString("page %1, label %2").arg(p + 1).arg(i + 1)));
-        pages->addWidget(page);
-    }
+    QStackedWidget *pages = gt::twoPagesOfLabels(&bare);
     bare.show();
     gt::pump(50);
     std::vector<double> floorCall, floorPaint;

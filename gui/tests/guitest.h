@@ -45,6 +45,8 @@
 #include <QTextDocumentFragment>
 #include <QThread>
 #include <QWidget>
+#include <QVBoxLayout>
+#include <QStackedWidget>
 
 #include "dialogform.h"
 #include "mainwindow.h"
@@ -298,6 +300,22 @@ inline bool reveal(QWidget *row, QPoint at = QPoint(5, 5)) {
         bar->setValue(qMin(bar->maximum(), row->mapTo(area->widget(), QPoint(0, 0)).y()));
         return shown();
     }, 3000);
+}
+
+// The benchmarks' floor: a bare 480 x 800 window (w) of two pages of twelve
+// labels each; returns the pages.
+inline QStackedWidget *twoPagesOfLabels(QWidget *w) {
+    w->setFixedSize(480, 800);
+    QStackedWidget *pages = new QStackedWidget(w);
+    pages->setGeometry(0, 0, 480, 800);
+    for (int p = 0; p < 2; p++) {
+        QWidget *page = new QWidget;
+        QVBoxLayout *l = new QVBoxLayout(page);
+        for (int i = 0; i < 12; i++)
+            l->addWidget(new QLabel(QString("page %1, label %2").arg(p + 1).arg(i + 1)));
+        pages->addWidget(page);
+    }
+    return pages;
 }
 
 // Saves a widget as a PNG in the build's shots folder, for a person to look at

@@ -95,8 +95,9 @@ class Road : public ::testing::Test {
             useSimulatedReader();
             ASSERT_TRUE(io.start("term_io"));
         }
-        if (with & ROAD_FACECAM)
+        if (with & ROAD_FACECAM) {
             ASSERT_TRUE(cam.start("term_facecam"));
+        }
     }
     void stopDaemons() {
         gui.close();
@@ -178,8 +179,9 @@ class ScreenRoad : public Road {
         ASSERT_TRUE(gt::waitUntil([&] { return mw->isLinkUp(); }, 15000)) << main.output();
         ASSERT_TRUE(gt::waitUntil([&] { return !mw->getScript("Dialog_ButtonConfirm").script.isEmpty(); }, 10000))
             << main.output();
-        if (ready)
+        if (ready) {
             ASSERT_TRUE(gt::waitUntil(ready, readyMs)) << main.output();
+        }
     }
     // The settings file (when `edit` is given), the daemons, the window; with
     // term_io, its reader opened on the hello.
@@ -189,8 +191,9 @@ class ScreenRoad : public Road {
             writeSettings(board, edit);
         ASSERT_NO_FATAL_FAILURE(startDaemons(with));
         ASSERT_NO_FATAL_FAILURE(openWindow(ready));
-        if (with & ROAD_IO)
+        if (with & ROAD_IO) {
             ASSERT_TRUE(io.waitOutput("NFC reader: simulated reader opened", 10s)) << io.output();
+        }
     }
     QString active() { return mw->getActivateWindowForm() ? mw->getActivateWindowForm()->getTitle() : QString(); }
     template <class T> T *child(const char *name) { return mw->getActivateWindowForm()->findChild<T *>(name); }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ipc.h>
@@ -47,6 +48,20 @@ bool writeFile(const std::string &path, const std::string &data) {
 bool fileExists(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+long rssKb(pid_t pid) {
+    std::string path = pid ? "/proc/" + std::to_string(pid) + "/status" : "/proc/self/status";
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (fgets(line, sizeof line, f))
+        if (sscanf(line, "VmRSS: %ld", &kb) == 1)
+            break;
+    fclose(f);
+    return kb;
 }
 
 bool waitFor(const std::function<bool()> &pred, std::chrono::milliseconds timeout) {

@@ -21,6 +21,8 @@ std::string binDir();
 std::string readFile(const std::string &path);
 bool writeFile(const std::string &path, const std::string &data);
 bool fileExists(const std::string &path);
+// Resident memory (VmRSS, kB) of a process, this one when pid is 0; -1 when unknown.
+long rssKb(pid_t pid = 0);
 
 // The monotonic clock in seconds, as the board traces stamp their lines.
 double nowMono();
