@@ -46,10 +46,11 @@ class GuiFactoryRoad : public peers::ScreenRoad {
         return nullptr;
     }
     // Seconds until the active screen is `title`, or -1 after `ms`.
-    double secondsUntil(const char *title, int ms) {
-        QElapsedTimer t;
-        t.start();
-        return gt::waitUntil([&] { return active() == title; }, ms) ? t.elapsed() / 1000.0 : -1;
+    // Seconds from `since` (now when not started) until the screen `title` is active; -1 when it is not within ms.
+    double secondsUntil(const char *title, int ms, QElapsedTimer since = QElapsedTimer()) {
+        if (!since.isValid())
+            since.start();
+        return gt::waitUntil([&] { return active() == title; }, ms) ? since.elapsed() / 1000.0 : -1;
     }
 };
 
@@ -73,9 +74,12 @@ TEST_F(GuiFactoryRoad, ExitButtonReachesItsLabelThroughBothDaemons) {
 // stays on the screen it shows, also outside the factory menu.
 TEST_F(GuiFactoryRoad, IdleTimeOutAfterAFactoryScreenKeepsTheScreen) {
     ASSERT_NO_FATAL_FAILURE(startAll([](TmSetEnv &e) { e.menu_timeout = 0; }));
+    // The menu timer runs from the switch, so the idle time is counted from there.
+    QElapsedTimer shown;
+    shown.start();
     ASSERT_EQ(mw->changeWindow("setupMenuWindow"), 0);
     ASSERT_TRUE(gt::waitUntil([&] { return active() == "setupMenuWindow"; }, 3000));
-    double back = secondsUntil("stayWindow", 20000);
+    double back = secondsUntil("stayWindow", 20000, shown);
     ASSERT_GT(back, 0) << "no idle return before any factory screen: " << active().toStdString();
     EXPECT_GE(back, 9.5);
 
