@@ -1,8 +1,10 @@
 #!/bin/sh
 # scripts/install-missing.sh PKG...: installs those of the Debian packages PKG
-# that are not installed yet, and nothing else. apt's plan is simulated first:
-# when it would upgrade, downgrade or remove any installed package (a newer
-# dependency, a conflict), it says which and installs nothing.
+# that are not installed yet, with whatever upgrades of installed packages
+# apt's plan needs for them (a fresh machine's packages may be older than the
+# archive's). The plan is simulated first: the upgrades are printed, and a plan
+# that would remove or downgrade an installed package installs nothing and
+# names them. Never a general upgrade.
 set -eu
 missing=""
 for p in "$@"; do
@@ -19,13 +21,33 @@ apt-get update -qq
 plan=$(apt-get -s install --no-install-recommends $missing) || {
   echo "$plan" | tail -n 20 >&2
   echo "install-missing: apt cannot install:$missing" >&2; exit 1; }
-# "Inst NAME [OLD] (NEW ...)" replaces an installed version; "Remv" removes.
-changed=$(echo "$plan" | grep -E '^(Inst [^ ]+ \[|Remv )' || true)
-if [ -n "$changed" ]; then
-  echo "$changed" >&2
-  echo "install-missing: installing$missing would change the installed packages above; nothing installed." >&2
-  echo "install-missing: install them by hand if that is meant (apt-get install$missing)." >&2
+# "Inst NAME [OLD] (NEW ...)" replaces an installed version, "Remv NAME" removes one.
+refused="" upgrades=""
+nl='
+'
+while IFS= read -r line; do
+  case "$line" in
+    "Remv "*) refused="$refused${nl}remove ${line#Remv }" ;;
+    "Inst "*" ["*"] ("*)
+      name=${line#Inst }; name=${name%% *}
+      old=${line#*\[}; old=${old%%\]*}
+      new=${line#*\] (}; new=${new%% *}
+      if dpkg --compare-versions "$new" lt "$old"; then
+        refused="$refused${nl}downgrade $name $old -> $new"
+      else
+        upgrades="$upgrades${nl}  $name $old -> $new"
+      fi ;;
+  esac
+done <<EOF
+$plan
+EOF
+if [ -n "$refused" ]; then
+  echo "install-missing: installing$missing would change installed packages:$refused" >&2
+  echo "install-missing: nothing installed; resolve these by hand if that is meant." >&2
   exit 1
 fi
+[ -z "$upgrades" ] || echo "install-missing: installing$missing upgrades, as apt needs:$upgrades"
+# --no-remove and the missing --allow-downgrades make apt itself refuse what
+# the plan above ruled out, should the archive change in between.
 # shellcheck disable=SC2086
-apt-get install -y -qq --no-install-recommends --no-upgrade $missing
+apt-get install -y -qq --no-install-recommends --no-remove $missing
