@@ -82,7 +82,7 @@ TEST_F(RestRoad, ADoorOpenTermMainDoesNotCarryOutInTimeNeverOpens) {
 // Right after the screen program starts, before term_main's snapshot is
 // there, no request is told that manager control is off.
 TEST_F(RestRoad, RightAfterTheScreenStartsNoAnswerSaysManagerControlIsOff) {
-    writeSettings(board, settings(1));
+    peers::writeSettings(board, settings(1));
     ASSERT_NO_FATAL_FAILURE(startDaemons(peers::ROAD_IO));
     mw = new MainWindow;
     mw->windows();
