@@ -396,9 +396,28 @@ static void guiPlayTts(const GuiCmd &c) {
 
 static void guiLcdSleep(const GuiCmd &c) { SendMsgToID(MSGQ_ID_IO, MQ_MEVENT_LCD_POWER, c.p1, c.p2, 0, nullptr); }
 
-static void guiDoorOpen(const GuiCmd &) {
-    if (CheckDoorOpen() == 0)
-        SendMsgToID(MSGQ_ID_IO, MQ_MEVENT_DOOR_OPEN, 1, 0, 0, nullptr);
+// A door open that carries its time of request (the REST road) is answered,
+// and carried out only while it is fresh: a request that waited here (a
+// stalled daemon) past its age is never acted on, as its caller has already
+// been told it failed. The screen's own door opens carry nothing.
+static void guiDoorOpen(const GuiCmd &c) {
+    if (c.p1 != 1 || c.len < GUI_DOOR_REQUEST_SIZE) {
+        if (CheckDoorOpen() == 0)
+            SendMsgToID(MSGQ_ID_IO, MQ_MEVENT_DOOR_OPEN, 1, 0, 0, nullptr);
+        return;
+    }
+    int64_t at = 0;
+    for (int i = 7; i >= 0; i--)
+        at = (int64_t)((uint64_t)at << 8 | c.data[i]);
+    int64_t age = monotonicMs() - at;
+    uint8_t result = GUI_DOOR_OPENED;
+    if (age < 0 || age > GUI_DOOR_MAX_AGE_MS) {
+        printf("[INFO]\t%4d:door open of %lld ms ago dropped %s\n", __LINE__, (long long)age, __func__);
+        result = GUI_DOOR_TOO_LATE;
+    } else if (CheckDoorOpen() != 0 || SendMsgToID(MSGQ_ID_IO, MQ_MEVENT_DOOR_OPEN, 1, 0, 0, nullptr) != 0) {
+        result = GUI_DOOR_REFUSED;
+    }
+    SendMsgToGUI(MQ_MGUI_DOOR_OPEN_DONE, result, 0, 4, c.data + 8);
 }
 
 static void guiEnrollFaceMode(const GuiCmd &c) {

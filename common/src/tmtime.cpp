@@ -223,6 +223,12 @@ uint32_t GetTickCountZ(void) {
 
 uint32_t myclock(void) { return GetTickCountZ(); }
 
+int64_t monotonicMs(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
 int rtc2systemtime(uint8_t out[6]) {
     char dev[512];
     board_path(dev, sizeof dev, "/dev/rtc0");

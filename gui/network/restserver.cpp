@@ -506,16 +506,17 @@ static int handCommand(int code, const QVariant &parameter, const char *route) {
     Shell *mw = Shell::get();
     if (mw && mw->handRestCommand(code, parameter))
         return 1000;
-    GUI_LOG("%s: command not handed to term_main (link down): 9999", route);
+    GUI_LOG("%s: command not carried out (link down, refused or unanswered): 9999", route);
     return 9999;
 }
 
 std::atomic<int> RestServer::timeSetPauseMs{100};
 
-void RestServer::refreshMenu() {
-    if (Shell *mw = Shell::get())
-        mw->GetGuiMenu(menu); // one whole snapshot, under the window's lock
-    else
+void RestServer::refreshMenu(int waitMs) {
+    Shell *mw = Shell::get();
+    // One whole snapshot, under the window's lock.
+    menuHeld = mw && mw->waitGuiMenu(menu, waitMs);
+    if (!mw)
         memset(menu, 0, sizeof menu);
 }
 
@@ -561,8 +562,14 @@ QString RestServer::getMacAddress() {
 // server, and (but for the two reading routes) only while manager control is
 // on; 0.0.0.0 names no server.
 bool RestServer::callerAllowed(const Req &req, const char *route, bool needControl) {
-    refreshMenu();
+    // Until term_main's first snapshot is held, who may call is not known:
+    // the request waits for it, then is refused as failed (answerCode).
+    refreshMenu(kSnapshotWaitMs);
     std::string peer = req.address().host();
+    if (!menuHeld) {
+        GUI_LOG("%s refused: no settings snapshot from term_main yet (peer %s)", route, peer.c_str());
+        return false;
+    }
     QString manager = dottedBytes(248);
     if (needControl && menu[154] != 1) {
         GUI_LOG("%s refused: manager control off (peer %s)", route, peer.c_str());

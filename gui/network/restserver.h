@@ -96,13 +96,16 @@ class RestServer {
     void doUserListInfo(const Req &req, Resp resp);
     void notFound(const Req &req, Resp resp);
 
-    void refreshMenu();
+    // The window's snapshot, waiting up to waitMs for the first one.
+    void refreshMenu(int waitMs = 0);
     // Manager control on and the request from the configured management
     // server; a refused caller is logged.
     bool callerAllowed(const Req &req, const char *route, bool needControl = true);
     void answer(Resp &resp, const QJsonObject &body);
     void answerText(Resp &resp, const std::string &json);
-    void answerCode(Resp &resp, int code) { answer(resp, getErrCodeJSon(code)); }
+    // 2000 says manager control is off, which is not known before the first
+    // snapshot: then the refusal is 9999.
+    void answerCode(Resp &resp, int code) { answer(resp, getErrCodeJSon(code == 2000 && !menuHeld ? 9999 : code)); }
     int writeDropFolder(const QString &kind, const QString &id, const QByteArray &photo,
                         const QByteArray &templ, const QByteArray &info);
     uint32_t menuU32(int off) const;
@@ -115,6 +118,8 @@ class RestServer {
     dev_t userDbDev = 0; // the file the handle was opened on
     ino_t userDbIno = 0;
     uint8_t menu[kMenuSize];
+    bool menuHeld = false; // menu is a snapshot from term_main
+    static const int kSnapshotWaitMs = 3000;
     NetworkHelper netTool;
     Pistache::Address address;
     std::atomic<uint16_t> boundPort{0};

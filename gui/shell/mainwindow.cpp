@@ -2,6 +2,7 @@
 #include "term/codes.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -541,9 +542,23 @@ void MainWindow::GetGuiMenu(void *out) {
     QMutexLocker lock(&menuMutex);
     memcpy(out, guiMenu, sizeof guiMenu);
 }
+// A whole record put in place counts as held.
 void MainWindow::SetGuiMenu(const void *in) {
     QMutexLocker lock(&menuMutex);
     memcpy(guiMenu, in, sizeof guiMenu);
+    holdMenuLocked();
+}
+void MainWindow::holdMenuLocked() {
+    menuHeld = true;
+    menuHeldChanged.wakeAll();
+}
+bool MainWindow::waitGuiMenu(void *out, int ms) {
+    QMutexLocker lock(&menuMutex);
+    QDeadlineTimer deadline(ms);
+    while (!menuHeld && menuHeldChanged.wait(&menuMutex, deadline)) {
+    }
+    memcpy(out, guiMenu, sizeof guiMenu);
+    return menuHeld;
 }
 void MainWindow::GetGuiUser(void *out) { memcpy(out, guiUser, sizeof guiUser); }
 void MainWindow::SetGuiUser(const void *in) { memcpy(guiUser, in, sizeof guiUser); }

@@ -13,6 +13,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QVariant>
+#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 #include "downloadmanager.h"
 #include "guirecords.h"
@@ -133,6 +137,7 @@ class MainWindow : public QMainWindow, public Shell {
     // caller waits for it): false when a frame it makes did not reach a
     // live link, or when the GUI thread did not take it in time.
     bool handRestCommand(int code, const QVariant &parameter) override;
+    bool waitGuiMenu(void *out, int ms) override;
     // 1 for four decimal parts 0-255 (written to out), -1 for a bad one, 0
     // for a text shorter than 7 characters; out is unchanged unless 1.
     static int setIp(const QString &text, uint8_t *out);
@@ -239,6 +244,7 @@ class MainWindow : public QMainWindow, public Shell {
     void onNotice(uint16_t, uint16_t, const uint8_t *);
     void onMenuDefault(uint16_t, uint16_t, const uint8_t *);
     void onMenuEnv(uint16_t, uint16_t, const uint8_t *);
+    void onDoorOpenDone(uint16_t, uint16_t, const uint8_t *);
     void onMealCount(uint16_t, uint16_t, const uint8_t *);
     void onRegistSave(uint16_t, uint16_t, const uint8_t *);
     void onCardRegist(uint16_t, uint16_t, const uint8_t *);
@@ -354,6 +360,19 @@ class MainWindow : public QMainWindow, public Shell {
     // Guards guiMenu: every write in the GUI thread and each copy the REST
     // worker takes, so the worker never sees half a snapshot.
     mutable QMutex menuMutex;
+    // Set (under menuMutex) once a whole snapshot is held; menuHeldChanged
+    // wakes the REST requests that wait for the first one.
+    bool menuHeld = false;
+    QWaitCondition menuHeldChanged;
+    void holdMenuLocked();
+    // The REST door open awaited (its number, 0 none) and term_main's answer
+    // (GUI_DOOR_*, -1 none yet).
+    std::mutex doorMutex;
+    std::condition_variable doorAnswered;
+    uint32_t doorNumber = 0, doorAwaited = 0;
+    int doorResult = -1;
+    bool restDoorOpen();
+    bool runRestCommand(int code, const QVariant &parameter);
     DialogForm *deleteLogsPopup = nullptr;
     DialogForm *popupForm = nullptr;
     DownloadManager downloadManager;

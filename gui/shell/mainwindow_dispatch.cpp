@@ -185,6 +185,7 @@ const MainWindow::DispatchEntry MainWindow::dispatchTable[] = {
     {3034, &MainWindow::onNewUser},
     {3035, &MainWindow::onNewLog},
     {3036, &MainWindow::onIgnored},
+    {3037, &MainWindow::onDoorOpenDone},
     {3038, &MainWindow::onLogEvent},
     {3039, &MainWindow::onNetUserDeleteAll},
     {4009, &MainWindow::onFactory},
@@ -245,6 +246,7 @@ void MainWindow::onMenuDefault(uint16_t, uint16_t length, const uint8_t *data) {
     QMutexLocker lock(&menuMutex);
     memset(guiMenu, 0, sizeof guiMenu);
     copyBounded(guiMenu, REC_MENU_SIZE, reinterpret_cast<const char *>(data), length);
+    holdMenuLocked();
 }
 
 void MainWindow::onMenuEnv(uint16_t, uint16_t length, const uint8_t *data) {
@@ -253,6 +255,7 @@ void MainWindow::onMenuEnv(uint16_t, uint16_t length, const uint8_t *data) {
     {
         QMutexLocker lock(&menuMutex);
         copyBounded(guiMenu, REC_MENU_SIZE, reinterpret_cast<const char *>(data), length);
+        holdMenuLocked();
     }
     changeLanguage(guiMenu[MENU_LANGUAGE]);
     if (!restInitialised) {

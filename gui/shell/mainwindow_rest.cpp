@@ -27,6 +27,8 @@
 #include "restserver.h"
 #include "staywindow.h"
 #include "term/codes.h"
+#include "term/rec_gui.h"
+#include "term/tmtime.h"
 #include "term/userdir.h"
 
 namespace {
@@ -132,6 +134,12 @@ struct HandOver {
 } // namespace
 
 bool MainWindow::handRestCommand(int code, const QVariant &parameter) {
+    if (code == 16 && QThread::currentThread() != thread())
+        return restDoorOpen();
+    return runRestCommand(code, parameter);
+}
+
+bool MainWindow::runRestCommand(int code, const QVariant &parameter) {
     auto run = [this, code, parameter]() -> bool {
         switch (code) {
         case 5:
@@ -291,11 +299,68 @@ void MainWindow::sendCommand_ReceiveNetUserDelete(QVariant v) {
 void MainWindow::sendCommand_ReceiveNetUserUpdate(QVariant v) { (void)restRecord<DoReceiveUserData>(v); }
 void MainWindow::sendCommand_UserEnrollPicture(QVariant) {}
 
-bool MainWindow::sendCommand_DoorOpen(QVariant) {
-    if (SendCommand(MQ_GUI_DOOR_OPEN, 0, 0))
-        return true;
-    GUI_LOG("door open not sent: no link to term_main");
-    return false;
+// With a request record (the REST road) the frame asks for term_main's answer.
+bool MainWindow::sendCommand_DoorOpen(QVariant v) {
+    QByteArray req = v.type() == QVariant::ByteArray ? v.toByteArray() : QByteArray();
+    bool sent = req.size() == GUI_DOOR_REQUEST_SIZE ? SendCommand(MQ_GUI_DOOR_OPEN, 1, 0, req.size(), req.constData())
+                                                    : SendCommand(MQ_GUI_DOOR_OPEN, 0, 0);
+    if (!sent)
+        GUI_LOG("door open not sent: no link to term_main");
+    return sent;
+}
+
+namespace {
+// How long term_main's answer may take on its way back after the request's
+// last moment to be carried out.
+const int kDoorAnswerMarginMs = 500;
+} // namespace
+
+// A REST door open is done only when term_main says it opened the door. The
+// request carries its time: term_main never carries it out once it is older
+// than GUI_DOOR_MAX_AGE_MS, so the failure answered after that age (and the
+// answer's way back) holds for good, even when term_main was only stalled.
+bool MainWindow::restDoorOpen() {
+    const int64_t at = monotonicMs();
+    uint32_t number;
+    {
+        std::lock_guard<std::mutex> lock(doorMutex);
+        if (++doorNumber == 0)
+            ++doorNumber;
+        number = doorAwaited = doorNumber;
+        doorResult = -1;
+    }
+    QByteArray req(GUI_DOOR_REQUEST_SIZE, 0);
+    for (int i = 0; i < 8; i++)
+        req[i] = char((uint64_t)at >> (8 * i));
+    for (int i = 0; i < 4; i++)
+        req[8 + i] = char(number >> (8 * i));
+    bool sent = runRestCommand(16, QVariant(req));
+    std::unique_lock<std::mutex> lock(doorMutex);
+    if (sent) {
+        auto left = std::chrono::milliseconds(at + GUI_DOOR_MAX_AGE_MS + kDoorAnswerMarginMs - monotonicMs());
+        doorAnswered.wait_for(lock, left, [this] { return doorResult >= 0; });
+    }
+    int result = doorResult;
+    doorAwaited = 0;
+    lock.unlock();
+    if (sent && result < 0)
+        GUI_LOG("door open %u: no answer from term_main within %d ms", number, GUI_DOOR_MAX_AGE_MS);
+    else if (sent && result != GUI_DOOR_OPENED)
+        GUI_LOG("door open %u: term_main answered %s", number,
+                result == GUI_DOOR_TOO_LATE ? "too late, not opened" : "not opened");
+    return result == GUI_DOOR_OPENED;
+}
+
+void MainWindow::onDoorOpenDone(uint16_t, uint16_t length, const uint8_t *data) {
+    if (length < 4)
+        return;
+    uint32_t number = (uint32_t)data[0] | (uint32_t)data[1] << 8 | (uint32_t)data[2] << 16 | (uint32_t)data[3] << 24;
+    std::lock_guard<std::mutex> lock(doorMutex);
+    // An answer for a request already answered as failed changes nothing.
+    if (number == doorAwaited && doorResult < 0) {
+        doorResult = rxP1;
+        doorAnswered.notify_all();
+    }
 }
 
 void MainWindow::sendCommand_RunKioskEnrollMode(QVariant v) {
@@ -325,13 +390,19 @@ bool MainWindow::sendCommand_SetTime(QVariant v) {
     auto part = [](const QStringList &l, int i) { return i < l.size() ? l[i].toInt() : 0; };
     int year = part(d, 0), month = part(d, 1), day = part(d, 2);
     int hour = part(t, 0), minute = part(t, 1), second = part(t, 2);
+    // The frame carries the year as two digits of 2000-2099: any other year
+    // would set another century.
+    if (year < 2000 || year > 2099) {
+        GUI_LOG("time %s refused: the clock holds the years 2000-2099 only", qPrintable(p.date.left(16)));
+        return false;
+    }
     bool ok = month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 &&
               hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
     if (!ok) {
         GUI_LOG("time %s %s refused", qPrintable(p.date.left(16)), qPrintable(p.time.left(16)));
         return true;
     }
-    uint8_t b6[6] = {(uint8_t)(year % 100), (uint8_t)month, (uint8_t)day, (uint8_t)hour, (uint8_t)minute,
+    uint8_t b6[6] = {(uint8_t)(year - 2000), (uint8_t)month, (uint8_t)day, (uint8_t)hour, (uint8_t)minute,
                      (uint8_t)second};
     return SendCommand(MQ_GUI_SET_TIME, 1, 0, sizeof b6, reinterpret_cast<const char *>(b6));
 }

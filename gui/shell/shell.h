@@ -98,6 +98,9 @@ class Shell {
     // frame it makes did not reach a live link, or the GUI thread did not take
     // it in time.
     virtual bool handRestCommand(int code, const QVariant &parameter) = 0;
+    // GetGuiMenu once term_main's first snapshot is held, waiting for it up
+    // to ms (from a thread other than the GUI thread); false when none came.
+    virtual bool waitGuiMenu(void *out, int ms) = 0;
     virtual void completedRestCommand(QVariant result) = 0;
 
     // Flags the enrolment and factory screens read and write directly.

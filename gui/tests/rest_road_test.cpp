@@ -3,6 +3,10 @@
 // server open the door and set the terminal's clock.
 #include "../../main/tests/roads.h"
 
+#include <signal.h>
+
+#include <QElapsedTimer>
+
 #include "boardpath.h"
 #include "rest_support.h"
 
@@ -16,14 +20,18 @@ class RestRoad : public peers::ScreenRoad {
         ScreenRoad::SetUp();
         rt::serveOnLoopback();
     }
-    void start(uint8_t manager) {
-        ASSERT_NO_FATAL_FAILURE(startRoad([manager](TmSetEnv &e) {
+    static std::function<void(TmSetEnv &)> settings(uint8_t manager) {
+        return [manager](TmSetEnv &e) {
             e.devDoorOn = 1;
             e.door_event_opt = 1;
             e.door_open_time = 1;
             e.devSWmanager = manager;
             e.cloud_server = htonl(INADDR_LOOPBACK);
-        }, peers::ROAD_IO, [&] { return mw->guiMenuByte(248) == 127; }));
+        };
+    }
+    void start(uint8_t manager) {
+        ASSERT_NO_FATAL_FAILURE(
+            startRoad(settings(manager), peers::ROAD_IO, [&] { return mw->guiMenuByte(248) == 127; }));
         ASSERT_TRUE(gt::waitUntil([] { return RestClass::serverPort() != 0; }, 8000));
         ASSERT_TRUE(gt::waitUntil([&] { return tt::fileExists(board.path("/sys/class/gpio/gpio176/value")); }, 8000))
             << io.output();
@@ -42,6 +50,50 @@ TEST_F(RestRoad, DoorOpenPulsesTheRelayAndTimeSetMovesTheClock) {
     QJsonObject body{{"TimeSettings", QJsonObject{{"Date", "2031-05-06"}, {"Time", "07:08:09"}}}};
     EXPECT_EQ(post("time-set.do", rt::json(body)).code(), "1000");
     ASSERT_TRUE(gt::waitUntil([&] { return boardNow().date() == QDate(2031, 5, 6); }, 5000)) << main.output();
+}
+
+// term_main stalled (stopped) while the door open waits: answered as failed
+// within about 3 s, and when term_main goes on the door stays shut; a fresh
+// request opens it again.
+TEST_F(RestRoad, ADoorOpenTermMainDoesNotCarryOutInTimeNeverOpens) {
+    ASSERT_NO_FATAL_FAILURE(start(1));
+    double t0 = tt::nowMono();
+    ASSERT_EQ(kill(main.pid(), SIGSTOP), 0);
+    QElapsedTimer t;
+    t.start();
+    rt::Reply a = post("door-open.do");
+    qint64 took = t.elapsed();
+    gt::pump(1500); // the request ages well past its limit in the link
+    ASSERT_EQ(kill(main.pid(), SIGCONT), 0);
+    EXPECT_EQ(a.code(), "9999");
+    EXPECT_GE(took, 2900);
+    EXPECT_LT(took, 4500);
+    ASSERT_TRUE(main.waitOutput("door open of", 10s)) << main.output();
+    // term_main has read and dropped it; a pulse it had ordered would show
+    // within this pause.
+    gt::pump(1500);
+    EXPECT_TRUE(relay(1, t0).empty()) << io.output();
+
+    double t1 = tt::nowMono();
+    EXPECT_EQ(post("door-open.do").code(), "1000");
+    ASSERT_TRUE(gt::waitUntil([&] { return !relay(1, t1).empty(); }, 5000)) << main.output() << io.output();
+}
+
+// Right after the screen program starts, before term_main's snapshot is
+// there, no request is told that manager control is off.
+TEST_F(RestRoad, RightAfterTheScreenStartsNoAnswerSaysManagerControlIsOff) {
+    peers::writeSettings(board, settings(1));
+    ASSERT_NO_FATAL_FAILURE(startDaemons(peers::ROAD_IO));
+    mw = new MainWindow;
+    mw->windows();
+    mw->show();
+    ASSERT_TRUE(gt::waitUntil([] { return RestClass::serverPort() != 0; }, 8000));
+    std::vector<QString> codes;
+    while (codes.size() < 30 && (codes.empty() || codes.back() != "1000"))
+        codes.push_back(post(codes.size() % 2 ? "user-list-get.do" : "device-status.do").code());
+    for (const QString &c : codes)
+        EXPECT_NE(c, "2000");
+    EXPECT_EQ(codes.back(), "1000");
 }
 
 TEST_F(RestRoad, WithManagerControlOffTheDoorStaysShut) {

@@ -10,6 +10,7 @@
 
 #include "rest_support.h"
 #include "restserver.h"
+#include "term/tmtime.h"
 
 using rt::Reply;
 
@@ -398,6 +399,98 @@ TEST_F(RestRoutes, RunEnrollModeOpensEnrolmentWithTheIdPreset) {
     uint8_t u[486];
     mw->GetGuiUser(u);
     EXPECT_EQ(QByteArray((char *)u + 6, 16), QByteArray("K7Q3M9X2").leftJustified(16, '\0'));
+}
+
+// The frame holds the year as two digits of 2000-2099: another year would set
+// another century, so it is refused and sets nothing. A date that is none
+// stays a request that sets nothing.
+TEST_F(RestRoutes, TimeSetRefusesYearsTheClockCannotHold) {
+    struct Case {
+        const char *date, *code;
+        int yy; // the year byte sent, -1 nothing sent
+    } cases[] = {
+        {"1999-12-31", "9999", -1}, {"1969-07-20", "9999", -1}, {"2127-01-01", "9999", -1},
+        {"2100-02-28", "9999", -1}, {"2000-01-01", "1000", 0},  {"2099-12-31", "1000", 99},
+        {"2099-02-30", "1000", -1},
+    };
+    for (const Case &c : cases) {
+        peer.clear();
+        QJsonObject body{{"TimeSettings", QJsonObject{{"Date", c.date}, {"Time", "10:20:30"}}}};
+        EXPECT_EQ(post("time-set.do", rt::json(body)).code(), c.code) << c.date;
+        gt::pump(200);
+        std::vector<gt::Frame> set = framesOf(1953);
+        if (c.yy < 0) {
+            EXPECT_TRUE(set.empty()) << c.date;
+            continue;
+        }
+        ASSERT_EQ(set.size(), 1u) << c.date;
+        QByteArray want(6, 0);
+        want[0] = char(c.yy), want[1] = char(QString(c.date).mid(5, 2).toInt()),
+        want[2] = char(QString(c.date).mid(8, 2).toInt()), want[3] = 10, want[4] = 20, want[5] = 30;
+        EXPECT_EQ(set[0].payload, want) << c.date;
+    }
+}
+
+// The door open asks term_main for its answer and carries its time of
+// request on the monotonic clock; 1000 only for a door term_main opened.
+TEST_F(RestRoutes, DoorOpenAnswersWhatTermMainDid) {
+    struct Case {
+        int answer; // -1: term_main never answers
+        const char *code;
+    } cases[] = {{0, "1000"}, {1, "9999"}, {2, "9999"}, {-1, "9999"}};
+    for (const Case &c : cases) {
+        peer.clear();
+        doorAnswer = c.answer;
+        int64_t before = monotonicMs();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(post("door-open.do").code(), c.code) << c.answer;
+        EXPECT_LT(t.elapsed(), 4500) << c.answer;
+        std::vector<gt::Frame> f = framesOf(2036);
+        ASSERT_EQ(f.size(), 1u) << c.answer;
+        EXPECT_EQ(f[0].p1, 1);
+        ASSERT_EQ(f[0].payload.size(), 12);
+        int64_t at = 0;
+        for (int i = 7; i >= 0; i--)
+            at = at << 8 | (uint8_t)f[0].payload[i];
+        EXPECT_GE(at, before);
+        EXPECT_LE(at, before + 1000);
+    }
+    // A late answer to the request already failed changes nothing.
+    QByteArray last = framesOf(2036).at(0).payload.mid(8);
+    peer.send(gt::frame(3037, 0, 0, last));
+    doorAnswer = -1;
+    EXPECT_EQ(post("door-open.do").code(), "9999");
+    doorAnswer = 0;
+    EXPECT_EQ(post("door-open.do").code(), "1000");
+}
+
+// Right after the screen program starts, term_main's snapshot may not be
+// there yet: who may call is not known, so no answer says manager control
+// is off.
+class RestBeforeSnapshot : public RestRoutes {
+  protected:
+    bool menuInSetUp() override { return false; }
+};
+
+TEST_F(RestBeforeSnapshot, RequestsWaitForTheFirstSnapshotElseFail) {
+    for (const char *r : {"device-status.do", "user-list-get.do"}) {
+        QElapsedTimer t;
+        t.start();
+        Reply a = post(r);
+        EXPECT_EQ(a.code(), "9999") << r;
+        EXPECT_GE(t.elapsed(), 2900) << r;
+        EXPECT_LT(t.elapsed(), 6000) << r;
+    }
+    // A snapshot arriving while a request waits: it is served at once.
+    std::string r = rt::route("device-status.do");
+    uint16_t p = port;
+    auto f = std::async(std::launch::async, [=] { return rt::http(p, "POST", r, "{}"); });
+    gt::pump(500);
+    peer.send(gt::frame(2907, 0, 0, rt::menu()));
+    while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(f.get().code(), "1000");
 }
 
 // With term_main gone (the link down) a route that hands a command to it

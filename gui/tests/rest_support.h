@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <future>
+#include <set>
 #include <string>
 
 #include <QJsonArray>
@@ -144,8 +145,10 @@ class RestFixture : public gt::ScreenTest {
             ASSERT_TRUE(gt::waitUntil([] { return RestClass::serverPort() != 0; }, 8000));
         }
         port = RestClass::serverPort();
-        setMenu(rt::menu());
+        if (menuInSetUp())
+            setMenu(rt::menu());
     }
+    virtual bool menuInSetUp() { return true; }
     virtual std::string portSetting() { return "0"; }
     virtual bool waitServing() { return true; }
     // term_main sends the snapshot; the window holds it. 2908 (the first
@@ -154,8 +157,24 @@ class RestFixture : public gt::ScreenTest {
         ASSERT_NO_FATAL_FAILURE(holdMenu(m, cmd, 3000));
         peer.clear();
     }
+    // While the request runs, this fake term_main answers each door open that
+    // asks for it once, with p1 doorAnswer (-1: no answer at all).
     Reply post(const char *name, const QByteArray &body = "{}", const char *from = "127.0.0.1") {
-        return rt::post(port, name, body, from);
+        std::string r = route(name);
+        uint16_t p = port;
+        auto f = std::async(std::launch::async, [=] { return http(p, "POST", r, body, from); });
+        while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            answerDoorOpens();
+        }
+        return f.get();
+    }
+    void answerDoorOpens() {
+        if (doorAnswer < 0)
+            return;
+        for (const gt::Frame &f : peer.frames())
+            if (f.cmd == 2036 && f.p1 == 1 && f.payload.size() == 12 && doorsAnswered.insert(f.payload.mid(8)).second)
+                peer.send(gt::frame(3037, (uint8_t)doorAnswer, 0, f.payload.mid(8)));
     }
     // Frames term_main received, after letting queued work run for ms.
     std::vector<gt::Frame> framesAfter(int ms) {
@@ -164,6 +183,8 @@ class RestFixture : public gt::ScreenTest {
     }
 
     uint16_t port = 0;
+    int doorAnswer = 0;
+    std::set<QByteArray> doorsAnswered;
 };
 
 } // namespace rt

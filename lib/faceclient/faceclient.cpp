@@ -128,7 +128,8 @@ int EucKR2Utf8(const char *in, unsigned inLength, char *out, unsigned outSize) {
 
 bool fc_safeName(const char *name, size_t maxLen) {
     size_t n = strnlen(name, maxLen);
-    if (n == 0 || (n == 1 && name[0] == '.') || (n == 2 && name[0] == '.' && name[1] == '.'))
+    // A leading dot: ".", "..", and hidden names nobody would look for.
+    if (n == 0 || name[0] == '.')
         return false;
     for (size_t i = 0; i < n; i++) {
         unsigned char c = (unsigned char)name[i];

@@ -58,8 +58,9 @@ int EucKR2Utf8(const char *in, unsigned inLength, char *out, unsigned outSize);
 // The console printer of replies; never frees the record.
 void ReceiveFunc(int kind, void *record);
 
-// A person id from an answer may name a file: one path component, not "." or
-// "..", no control character, not empty.
+// A person id from an answer may name a file: one path component, not
+// beginning with "." (no "..", no hidden file), no control character, not
+// empty.
 bool fc_safeName(const char *name, size_t maxLen);
 // Little-endian numbers in frames.
 uint32_t fc_u32(const uint8_t *p);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "guiuser_kit.h"
+#include "term/tmtime.h"
 
 using namespace std::chrono_literals;
 using peers::Msg;
@@ -274,6 +275,44 @@ TEST(Dispatch, DoorStaysShutWhenTheSettingsRefuse) {
     sync(r);
     EXPECT_EQ(r.io->count(MQ_MEVENT_DOOR_OPEN), 0u);
     EXPECT_EQ(r.gui.all().size(), frames + 1);   // only the answer of the round trip
+}
+
+// A door open with its time of request is carried out only while fresh and
+// always answered with its number; one that waited past its age in the link
+// never opens the door.
+TEST(Dispatch, TimedDoorOpensAreAnsweredAndStaleOnesDropped) {
+    struct Case {
+        const char *what;
+        int openSet;     // door_open_set: 1 refuses without a work state
+        int64_t ageMs;
+        uint8_t answer;
+        size_t doors;
+    } cases[] = {
+        {"fresh", 0, 0, GUI_DOOR_OPENED, 1},
+        {"older than its limit", 0, GUI_DOOR_MAX_AGE_MS + 1000, GUI_DOOR_TOO_LATE, 0},
+        {"from the future", 0, -60000, GUI_DOOR_TOO_LATE, 0},
+        {"refused by the settings", 1, 0, GUI_DOOR_REFUSED, 0},
+    };
+    for (const Case &c : cases) {
+        peers::Rig r;
+        peers::writeSettings(r.board, [&](TmSetEnv &e) {
+            e.devDoorOn = 1;
+            e.door_open_set = (uint8_t)c.openSet;
+        });
+        ASSERT_NO_FATAL_FAILURE(r.start());
+        std::vector<uint8_t> req(GUI_DOOR_REQUEST_SIZE);
+        uint64_t at = (uint64_t)(monotonicMs() - c.ageMs);
+        for (int i = 0; i < 8; i++)
+            req[i] = (uint8_t)(at >> (8 * i));
+        req[8] = 0x34, req[9] = 0x12, req[10] = 0, req[11] = 0x80;
+        ASSERT_TRUE(r.gui.send(MQ_GUI_DOOR_OPEN, 1, 0, req));
+        peers::Msg m;
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_DOOR_OPEN_DONE, &m)) << c.what << r.main.output();
+        EXPECT_EQ(m.p1, c.answer) << c.what;
+        EXPECT_EQ(m.u32(), 0x80001234u) << c.what;
+        sync(r);
+        EXPECT_EQ(r.io->count(MQ_MEVENT_DOOR_OPEN), c.doors) << c.what;
+    }
 }
 
 TEST(Dispatch, ClockAndLevelsFromTheLinkAreChecked) {

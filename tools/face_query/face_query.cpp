@@ -33,7 +33,11 @@ class Kd_Client {
     int Kd_Connect() {
         sock = fc_connect(address, port, FC_CONNECT_MS);
         if (sock < 0) {
-            printf(errno == EMFILE || errno == ENFILE ? "socket creation failed...\n" : "Can not connect\n");
+            int e = errno;
+            printf(e == EMFILE || e == ENFILE ? "socket creation failed...\n" : "Can not connect\n");
+            fflush(stdout);
+            fprintf(stderr, "face_query: cannot reach the face server %s:%d: %s\n", address, port,
+                    e == ETIMEDOUT ? "no answer within the connect time-out" : strerror(e));
             return -1;
         }
         running = 1;
@@ -67,8 +71,16 @@ class Kd_Client {
         fc_putRequestHeader(h, type, id, number, option, length);
         if (length)
             memcpy(h + FC_HEADER_SIZE, image, length);
-        return (int)fc_send(sock, f.data(), f.size());
+        int r = (int)fc_send(sock, f.data(), f.size());
+        if (r < 0) {
+            printf("request %u not sent: %s\n", id, strerror(errno));
+            lose("a request could not be sent");
+        }
+        return r;
     }
+
+    // Why the connection ended before the run did, or null.
+    const char *lostReason() const { return lost.load(); }
 
     int Kd_RequestFaceImage(uint8_t type, uint32_t id, const char *personId) {
         uint8_t f[1 + FC_IMAGE_REQ_SIZE] = {2, type};
@@ -84,6 +96,15 @@ class Kd_Client {
         return nullptr;
     }
 
+    // Only an end the run did not ask for counts.
+    void lose(const char *why) {
+        const char *none = nullptr;
+        if (running && lost.compare_exchange_strong(none, why)) {
+            printf("face server connection lost: %s\n", why);
+            fflush(stdout);
+        }
+    }
+
     // Reads what a frame needs; false ends the receiver.
     bool readAll(void *buf, size_t n, int stallMs) {
         int r = fc_recvAll(sock, buf, n, stallMs);
@@ -92,6 +113,8 @@ class Kd_Client {
         else if (r == -2)
             printf("face server reply stalled %d ms, receiver ends\n", FC_STALL_MS);
         fflush(stdout);
+        if (r != 0)
+            lose(r == 1 ? "the server closed the connection" : r == -2 ? "the server's reply stalled" : "read error");
         return r == 0;
     }
 
@@ -115,8 +138,16 @@ class Kd_Client {
                 if (ok && n > FC_MAX_PAYLOAD) {
                     // Nothing after it can be framed again.
                     printf("face image of %u bytes refused, receiver ends\n", n);
+                    lose("a face image over the frame limit");
                     ok = false;
                 }
+                if (ok && imageBytes + n > kImagesMax) {
+                    // The working folder is not filled by whatever a server sends.
+                    printf("face images over %u MiB in all: run stopped\n", (unsigned)(kImagesMax >> 20));
+                    fflush(stdout);
+                    _exit(1);
+                }
+                imageBytes += ok ? n : 0;
                 if (ok) {
                     r->image = (uint8_t *)malloc(n ? n : 1);
                     ok = readAll(r->image, n, FC_STALL_MS);
@@ -139,6 +170,9 @@ class Kd_Client {
         shutdown(sock, SHUT_RDWR);
     }
 
+    static const uint64_t kImagesMax = 64u << 20; // image bytes saved in one run
+    uint64_t imageBytes = 0;                      // the receiver's own
+    std::atomic<const char *> lost{nullptr};
     int sock = -1;
     char address[32];
     int port = 5000;
@@ -151,5 +185,10 @@ class Kd_Client {
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     Kd_Client client;
-    return fc_consoleRun(client);
+    int r = fc_consoleRun(client);
+    if (r == 0 && client.lostReason()) {
+        fprintf(stderr, "face_query: connection to the face server lost: %s\n", client.lostReason());
+        return 1;
+    }
+    return r;
 }

@@ -22,6 +22,15 @@ typedef struct GuiFrameHeader {
     uint16_t len;
 } GuiFrameHeader;
 
+// Payload of a door open (2036) that wants its answer (p1 1; the screen's own
+// door opens carry none): the request's time on the monotonic clock
+// (monotonicMs, i64) and its number (u32), both little-endian. term_main
+// carries it out only within GUI_DOOR_MAX_AGE_MS of that time and answers
+// 3037 with the number as payload and p1 GUI_DOOR_*.
+#define GUI_DOOR_REQUEST_SIZE 12
+#define GUI_DOOR_MAX_AGE_MS 3000
+enum { GUI_DOOR_OPENED = 0, GUI_DOOR_REFUSED = 1, GUI_DOOR_TOO_LATE = 2 };
+
 // Authentication record sent with 3010, 3029, 3031, 2931, 3034, 3036.
 #define INFO_S_SIZE 140
 typedef struct info_s {

@@ -50,6 +50,9 @@ void mSleepZ(int ms);
 // wrapping at 32 bits.
 uint32_t GetTickCountZ(void);
 uint32_t myclock(void);
+// Milliseconds of the monotonic clock: one clock for every program of the
+// board, never set, so a time stamp one program makes another can age.
+int64_t monotonicMs(void);
 
 // Reads the hardware clock into out (years since 1900 low byte, month 0-11,
 // day, hour, minute, second) and sets the clock from it. 0 or -1.

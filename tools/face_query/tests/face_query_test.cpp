@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "faceclient.h"
 #include "testsupport.h"
 
@@ -210,6 +212,79 @@ TEST_F(FaceQueryTool, NoServerEndsWith255) {
     size_t first = out.find("Can not connect");
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(out.find("Can not connect", first + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("cannot reach the face server 127.0.0.1:" + std::to_string(port) + ": Connection refused"),
+              std::string::npos)
+        << out;
+}
+
+// A server that goes away during the run: the requests after it are not
+// delivered, and the run ends non-zero saying why.
+TEST_F(FaceQueryTool, AServerThatGoesAwayEndsTheRunNonZero) {
+    tt::writeFile(dir + "/a.jpg", "abc");
+    FaceQuery fq(dir);
+    ASSERT_TRUE(accept());
+    fq.write("a.jpg\n");
+    Bytes f;
+    ASSERT_TRUE(read(f, 52));
+    close(cfd);
+    cfd = -1;
+    EXPECT_TRUE(fq.waitOutput("face server connection lost: the server closed the connection\n"));
+    fq.write("a.jpg q\n");
+    EXPECT_EQ(fq.wait(), 1);
+    EXPECT_NE(fq.output().find("face_query: connection to the face server lost: the server closed the connection"),
+              std::string::npos)
+        << fq.output();
+}
+
+Bytes imageReply(const std::string &person, uint32_t n) {
+    Bytes b(38, 0);
+    b[0] = 2;
+    memcpy(&b[6], person.data(), person.size());
+    fc_putU32(&b[34], n);
+    b.resize(38 + n, 0xAB);
+    return b;
+}
+
+// Hidden names are refused like "..": nothing lands outside the plain names.
+TEST_F(FaceQueryTool, PersonIdsStartingWithADotAreNotSaved) {
+    FaceQuery fq(dir);
+    ASSERT_TRUE(accept());
+    for (const char *p : {".hidden", "..", ".", "../up", "ok"})
+        send(imageReply(p, 3));
+    EXPECT_TRUE(fq.waitOutput("Saved image file: ./ok.jpg\n"));
+    std::string out = fq.output();
+    size_t refused = 0;
+    for (size_t at = 0; (at = out.find("Person ID is not a file name, image not saved", at)) != std::string::npos; at++)
+        refused++;
+    EXPECT_EQ(refused, 4u) << out;
+    EXPECT_FALSE(tt::fileExists(dir + "/.hidden.jpg"));
+    EXPECT_FALSE(tt::fileExists(dir + "/...jpg"));
+    EXPECT_FALSE(tt::fileExists(board.path("/tmp/up.jpg")));
+    fq.write("q\n");
+    EXPECT_EQ(fq.wait(), 0);
+}
+
+// Images of 16 MiB each: four fill the 64 MiB a run may write; the fifth
+// stops the run at once (its input still open), with a message.
+TEST_F(FaceQueryTool, ImagesStopAtATotalBound) {
+    FaceQuery fq(dir);
+    ASSERT_TRUE(accept());
+    const uint32_t n = 16u << 20;
+    std::thread server([&] {
+        for (int i = 0; i < 5; i++)
+            send(imageReply("big" + std::to_string(i), n));
+    });
+    int status = fq.wait();
+    shutdown(cfd, SHUT_RDWR);
+    server.join();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(fq.output().find("face images over 64 MiB in all: run stopped"), std::string::npos) << fq.output();
+    for (int i = 0; i < 4; i++) {
+        struct stat st = {};
+        EXPECT_EQ(stat((dir + "/big" + std::to_string(i) + ".jpg").c_str(), &st), 0) << i;
+        EXPECT_EQ(st.st_size, (off_t)n) << i;
+    }
+    EXPECT_FALSE(tt::fileExists(dir + "/big4.jpg"));
 }
 
 } // namespace
