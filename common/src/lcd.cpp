@@ -90,9 +90,12 @@ void initKjc() {
 void initHme() {
     mfrPage(0x01);
     // Power registers B000-BF00: three values each for B0-BD, two for BE,
-    // one for BF (placeholders).
-    for (int r = 0xB0; r <= 0xBF; r++)
-        placeholderRun((uint16_t)(r << 8), r <= 0xBD ? 3 : r == 0xBE ? 2 : 1);
+    // one for BF (placeholders). The run leaves out B4, which page 0 sets
+    // below: the whole start is the panel's 382 data writes.
+    for (int r = 0xB0; r <= 0xBF; r++) {
+        if (r != 0xB4)
+            placeholderRun((uint16_t)(r << 8), r <= 0xBD ? 3 : r == 0xBE ? 2 : 1);
+    }
     mfrPage(0x01);
     // Six gamma curves of 52 values (placeholders).
     for (int r = 0xD1; r <= 0xD6; r++)

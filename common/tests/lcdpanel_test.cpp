@@ -48,6 +48,25 @@ TEST(LcdPanel, HmeStartsDarkAndWakes) {
     EXPECT_EQ(g_lcd, -1);
 }
 
+// Counted on the device: every [0x40, v] of the start, both panel makers.
+TEST(LcdPanel, StartWritesEachMakersNumberOfDataBytes) {
+    struct Case {
+        int vender;
+        const char *id;
+        size_t data;
+    } cases[] = {{1, "0x00\n", 382}, {0, "0x00\n", 171}, {0, "0x5A\n", 177}};
+    for (const Case &c : cases) {
+        LCD_Vender = c.vender;
+        tt::writeFile(board_pathS("/dev/spidev1.0-id"), c.id);
+        tt::writeFile(board_pathS("/dev/spidev1.0"), "");
+        lcd_spi_enable();
+        std::string start = spi();
+        EXPECT_EQ(start.size() % 2, 0u);
+        EXPECT_EQ(dataWrites(start), c.data) << "vender " << c.vender << " id " << c.id;
+        lcd_spi_disable();
+    }
+}
+
 TEST(LcdPanel, KjcSleepAndWakeCarryData) {
     LCD_Vender = 0;
     tt::writeFile(board_pathS("/dev/spidev1.0"), "");

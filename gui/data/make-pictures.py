@@ -109,7 +109,8 @@ def bracket(x0, y0, x1, y1, arm, t):
     return union(*fs)
 
 
-png(D + "resources/headguide_bracket.png", 480, 700, bracket(0.17, 0.17, 0.83, 0.7, 0.16, 0.009), sub=2)
+# The head guide ends above the register button's raised place (y 393).
+png(D + "resources/headguide_bracket.png", 480, 700, bracket(0.2, 0.12, 0.8, 0.54, 0.14, 0.009), sub=2)
 # The recognition's tick on a green disc; the tick's two strokes meet whole.
 layered(D + "image/check_ok.png", 192, 192,
         [(lambda x, y: (x - 0.5) ** 2 + (y - 0.5) ** 2 <= 0.49 ** 2, (60, 160, 110, 255)),

@@ -407,8 +407,20 @@ TEST_F(Factory, Gallery) {
                             "f_tofTestWindow", "f_lightTestWindow", "f_netTestWindow", "f_camTestWindow",
                             "f_cardTestWindow", "f_verTestWindow", "f_rtcTestWindow", "f_macRegTestWindow",
                             "f_memoryTestWindow", "pingWindow"};
-    for (const char *t : titles)
-        EXPECT_EQ(gt::gallery(mw, t, nullptr, QString("factory_") + t).size(), 2) << t;
+    // The I/O test with its inputs read, the distance shown as the tester turns it on.
+    auto reading = [&] {
+        mw->factoryTofTest = true;
+        deliver(frame(4017, 3, 1), 0);
+        deliver(frame(4019, 3, 0), 0);
+        deliver(frame(4021, 3, 1, QByteArray("0400 mm")));
+    };
+    for (const char *t : titles) {
+        std::function<void()> prepare;
+        if (QString(t) == "f_ioTestWindow")
+            prepare = reading;
+        EXPECT_EQ(gt::gallery(mw, t, prepare, QString("factory_") + t).size(), 2) << t;
+    }
+    mw->factoryTofTest = false;
     // The refusal popups: shot while the popup's own loop runs.
     auto *ping = screen<PingTestWindow>("pingWindow");
     for (const char *typed : {"0.0.0.0", "256.1.1.1"}) {

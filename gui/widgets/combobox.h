@@ -8,6 +8,9 @@ class ComboBox : public QComboBox {
   public:
     explicit ComboBox(QWidget *parent = nullptr);
 
+    // The open list is at least as wide as its widest row.
+    void showPopup() override;
+
   private:
     QListView *listView;
 };

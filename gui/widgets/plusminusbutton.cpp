@@ -79,7 +79,9 @@ void PlusMinusButton::setValDeco(QString deco) {
 void PlusMinusButton::setLabelStyleSheet(QString sheet) { ui->label->setStyleSheet(sheet); }
 void PlusMinusButton::setLabelFont(QFont font) { ui->label->setFont(font); }
 
-// The steps stay within [minVal, maxVal].
-void PlusMinusButton::pressMinus() { setVal(qMax(minVal, qMin(maxVal, value - unitSize))); }
+// Each key bounds only its own side: a stored value above the maximum steps
+// down by one unit (30 of a 1-20 range gives 29), one below the minimum steps
+// up by one.
+void PlusMinusButton::pressMinus() { setVal(qMax(minVal, value - unitSize)); }
 
-void PlusMinusButton::pressPlus() { setVal(qMin(maxVal, qMax(minVal, value + unitSize))); }
+void PlusMinusButton::pressPlus() { setVal(qMin(maxVal, value + unitSize)); }

@@ -1,7 +1,10 @@
 #include "textedit.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 #include "scrollmenuform.h"
@@ -15,6 +18,7 @@ TextEdit::TextEdit(QWidget *parent) : QLineEdit(parent) {
     f.setWeight(63);
     f.setLetterSpacing(QFont::AbsoluteSpacing, -1.8);
     setFont(f);
+    screenFont = f;
     setAlignment(Qt::AlignLeft);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -27,6 +31,47 @@ void TextEdit::setDisabled(bool on) {
 void TextEdit::showEvent(QShowEvent *event) {
     setStyleSheet(disabled ? disabledSheet : normalSheet);
     QLineEdit::showEvent(event);
+    fitDots();
+}
+
+void TextEdit::resizeEvent(QResizeEvent *event) {
+    QLineEdit::resizeEvent(event);
+    fitDots();
+}
+
+void TextEdit::changeEvent(QEvent *event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !fitting)
+        screenFont = font();
+    if ((event->type() == QEvent::FontChange && !fitting) || event->type() == QEvent::StyleChange)
+        fitDots();
+}
+
+// A line edit scrolls a text wider than its room, and the first dot shows
+// cut. A password field whose longest password is wider than the field
+// draws its dots in the largest size at which all of them are whole.
+void TextEdit::fitDots() {
+    if (fitting)
+        return;
+    QFont f = screenFont;
+    bool password = echoMode() == Password || echoMode() == PasswordEchoOnEdit;
+    if (password && maxLength() <= 64) {
+        QStyleOptionFrame opt;
+        initStyleOption(&opt);
+        QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
+        // QLineEdit keeps 2 pixels on either side and one for the cursor.
+        int width = room.width() - 2 * 2 - 1;
+        QChar dot(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &opt, this));
+        QString dots(maxLength(), dot);
+        int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+        while (px > 8 && QFontMetrics(f).horizontalAdvance(dots) > width)
+            f.setPixelSize(--px);
+    }
+    if (f == font())
+        return;
+    fitting = true;
+    setFont(f);
+    fitting = false;
 }
 
 void TextEdit::hideEvent(QHideEvent *event) {

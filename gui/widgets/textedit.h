@@ -24,8 +24,11 @@ class TextEdit : public QLineEdit {
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
   private:
+    void fitDots();
     void openKeypad();
     void closeKeypad();
 
@@ -36,6 +39,10 @@ class TextEdit : public QLineEdit {
                             "border-bottom : 2px solid #8b98ab;}";
     QString optKey;
     bool disabled = false;
+    // The font the screen gave; a password field may draw smaller so that
+    // the dots of its longest password are all whole.
+    QFont screenFont;
+    bool fitting = false;
     // This field showed the keypad (another field's hiding leaves it alone).
     bool ownsKeypad = false;
     // The scroll form shrunk for the keypad and its heights before.

@@ -22,6 +22,9 @@ f_ioTest::f_ioTest(QWidget *parent, QString title)
     addRow("Tamper", tamperResult);
     distanceButton = addRow("TofSensor", tofResult);
     distanceButton->setObjectName("tofRow");
+    // "Detected( 0400 mm)" is wider than a row's usual control; the short
+    // title leaves the room.
+    distanceButton->customWidgetFrame->setMaximumWidth(300);
     addRow("RS422", nullptr, false);
     rs422Result->setParent(this);
     rs422Result->hide();

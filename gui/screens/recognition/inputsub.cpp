@@ -16,7 +16,6 @@ InputSub::InputSub(QWidget *parent, QString title) : WindowForm(parent, title) {
     setGeometry(0, 0, 480, 800);
     ui.setupUi(this);
     ui.top_depth->ic1_title->setText("확인");
-    ui.uid->setPlaceholderText("고객인증번호 11자리 입력");
     ui.uid->installEventFilter(this);
     setTopMenu();
     connect(ui.top_depth, SIGNAL(pressBtn2()), this, SLOT(nextButtonTouch()));
@@ -34,6 +33,7 @@ void InputSub::showEvent(QShowEvent *event) {
     Pm::setText(ui.top_depth->label, mw->getScript("TopDepthTitle_EnterUID"));
     Pm::setText(ui.top_depth->ic1_title, mw->getScript("TopMenu_OK"));
     Pm::setText(ui.info, mw->getScript("Info_PleaseEntherTheCustomerNumber"));
+    ui.uid->setPlaceholderText(mw->getScript("Info_CustomerNumberHint").script);
     ui.uid->setStyleSheet(EntryForm::fieldStyle);
 }
 

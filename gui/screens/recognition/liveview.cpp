@@ -272,18 +272,19 @@ void LiveView::updateWorkState(int workMode) {
     case 2: {
         style = closed;
         key = "Info_TimeNotiBar";
-        a1 = workMode == 1 ? "출근" : "퇴근";
+        a1 = mw->getScript(workMode == 1 ? "Info_TimeNotiBar_In" : "Info_TimeNotiBar_Out").script;
         // Weekday windows Monday to Friday, the Saturday ones at the weekend.
         int w = (workMode == 1 ? 0 : 1) + (weekend ? 2 : 0);
-        a2 = menu[MENU_ATT_MODE] != 0 ? QString(" 모드입니다.") : windowText(windows + 4 * w);
+        a2 = menu[MENU_ATT_MODE] != 0 ? mw->getScript("Info_TimeNotiBar_FixedMode").script
+                                      : windowText(windows + 4 * w);
         break;
     }
     case 3:
     case 4:
         style = closed;
         key = "Info_TimeNotiBar";
-        a1 = workMode == 3 ? "외출" : "복귀";
-        a2 = " 모드입니다.";
+        a1 = mw->getScript(workMode == 3 ? "Info_TimeNotiBar_Break" : "Info_TimeNotiBar_Return").script;
+        a2 = mw->getScript("Info_TimeNotiBar_FixedMode").script;
         break;
     case 6:
     case 7:
