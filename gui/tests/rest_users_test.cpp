@@ -22,7 +22,8 @@ class RestUsers : public rt::RestFixture {
         return QDir(images()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | extra, QDir::Name);
     }
     void startReader() { setMenu(rt::menu(), 2908); }
-    QByteArray sendBody(const QString &id, const QString &name = "Kim") {
+    QByteArray sendBody(const QString &id, const QString &name = "Kim",
+                        const QByteArray &templ = QByteArray("TEMPLATE\x01\x02", 10)) {
         QJsonObject card{{"cardNo", id}, {"cardTemplate", "0123456789ABCD"}};
         QJsonObject ui{{"cardInfo", card},
                        {"user", QJsonObject{{"name", name}}},
@@ -33,7 +34,7 @@ class RestUsers : public rt::RestFixture {
                        {"restrictTime", "DAY30"},
                        {"registTime", "2024-01-02 03:04:05"},
                        {"faceVisible", QJsonArray{QJsonObject{{"visImg", QString(QByteArray("JPEGDATA").toBase64())}}}},
-                       {"templateFile", QString(QByteArray("TEMPLATE\x01\x02", 10).toBase64())}};
+                       {"templateFile", QString(templ.toBase64())}};
         return rt::json(QJsonObject{{"userInfo", ui}});
     }
     QByteArray delBody(const QString &id) {
@@ -74,6 +75,32 @@ TEST_F(RestUsers, UserDataSendWritesAWholeFolderThatBecomesARegistration) {
     EXPECT_EQ(tt::readFile(board.path("/mnt/data/Images/K7Q3M9X.jpg")), "JPEGDATA");
     EXPECT_EQ(tt::readFile(board.path("/mnt/data/Images/K7Q3M9X")), std::string("TEMPLATE\x01\x02", 10));
     EXPECT_TRUE(folders(QDir::Hidden).isEmpty());
+}
+
+// Two sends of one id back to back: the second waits while term_main has
+// not taken the first one's files, so each registration carries its own
+// name and template.
+TEST_F(RestUsers, SecondSendOfAnIdWaitsForTheFirstOnesFiles) {
+    startReader();
+    ASSERT_EQ(post("user-data-send.do", sendBody("FACE0009", "First", "TEMPLATE-A")).code(), "1000");
+    ASSERT_TRUE(gt::waitUntil([&] { return framesOf(1927).size() == 1; }, 3000));
+    ASSERT_EQ(post("user-data-send.do", sendBody("FACE0009", "Second", "TEMPLATE-B")).code(), "1000");
+    std::string templ = board.path("/mnt/data/Images/FACE0009");
+    // Past the reader's second between registrations, and some ticks more.
+    gt::pump(2500);
+    EXPECT_EQ(framesOf(1927).size(), 1u);
+    EXPECT_EQ(tt::readFile(templ), "TEMPLATE-A");
+    EXPECT_EQ(folders().size(), 1);
+    EXPECT_EQ(framesOf(1927).at(0).payload.mid(102, 6), QByteArray("First\0", 6));
+
+    // term_main takes the first one's files and answers.
+    QFile::remove(QString::fromStdString(templ));
+    QFile::remove(QString::fromStdString(templ + ".jpg"));
+    peer.send(gt::frame(2924));
+    ASSERT_TRUE(gt::waitUntil([&] { return framesOf(1927).size() == 2; }, 3000));
+    EXPECT_EQ(framesOf(1927).at(1).payload.mid(102, 7), QByteArray("Second\0", 7));
+    EXPECT_EQ(tt::readFile(templ), "TEMPLATE-B");
+    EXPECT_TRUE(folders().isEmpty());
 }
 
 TEST_F(RestUsers, RefusedSendsWriteNothing) {
