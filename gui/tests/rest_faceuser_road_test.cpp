@@ -310,7 +310,8 @@ TEST_F(RestFaceUserRoad, SameIdSentTwiceStoresOneRequestWhole) {
         ASSERT_TRUE(answered(c.id, 2)) << main.output();
         EXPECT_EQ(storedUser(c.id), (std::vector<std::string>{c.firstName}));
         std::string folder = board.path("/mnt/data/user/" + std::string(c.id).insert(6, "/").insert(3, "/") + "/");
-        EXPECT_EQ(QByteArray::fromStdString(tt::readFile(folder + c.id)), c.first);
+        QByteArray stored = QByteArray::fromStdString(tt::readFile(folder + c.id));
+        EXPECT_TRUE(stored == c.first) << (stored == c.second ? "the other request's template" : "no template");
         EXPECT_TRUE(gt::waitUntil([&] { return nothingReceivedOf(c.id); }, 5000));
     }
 }

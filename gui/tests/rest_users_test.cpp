@@ -15,6 +15,25 @@
 
 namespace {
 
+// Qt's warnings while it lives (the reader's file calls report their misuse
+// there).
+class QtWarnings {
+  public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::take); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList &seen() {
+        static QStringList s;
+        return s;
+    }
+
+  private:
+    static void take(QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            seen() << text;
+    }
+    QtMessageHandler previous_;
+};
+
 class RestUsers : public rt::RestFixture {
   protected:
     QString images() { return QString::fromStdString(board.path("/mnt/data/Images/")); }
@@ -55,8 +74,10 @@ TEST_F(RestUsers, UserDataSendWritesAWholeFolderThatBecomesARegistration) {
 
     // Stale face data of the same name is replaced, not kept.
     tt::writeFile(board.path("/mnt/data/Images/K7Q3M9X.jpg"), "OLD");
+    QtWarnings warnings;
     startReader();
     ASSERT_TRUE(gt::waitUntil([&] { return !framesOf(1927).empty(); }, 3000));
+    EXPECT_TRUE(QtWarnings::seen().filter("QFile").isEmpty()) << QtWarnings::seen().join("\n").toStdString();
     QByteArray u = framesOf(1927).at(0).payload;
     ASSERT_EQ(u.size(), 486);
     EXPECT_EQ((uint8_t)u[0], 2); // visitor
@@ -100,6 +121,26 @@ TEST_F(RestUsers, SecondSendOfAnIdWaitsForTheFirstOnesFiles) {
     ASSERT_TRUE(gt::waitUntil([&] { return framesOf(1927).size() == 2; }, 3000));
     EXPECT_EQ(framesOf(1927).at(1).payload.mid(102, 7), QByteArray("Second\0", 7));
     EXPECT_EQ(tt::readFile(templ), "TEMPLATE-B");
+    EXPECT_TRUE(folders().isEmpty());
+}
+
+// Answers lost (no change for 100 ticks): term_main may still hold the first
+// request, so the files it would read are not replaced: they go, and the
+// second request is set aside, not handed over.
+TEST_F(RestUsers, AfterLostAnswersASecondSendOfAnIdIsSetAside) {
+    startReader();
+    ASSERT_EQ(post("user-data-send.do", sendBody("FACE0011", "First", "TEMPLATE-A")).code(), "1000");
+    ASSERT_TRUE(gt::waitUntil([&] { return framesOf(1927).size() == 1; }, 3000));
+    // No answer comes: 100 ticks of 250 ms take the count as lost.
+    gt::pump(27000);
+    ASSERT_EQ(post("user-data-send.do", sendBody("FACE0011", "Second", "TEMPLATE-B")).code(), "1000");
+    QString aside = images() + ".rejected";
+    ASSERT_TRUE(gt::waitUntil([&] {
+        return QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter("_add_FACE0011").size() == 1;
+    }, 30000));
+    EXPECT_EQ(framesOf(1927).size(), 1u);
+    EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/Images/FACE0011")));
+    EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/Images/FACE0011.jpg")));
     EXPECT_TRUE(folders().isEmpty());
 }
 
