@@ -277,15 +277,29 @@ int face_get_user(FACEA *) {
     return safeUid(uid, "get person") ? getPersonWithName(uid.c_str(), sm_getFlagRecogMode()) : -1;
 }
 
-int face_add_user(FACEA *) {
+// The add's result for term_main, which waits for it: the person first, then
+// the result word, so whoever sees the result reads the right person.
+static void answerAdd(FACEA *f, const std::string &uid, int r) {
+    faceaBlock *b = f->faceBlock;
+    if (!b)
+        return;
+    memset(b->addUid, 0, sizeof b->addUid);
+    memcpy(b->addUid, uid.data(), uid.size() < sizeof b->addUid ? uid.size() : sizeof b->addUid);
+    sm_st32(&b->addResult, r == 0 ? FACE_ADD_DONE : FACE_ADD_REFUSED);
+}
+
+int face_add_user(FACEA *f) {
     std::string uid = recogUidText();
-    if (!safeUid(uid, "add person"))
+    if (!safeUid(uid, "add person")) {
+        answerAdd(f, uid, -1);
         return -1;
+    }
     int recogMode = sm_getFlagRecogMode();
     int r = addPersonWithName(uid.c_str(), recogMode);
     uint32_t w = sm_faceaGetCmd();
     if (r == 0 && (w & FCMD_RECOG_START) == FCMD_RECOG_START && recogMode == 1)
         initFaceAlgo(0, 0, 0, nullptr);
+    answerAdd(f, uid, r);
     return r;
 }
 

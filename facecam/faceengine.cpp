@@ -221,7 +221,8 @@ int addPersonWithName(const char *uid, int perUser) {
     if (own)
         releaseFaceAlgo();
     FC_LOG("end");
-    return 0;
+    // term_main keeps the user only when the engine took the templates.
+    return r == 0 ? 0 : -1;
 }
 
 // ---- Worker threads ---------------------------------------------------------

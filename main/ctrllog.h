@@ -75,6 +75,7 @@ enum CtrlLogAction {
 #define CTRLTXT_USB_SET_ALL_FAIL "usb : set all fail"
 #define CTRLTXT_ADD_USER "add user"
 #define CTRLTXT_ADD_USER_NET "add user net"
+#define CTRLTXT_ADD_USER_NET_FAIL "add user net fail"
 #define CTRLTXT_CHANGE_USER "change user"
 #define CTRLTXT_SQL_MAIN "sql : MainDB error."
 #define CTRLTXT_SQL_BACKUP "sql : BackupDB error."

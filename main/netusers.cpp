@@ -170,7 +170,10 @@ int makeGenerateFilePath4User(const char *uid, char *out, int outSize) {
 
 // ---- Network registration and deletions -------------------------------------------------
 
-static void answerRegist(uint8_t p1) { SendMsgToGUI(MQ_MGUI_NET_USER_REGIST, p1, 0, 0, nullptr); }
+static void answerRegist(const char *uid, uint8_t p1) {
+    printf("[INFO]\t%4d:MAIN(0):network user %s registration answered %u %s\n", __LINE__, uid, p1, __func__);
+    SendMsgToGUI(MQ_MGUI_NET_USER_REGIST, p1, 0, 0, nullptr);
+}
 
 // vx of a received user: only what the image may set.
 static void vxFromImage(UserVx *vx, const uint8_t img[352]) {
@@ -199,21 +202,35 @@ static void minOfRec(const DbUserRec *r, DbUserMin *u) {
 
 void menuUserReqInfoNet(void) { menuUserReqInfoP1(1); }
 
-// term_facecam has read the received template (the add was taken and done),
-// or it is not attached; at most timeoutMs.
-static void waitFaceAdd(int timeoutMs) {
+// term_facecam adds the received template (/mnt/data/Images/<id>) to its
+// gallery and says whether the engine took it. 0 taken; -1 refused, not
+// answered within timeoutMs, or no term_facecam to ask.
+static int faceAdd(const DbUserMin &u, const char *uid, int timeoutMs) {
     sCommon *c = (sCommon *)sm_getSharedCommonAddress();
-    if (!c || sm_ld32(&c->flagFacea) != (int32_t)SHM_CREATION_WORD) {
-        sleepMs(100);
-        return;
+    faceaBlock *fb = (faceaBlock *)sm_getSharedFaceaAddress();
+    if (!c || !fb || sm_ld32(&c->flagFacea) != (int32_t)SHM_CREATION_WORD) {
+        printf("[INFO]\t%4d:MAIN(0):Err- face add of %s: term_facecam not attached %s\n", __LINE__, uid, __func__);
+        return -1;
     }
+    sm_st32(&fb->addResult, FACE_ADD_PENDING);
+    sm_st32(&c->fCmdAck, FCMD_ACK_POSTED);
+    SendMsgToID(MSGQ_ID_FACECAM, MQ_MCAM_FACE_ADD, 0, 0, sizeof u, &u);
     for (int waited = 0; waited < timeoutMs; waited += 10) {
-        uint32_t w = (uint32_t)sm_ld32(&c->fCmd);
-        if (sm_ld32(&c->fCmdAck) == FCMD_ACK_DONE && (w & FCMD_GROUP_CONFIG) != FCMD_CONFIG_ADD_PERSON)
-            return;
+        int32_t r = sm_ld32(&fb->addResult);
+        if (r != FACE_ADD_PENDING && strncmp(fb->addUid, uid, sizeof fb->addUid) == 0) {
+            if (r == FACE_ADD_DONE)
+                return 0;
+            printf("[INFO]\t%4d:MAIN(0):Err- face add of %s refused by term_facecam %s\n", __LINE__, uid, __func__);
+            return -1;
+        }
         sleepMs(10);
     }
-    printf("[INFO]\t%4d:MAIN(0):Err- face add not done in %d ms %s\n", __LINE__, timeoutMs, __func__);
+    // Whatever term_facecam does with it later is undone: the deletion
+    // follows the add in its queue.
+    printf("[INFO]\t%4d:MAIN(0):Err- face add of %s not answered in %d ms %s\n", __LINE__, uid, timeoutMs,
+           __func__);
+    SendMsgToID(MSGQ_ID_FACECAM, MQ_MCAM_FACE_DELETE, 0, 0, sizeof u, &u);
+    return -1;
 }
 
 // The received files are the user's or they go: a refused user leaves
@@ -235,18 +252,18 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
     // The id names folders and files: refused before any path is built.
     if (registIdUsable(uid) != 0) {
         printf("[INFO]\t%4d:MAIN(0):Err- network user id refused %s\n", __LINE__, __func__);
-        answerRegist(1);
+        answerRegist("(refused id)", 1);
         return;
     }
     // The template is the file named by the id, the photo the id and ".jpg".
     std::string templ = imagesPath(uid, ""), photo = imagesPath(uid, ".jpg");
     if (g_tmSystem.user_total >= USER_MAX) {
-        answerRegist(5);
+        answerRegist(uid, 5);
         dropReceived(templ, photo);
         return;
     }
     if (find_ID_UserDBmin(uid, n, nullptr) >= 0) {
-        answerRegist(2);
+        answerRegist(uid, 2);
         printf("[INFO]\t%4d:regist net duplication %s\n", __LINE__, __func__);
         dropReceived(templ, photo);
         return;
@@ -265,7 +282,7 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
             !isPlainFile(templ, true) ? &templ : !isPlainFile(photo, true) ? &photo : nullptr;
         if (missing) {
             printf("[INFO]\t%4d:file not found %s %s\n", __LINE__, missing->c_str(), __func__);
-            answerRegist(4);
+            answerRegist(uid, 4);
             dropReceived(templ, photo);
             menuDeviceControl(0, 0, 0);
             return;
@@ -282,13 +299,25 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
     r.autoId = (uint16_t)(autoId > 0 ? autoId : 0);
     r.MARK = USER_MARK_SENT;
     GetlocaltimeB8Z(&r.regtime);
-    // The row first: a user the database refused never reaches the face
-    // gallery, so nothing is left half-made.
-    int rc = addUserDatabase(&r, 1);
-    sql_insert_t_ctrl_log(uid, CTRL_USER_ADD, CTRLTXT_ADD_USER_NET);
+    DbUserMin u;
+    minOfRec(&r, &u);
+    // A face user whose template the engine refuses is no user: nobody
+    // could ever be recognised as it. The template is read from
+    // /mnt/data/Images/<id>, so it is moved only after the add.
+    bool face = (flag & USERFLAG_FACE) != 0;
+    int rc = face ? faceAdd(u, uid, 10000) : 0;
+    if (rc == 0) {
+        rc = addUserDatabase(&r, 1);
+        // Taken by the engine but not by the database: the templates go.
+        if (rc != 0 && face)
+            SendMsgToID(MSGQ_ID_FACECAM, MQ_MCAM_FACE_DELETE, 0, 0, sizeof u, &u);
+    }
+    sql_insert_t_ctrl_log(uid, CTRL_USER_ADD, rc == 0 ? CTRLTXT_ADD_USER_NET : CTRLTXT_ADD_USER_NET_FAIL);
     if (rc != 0) {
-        answerRegist(1);
+        answerRegist(uid, 1);
         dropReceived(templ, photo);
+        // A per-user gallery opened for the add left its folder.
+        deleteUserOwnFiles(uid);
         menuUserReqInfoNet();
         menuDeviceControl(0, 0, 0);
         return;
@@ -297,17 +326,6 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
         g_tmSetEnv.admin_state = 2;
         saveEnvSystemVariable(1);
         menuSetEnv();
-    }
-    if (flag & USERFLAG_FACE) {
-        DbUserMin u;
-        minOfRec(&r, &u);
-        // term_facecam reads the template from /mnt/data/Images/<id>: it is
-        // moved only once the add is done.
-        sCommon *c = (sCommon *)sm_getSharedCommonAddress();
-        if (c)
-            sm_st32(&c->fCmdAck, FCMD_ACK_POSTED);
-        SendMsgToID(MSGQ_ID_FACECAM, MQ_MCAM_FACE_ADD, 0, 0, sizeof u, &u);
-        waitFaceAdd(5000);
     }
     // Into the user's folder as a screen enrolment leaves them: the template
     // under the id, the photo as udi0.jpg.
@@ -325,7 +343,7 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
     dropReceived(templ, photo);
     menuUserReqInfoNet();
     menuDeviceControl(0, 0, 0);
-    answerRegist(0);
+    answerRegist(uid, 0);
 }
 
 void menuUserDeleteNet(uint16_t len, const uint8_t *data) {

@@ -15,6 +15,9 @@ int initialUserDatabase(void);
 int destoryUserDatabase(void);
 int addUserDatabase(DbUserRec *rec, int journal);
 int deleteUserDatabase(int index, int journalMode, int files);
+// Removes the files of a user's folder (not the folders of other users
+// nested in it), then the folder and its parents once empty. 0, or -1.
+int deleteUserOwnFiles(const char *uid);
 int updateUserDatabaseMark(int no, int mark);
 int resetUserDatabase(void);
 int delete_AllUsertypeUserDatabaseOne2N(int kind, int journal);

@@ -394,6 +394,7 @@ class MainWindow : public QMainWindow, public Shell {
     int restLastRunningCount = 0;
     QString imagesPath = "/mnt/data/Images/";
     QElapsedTimer restEnrollPace; // one network enrolment per second
+    bool restAnswersLost = false; // a count was reset: term_main may still hold requests
     RestClass *restClass = nullptr;
     int notice6002P1 = 0;
     int notice6002P2 = 0;

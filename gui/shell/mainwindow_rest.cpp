@@ -674,6 +674,19 @@ void removeEntry(const QString &path) {
         QDir(path).removeRecursively(); // follows no link inside
 }
 
+// A received template or photo of this id still lies in the images folder:
+// a registration handed to term_main has not taken it yet. Links count (what
+// term_main removes), folders do not (the dated photo folders).
+QStringList receivedWaiting(const QString &images, const QString &id) {
+    QStringList out;
+    for (const QString &name : {id, id + ".jpg"}) {
+        QFileInfo fi(images + name);
+        if (fi.isSymLink() || (fi.exists() && !fi.isDir()))
+            out << fi.absoluteFilePath();
+    }
+    return out;
+}
+
 } // namespace
 
 // A folder that cannot be handled (or a link where a folder belongs) is kept
@@ -726,8 +739,34 @@ int MainWindow::addUserRestCommandDir(const QFileInfo &dir) {
         restRunningCount++;
         return 0;
     }
+    // A record and its template come from one request: a second one for an
+    // id waits until term_main has taken (or dropped) the files of the first.
+    // With every answer in, what is left belongs to no request and goes. Once
+    // answers were lost, term_main may still hold the earlier request: the
+    // files go then too, but so does this request, so neither gets the
+    // other's files.
+    QString images = boardPath(imagesPath);
+    QStringList waiting = receivedWaiting(images, id);
+    if (!waiting.isEmpty()) {
+        static QString lastWaiting;
+        if (restRunningCount > 0) {
+            if (lastWaiting != dir.fileName())
+                GUI_LOG("ADD Id : %s waits for the files of an earlier request", qPrintable(id));
+            lastWaiting = dir.fileName();
+            return 0;
+        }
+        lastWaiting.clear();
+        for (const QString &f : waiting)
+            QFile::remove(f);
+        if (restAnswersLost) {
+            rejectRestDir(dir, "files of an earlier request of this id may still be awaited");
+            return 4;
+        }
+        GUI_LOG("ADD Id : %s: stale files of an earlier request removed", qPrintable(id));
+    }
     GUI_LOG("ADD Id : %s", qPrintable(id));
-    QFile info(folder + id + ".info");
+    QString infoPath = folder + id + ".info";
+    QFile info(infoPath);
     if (!info.exists()) {
         rejectRestDir(dir, "no .info file");
         return 2;
@@ -752,14 +791,12 @@ int MainWindow::addUserRestCommandDir(const QFileInfo &dir) {
     p.cardTemplate = line(6);
     p.restrictTime = line(7);
     p.registTime = line(8);
-    QFile::remove(info.fileName());
-    // The new photo and template replace any of the same name: stale face
-    // data must not be stored for this user.
-    QString images = boardPath(imagesPath);
+    // By its path: a QFile opened on a descriptor has no name any more.
+    QFile::remove(infoPath);
+    // Nothing of this id waits there (above), and a rename never replaces.
     for (const QString &name : {id, id + ".jpg"}) {
         if (!QFile::exists(folder + name))
             continue;
-        QFile::remove(images + name);
         if (!QFile::rename(folder + name, images + name))
             GUI_LOG("%s cannot be moved", qPrintable(name));
     }
@@ -828,8 +865,10 @@ void MainWindow::userRestChkrResult() {
             drops << fi;
     }
     if (restLastRunningCount == restRunningCount) {
-        if (++restTryCount >= restTryMax)
+        if (++restTryCount >= restTryMax) {
+            restAnswersLost = restAnswersLost || restRunningCount > 0;
             restRunningCount = restTryCount = 0;
+        }
     } else {
         restTryCount = 0;
     }

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 
 #include "fake_manager.h"
+#include "term/crypto.h"
 #include "rest_support.h"
 
 using namespace std::chrono_literals;
@@ -75,15 +76,75 @@ class RestFaceUserRoad : public peers::ScreenRoad {
         });
         tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
     }
-    static QJsonObject faceUser(const QByteArray &templ, const QByteArray &photo) {
+    static QJsonObject faceUser(const QByteArray &templ, const QByteArray &photo, const char *id = "K7Q3M9X",
+                                const char *name = "Astro") {
         QJsonObject ui{{"authType", "1"},
                        {"userLevel", "2"},
                        {"sensivity", "249"}, // threshold 70
                        {"templateFile", QString::fromLatin1(templ.toBase64())},
                        {"faceVisible", QJsonArray{QJsonObject{{"visImg", QString::fromLatin1(photo.toBase64())}}}},
-                       {"user", QJsonObject{{"name", "Astro"}}},
-                       {"cardInfo", QJsonObject{{"cardNo", "K7Q3M9X"}}}};
+                       {"user", QJsonObject{{"name", name}}},
+                       {"cardInfo", QJsonObject{{"cardNo", id}}}};
         return QJsonObject{{"userInfo", ui}};
+    }
+    // The second run's programs: term_main, term_io, term_facecam and the
+    // window, manager control on, the face settings in force.
+    void startManaged() {
+        managedBoard();
+        ASSERT_NO_FATAL_FAILURE(startDaemons(peers::ROAD_IO | peers::ROAD_FACECAM));
+        ASSERT_NO_FATAL_FAILURE(openWindow([&] { return mw->guiMenuByte(154) == 1; }));
+        ASSERT_TRUE(gt::waitUntil([] { return RestClass::serverPort() != 0; }, 8000));
+        ASSERT_TRUE(cam.waitOutput("face_update_configuration() : threshold value", 10s)) << cam.output();
+    }
+    // term_main's answer to the registration of id (2924 p1), within ms.
+    bool answered(const std::string &id, int p1, int ms = 40000) {
+        std::string line = "network user " + id + " registration answered " + std::to_string(p1);
+        return gt::waitUntil([&] { return main.output().find(line) != std::string::npos; }, ms);
+    }
+    std::vector<std::string> storedUser(const std::string &id, const char *db = "db_user1") {
+        return peers::rows(board.path(std::string("/mnt/data/") + db + "/DB_userT.bin"),
+                           "SELECT NAME FROM USER_T WHERE MARK < 160 AND UID = '" + id + "';");
+    }
+    // Nothing of id under /mnt/data/Images: no drop folder, no file.
+    bool nothingReceivedOf(const std::string &id) {
+        std::error_code ec;
+        for (const auto &e : std::filesystem::directory_iterator(board.path("/mnt/data/Images"), ec))
+            if (e.path().filename().string().find(id) != std::string::npos)
+                return false;
+        return true;
+    }
+    // A template block of the engine's format: "TFTB", version 1, the back
+    // end kind (1 scripted, 2 picture), the templates and the CRC-32.
+    static QByteArray templateBlock(uint8_t kind, const QList<QByteArray> &templates) {
+        QByteArray b("TFTB");
+        auto put32 = [&b](uint32_t v) {
+            for (int i = 0; i < 4; i++)
+                b.append((char)(v >> (8 * i)));
+        };
+        put32(1);
+        b.append((char)kind).append(3, '\0');
+        put32((uint32_t)templates.size());
+        for (const QByteArray &t : templates) {
+            put32((uint32_t)t.size());
+            b.append(t);
+        }
+        put32(crc32_ieee(b.constData(), (size_t)b.size()));
+        return b;
+    }
+    // The templates of a block, in order.
+    static QList<QByteArray> templatesOf(const QByteArray &block) {
+        auto at32 = [&block](int i) {
+            const uint8_t *p = reinterpret_cast<const uint8_t *>(block.constData()) + i;
+            return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+        };
+        QList<QByteArray> out;
+        int pos = 16;
+        for (uint32_t i = 0, n = at32(12); i < n && pos + 4 <= block.size() - 4; i++) {
+            int len = (int)at32(pos);
+            out << block.mid(pos + 4, len);
+            pos += 4 + len;
+        }
+        return out;
     }
     // Stored as a face user, its files in its folder, nothing left behind
     // (the test's own event loop runs for a window in this process).
@@ -189,6 +250,70 @@ TEST_F(RestFaceUserRoad, ReceivedFaceUserIsRecognisedThroughTheScreenProgram) {
     }, 20s));
     // The row reaches the management server through the screen's client.
     ASSERT_TRUE(tt::waitFor([&] { return reportsOf("K7Q3M9X") >= 1; }, 60s)) << screen.output();
+}
+
+// A template the engine refuses, of another kind or cut short: no user in
+// either database copy, no file left, 2924 p1 1 from term_main, nothing
+// listed to the management server.
+TEST_F(RestFaceUserRoad, RefusedTemplateLeavesNoUser) {
+    ASSERT_NO_FATAL_FAILURE(startManaged());
+    QByteArray picture = templateBlock(2, {QByteArray(4096, 'p'), QByteArray(4096, 'q')});
+    struct Case {
+        const char *what, *id;
+        QByteArray templ;
+    } cases[] = {
+        {"of the other engine kind", "REFUSE1", templateBlock(1, {QByteArray(64, 's')})},
+        {"cut short", "REFUSE2", picture.left(picture.size() / 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(post("user-data-send.do", rt::json(faceUser(c.templ, "JPEGDATA", c.id))).code(), "1000");
+        ASSERT_TRUE(answered(c.id, 1)) << main.output() << cam.output();
+        EXPECT_NE(cam.output().find(std::string("templates of ") + c.id + " refused"), std::string::npos);
+        EXPECT_TRUE(storedUser(c.id).empty());
+        EXPECT_TRUE(storedUser(c.id, "db_user2").empty());
+        EXPECT_TRUE(gt::waitUntil([&] { return nothingReceivedOf(c.id); }, 5000));
+        EXPECT_FALSE(std::filesystem::exists(board.path("/mnt/data/user/REF")));
+        EXPECT_EQ(peers::rows(board.path("/mnt/data/db_log1/DB_ctrllog.bin"),
+                              std::string("SELECT ETC FROM T_CTRL_LOG WHERE UID = '") + c.id + "';"),
+                  (std::vector<std::string>{"add user net fail"}));
+    }
+    QJsonObject list = post("user-list-get.do", "{}").json();
+    EXPECT_EQ(list.value("userInfo").toObject().value("UserCount").toString(), "0");
+}
+
+// The same id sent twice back to back, in both orders: the user stored is
+// one request's name with that request's template, the other request is
+// refused as a known id.
+TEST_F(RestFaceUserRoad, SameIdSentTwiceStoresOneRequestWhole) {
+    QByteArray templA, photo;
+    ASSERT_NO_FATAL_FAILURE(makeTemplate(&templA, &photo));
+    QList<QByteArray> ts = templatesOf(templA);
+    ASSERT_FALSE(ts.isEmpty());
+    // A second genuine block of the same face: its first template twice.
+    QByteArray templB = templateBlock((uint8_t)templA[8], {ts[0], ts[0]});
+    ASSERT_NE(templA, templB);
+    ASSERT_NO_FATAL_FAILURE(startManaged());
+
+    struct Case {
+        const char *id, *firstName, *secondName;
+        QByteArray first, second;
+    } cases[] = {
+        {"FACE0009", "First", "Second", templA, templB},
+        {"FACE0010", "Second", "First", templB, templA},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(post("user-data-send.do", rt::json(faceUser(c.first, photo, c.id, c.firstName))).code(), "1000");
+        ASSERT_EQ(post("user-data-send.do", rt::json(faceUser(c.second, photo, c.id, c.secondName))).code(), "1000");
+        ASSERT_TRUE(answered(c.id, 0)) << main.output() << cam.output();
+        ASSERT_TRUE(answered(c.id, 2)) << main.output();
+        EXPECT_EQ(storedUser(c.id), (std::vector<std::string>{c.firstName}));
+        std::string folder = board.path("/mnt/data/user/" + std::string(c.id).insert(6, "/").insert(3, "/") + "/");
+        QByteArray stored = QByteArray::fromStdString(tt::readFile(folder + c.id));
+        EXPECT_TRUE(stored == c.first) << (stored == c.second ? "the other request's template" : "no template");
+        EXPECT_TRUE(gt::waitUntil([&] { return nothingReceivedOf(c.id); }, 5000));
+    }
 }
 
 } // namespace

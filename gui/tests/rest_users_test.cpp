@@ -15,6 +15,25 @@
 
 namespace {
 
+// Qt's warnings while it lives (the reader's file calls report their misuse
+// there).
+class QtWarnings {
+  public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::take); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList &seen() {
+        static QStringList s;
+        return s;
+    }
+
+  private:
+    static void take(QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            seen() << text;
+    }
+    QtMessageHandler previous_;
+};
+
 class RestUsers : public rt::RestFixture {
   protected:
     QString images() { return QString::fromStdString(board.path("/mnt/data/Images/")); }
@@ -22,7 +41,8 @@ class RestUsers : public rt::RestFixture {
         return QDir(images()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | extra, QDir::Name);
     }
     void startReader() { setMenu(rt::menu(), 2908); }
-    QByteArray sendBody(const QString &id, const QString &name = "Kim") {
+    QByteArray sendBody(const QString &id, const QString &name = "Kim",
+                        const QByteArray &templ = QByteArray("TEMPLATE\x01\x02", 10)) {
         QJsonObject card{{"cardNo", id}, {"cardTemplate", "0123456789ABCD"}};
         QJsonObject ui{{"cardInfo", card},
                        {"user", QJsonObject{{"name", name}}},
@@ -33,7 +53,7 @@ class RestUsers : public rt::RestFixture {
                        {"restrictTime", "DAY30"},
                        {"registTime", "2024-01-02 03:04:05"},
                        {"faceVisible", QJsonArray{QJsonObject{{"visImg", QString(QByteArray("JPEGDATA").toBase64())}}}},
-                       {"templateFile", QString(QByteArray("TEMPLATE\x01\x02", 10).toBase64())}};
+                       {"templateFile", QString(templ.toBase64())}};
         return rt::json(QJsonObject{{"userInfo", ui}});
     }
     QByteArray delBody(const QString &id) {
@@ -54,8 +74,10 @@ TEST_F(RestUsers, UserDataSendWritesAWholeFolderThatBecomesARegistration) {
 
     // Stale face data of the same name is replaced, not kept.
     tt::writeFile(board.path("/mnt/data/Images/K7Q3M9X.jpg"), "OLD");
+    QtWarnings warnings;
     startReader();
     ASSERT_TRUE(gt::waitUntil([&] { return !framesOf(1927).empty(); }, 3000));
+    EXPECT_TRUE(QtWarnings::seen().filter("QFile").isEmpty()) << QtWarnings::seen().join("\n").toStdString();
     QByteArray u = framesOf(1927).at(0).payload;
     ASSERT_EQ(u.size(), 486);
     EXPECT_EQ((uint8_t)u[0], 2); // visitor
@@ -74,6 +96,52 @@ TEST_F(RestUsers, UserDataSendWritesAWholeFolderThatBecomesARegistration) {
     EXPECT_EQ(tt::readFile(board.path("/mnt/data/Images/K7Q3M9X.jpg")), "JPEGDATA");
     EXPECT_EQ(tt::readFile(board.path("/mnt/data/Images/K7Q3M9X")), std::string("TEMPLATE\x01\x02", 10));
     EXPECT_TRUE(folders(QDir::Hidden).isEmpty());
+}
+
+// Two sends of one id back to back: the second waits while term_main has
+// not taken the first one's files, so each registration carries its own
+// name and template.
+TEST_F(RestUsers, SecondSendOfAnIdWaitsForTheFirstOnesFiles) {
+    startReader();
+    ASSERT_EQ(post("user-data-send.do", sendBody("FACE0009", "First", "TEMPLATE-A")).code(), "1000");
+    ASSERT_TRUE(gt::waitUntil([&] { return framesOf(1927).size() == 1; }, 3000));
+    ASSERT_EQ(post("user-data-send.do", sendBody("FACE0009", "Second", "TEMPLATE-B")).code(), "1000");
+    std::string templ = board.path("/mnt/data/Images/FACE0009");
+    // Past the reader's second between registrations, and some ticks more.
+    gt::pump(2500);
+    EXPECT_EQ(framesOf(1927).size(), 1u);
+    EXPECT_EQ(tt::readFile(templ), "TEMPLATE-A");
+    EXPECT_EQ(folders().size(), 1);
+    EXPECT_EQ(framesOf(1927).at(0).payload.mid(102, 6), QByteArray("First\0", 6));
+
+    // term_main takes the first one's files and answers.
+    QFile::remove(QString::fromStdString(templ));
+    QFile::remove(QString::fromStdString(templ + ".jpg"));
+    peer.send(gt::frame(2924));
+    ASSERT_TRUE(gt::waitUntil([&] { return framesOf(1927).size() == 2; }, 3000));
+    EXPECT_EQ(framesOf(1927).at(1).payload.mid(102, 7), QByteArray("Second\0", 7));
+    EXPECT_EQ(tt::readFile(templ), "TEMPLATE-B");
+    EXPECT_TRUE(folders().isEmpty());
+}
+
+// Answers lost (no change for 100 ticks): term_main may still hold the first
+// request, so the files it would read are not replaced: they go, and the
+// second request is set aside, not handed over.
+TEST_F(RestUsers, AfterLostAnswersASecondSendOfAnIdIsSetAside) {
+    startReader();
+    ASSERT_EQ(post("user-data-send.do", sendBody("FACE0011", "First", "TEMPLATE-A")).code(), "1000");
+    ASSERT_TRUE(gt::waitUntil([&] { return framesOf(1927).size() == 1; }, 3000));
+    // No answer comes: 100 ticks of 250 ms take the count as lost.
+    gt::pump(27000);
+    ASSERT_EQ(post("user-data-send.do", sendBody("FACE0011", "Second", "TEMPLATE-B")).code(), "1000");
+    QString aside = images() + ".rejected";
+    ASSERT_TRUE(gt::waitUntil([&] {
+        return QDir(aside).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter("_add_FACE0011").size() == 1;
+    }, 30000));
+    EXPECT_EQ(framesOf(1927).size(), 1u);
+    EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/Images/FACE0011")));
+    EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/Images/FACE0011.jpg")));
+    EXPECT_TRUE(folders().isEmpty());
 }
 
 TEST_F(RestUsers, RefusedSendsWriteNothing) {

@@ -41,6 +41,22 @@ kit::GuiUser netUser(uint8_t level, uint8_t method, const std::string &uid, uint
     return u;
 }
 
+// term_facecam's side of a face add: attached to the shared block, and the
+// engine's answer to the nth add it receives.
+void camAttached(peers::Rig &r) { sm_st32(&peers::common(r.shm)->flagFacea, (int32_t)SHM_CREATION_WORD); }
+void answerFaceAdd(peers::Rig &r, size_t nth, int32_t result) {
+    Msg add;
+    ASSERT_TRUE(r.cam->wait(MQ_MCAM_FACE_ADD, &add, nth, 10s)) << r.main.output();
+    faceaBlock *fb = peers::facea(r.shm);
+    memcpy(fb->addUid, add.data.data() + 4, sizeof fb->addUid);
+    sm_st32(&fb->addResult, result);
+}
+
+std::vector<std::string> ctrlRows(const tt::Board &b, const std::string &uid) {
+    return peers::rows(b.path("/mnt/data/db_log1/DB_ctrllog.bin"),
+                       "SELECT ACTION, ETC FROM T_CTRL_LOG WHERE UID = '" + uid + "' ORDER BY NO;");
+}
+
 long indexOf(const std::vector<int> &cmds, int cmd) {
     auto it = std::find(cmds.begin(), cmds.end(), cmd);
     return it == cmds.end() ? -1 : (long)(it - cmds.begin());
@@ -53,8 +69,10 @@ TEST(NetUsers, RegistrationIsAppliedWhileTheManagementFunctionIsOn) {
     peers::writeSettings(r.board, [](TmSetEnv &e) { e.devSWmanager = 1; });
     dropFiles(r.board, "810100", true, true);
     ASSERT_NO_FATAL_FAILURE(r.start());
+    camAttached(r);
 
     ASSERT_TRUE(r.gui.send(MQ_GUI_NET_USER_REGIST, 0, 0, netUser(0, 1, "810100", 95).bytes()));
+    ASSERT_NO_FATAL_FAILURE(answerFaceAdd(r, 1, FACE_ADD_DONE));
     Msg done;
     ASSERT_TRUE(r.gui.wait(MQ_MGUI_NET_USER_REGIST, &done, 1, 10s)) << r.main.output();
     EXPECT_EQ(done.p1, 0);
@@ -84,6 +102,97 @@ TEST(NetUsers, RegistrationIsAppliedWhileTheManagementFunctionIsOn) {
     EXPECT_EQ(tt::readFile(r.board.path("/mnt/data/user/810/100/udi0.jpg")), "jpg");
     EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/810100")));
     EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/810100.jpg")));
+    EXPECT_EQ(ctrlRows(r.board, "810100"), (std::vector<std::string>{"11|add user net"}));
+}
+
+// A face user is kept only when term_facecam's engine took its template:
+// refused, not answered or nobody to ask, the registration is refused and
+// leaves no row in either database copy and no file.
+TEST(NetUsers, FaceUserWhoseTemplateIsNotTakenIsNotKept) {
+    struct Case {
+        const char *what, *uid;
+        bool attached;
+        int32_t answer; // FACE_ADD_PENDING: no answer
+        uint8_t method;
+    } cases[] = {
+        {"term_facecam not attached", "880100", false, 0, 1},
+        {"the engine refuses the template", "880200", true, FACE_ADD_REFUSED, 1},
+        {"a per-user gallery refuses it", "880300", true, FACE_ADD_REFUSED, 4},
+        {"term_facecam does not answer", "880400", true, FACE_ADD_PENDING, 1},
+    };
+    peers::Rig r;
+    peers::writeSettings(r.board, [](TmSetEnv &e) { e.devSWmanager = 1; });
+    for (const Case &c : cases)
+        dropFiles(r.board, c.uid, true, true);
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    size_t n = 0, adds = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.attached)
+            camAttached(r);
+        // What a per-user gallery opened for the add leaves.
+        if (c.method == 4) {
+            std::filesystem::create_directories(r.board.path("/mnt/data/user/880/300"));
+            ASSERT_TRUE(tt::writeFile(r.board.path("/mnt/data/user/880/300/vd_1to1_user.db"), "gallery"));
+        }
+        ASSERT_TRUE(r.gui.send(MQ_GUI_NET_USER_REGIST, 0, 0, netUser(0, c.method, c.uid).bytes()));
+        if (c.attached && c.answer != FACE_ADD_PENDING) {
+            ASSERT_NO_FATAL_FAILURE(answerFaceAdd(r, ++adds, c.answer));
+        } else if (c.attached) {
+            ASSERT_TRUE(r.cam->wait(MQ_MCAM_FACE_ADD, nullptr, ++adds, 10s));
+        }
+        Msg m;
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_NET_USER_REGIST, &m, ++n, 20s)) << r.main.output();
+        EXPECT_EQ(m.p1, 1);
+        for (const char *copy : {"/mnt/data/db_user1/DB_userT.bin", "/mnt/data/db_user2/DB_userT.bin"})
+            EXPECT_EQ(peers::rows(r.board.path(copy), "SELECT count(*) FROM USER_T WHERE UID = '" +
+                                                          std::string(c.uid) + "';"),
+                      (std::vector<std::string>{"0"})) << copy;
+        EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/" + std::string(c.uid))));
+        EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/Images/" + std::string(c.uid) + ".jpg")));
+        EXPECT_FALSE(std::filesystem::exists(r.board.path("/mnt/data/user/880/" + std::string(c.uid + 3))));
+        EXPECT_EQ(ctrlRows(r.board, c.uid), (std::vector<std::string>{"11|add user net fail"}));
+    }
+    // A late add of the unanswered one is undone.
+    EXPECT_TRUE(r.cam->waitIf([](const Msg &m) {
+        return m.cmd == MQ_MCAM_FACE_DELETE && peers::text(m.data, 4, 16) == "880400";
+    }));
+    EXPECT_TRUE(kit::users(r.board).empty());
+}
+
+// Every deleted user's files go, a network card user's photo too; the
+// folder of a longer id nested in the deleted one's stays.
+TEST(NetUsers, DeletedCardUserTakesItsPhoto) {
+    peers::Rig r;
+    peers::writeSettings(r.board, [](TmSetEnv &e) { e.devSWmanager = 1; });
+    peers::writeUsers(r.board, {{"8901005", "", 0x01}});
+    std::filesystem::create_directories(r.board.path("/mnt/data/user/890/100/5"));
+    ASSERT_TRUE(tt::writeFile(r.board.path("/mnt/data/user/890/100/5/udi0.jpg"), "other"));
+    dropFiles(r.board, "890100", false, true);
+    dropFiles(r.board, "890200", false, true);
+    ASSERT_NO_FATAL_FAILURE(r.start());
+    size_t n = 0;
+    for (const char *uid : {"890100", "890200"}) {
+        ASSERT_TRUE(r.gui.send(MQ_GUI_NET_USER_REGIST, 0, 0, netUser(0, 0, uid).bytes()));
+        Msg m;
+        ASSERT_TRUE(r.gui.wait(MQ_MGUI_NET_USER_REGIST, &m, ++n, 10s)) << r.main.output();
+        ASSERT_EQ(m.p1, 0);
+    }
+    ASSERT_TRUE(tt::fileExists(r.board.path("/mnt/data/user/890/100/udi0.jpg")));
+    ASSERT_TRUE(tt::fileExists(r.board.path("/mnt/data/user/890/200/udi0.jpg")));
+    ASSERT_EQ(tt::readFile(r.board.path("/mnt/data/user/890/100/5/udi0.jpg")), "other");
+
+    // From the network and from the screen.
+    ASSERT_TRUE(r.gui.send(MQ_GUI_USER_DELETE, 1, 0, kit::uid16("890100")));
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_USER_DELETE, nullptr, 1, 10s)) << r.main.output();
+    ASSERT_TRUE(r.gui.send(MQ_GUI_USER_DELETE, 0, 0, kit::uid16("890200")));
+    Msg del;
+    ASSERT_TRUE(r.gui.wait(MQ_MGUI_USER_DELETE, &del, 2, 10s)) << r.main.output();
+    EXPECT_EQ(del.p2, 0);
+    EXPECT_FALSE(tt::fileExists(r.board.path("/mnt/data/user/890/100/udi0.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(r.board.path("/mnt/data/user/890/200")));
+    EXPECT_EQ(tt::readFile(r.board.path("/mnt/data/user/890/100/5/udi0.jpg")), "other");
+    EXPECT_EQ(kit::users(r.board), (std::vector<std::string>{"8901005|1||0"}));
 }
 
 // A card user sent with a photo (and the empty template the REST server

@@ -96,7 +96,9 @@ typedef struct faceaBlock {
     int32_t thumbRequest;      // 24
     int32_t failFaceCount;     // 28
     int32_t thumbBusy;         // 32
-    uint8_t rsv36[104];
+    int32_t addResult;         // 36  FACE_ADD_*: the last add of a person, set by term_facecam
+    char addUid[16];           // 40  the person that result belongs to
+    uint8_t rsv56[84];
     char imageName[32];        // 140 record image name / enrolment photo path
     uint8_t rsv172[96];
     char thumbName[32];        // 268 thumbnail of the last recognition
@@ -104,6 +106,12 @@ typedef struct faceaBlock {
     char renameUid[32];        // 396 new id of a rename (16 used)
     uint8_t rsv428[544];
 } faceaBlock;
+
+// addResult: term_main clears it before it asks for an add; term_facecam
+// writes addUid, then the result, once the engine has answered.
+#define FACE_ADD_PENDING 0
+#define FACE_ADD_DONE 1
+#define FACE_ADD_REFUSED 2
 
 #ifdef __cplusplus
 static_assert(sizeof(sCommon) == SHM_COMMON_SIZE, "sCommon layout");
@@ -138,7 +146,8 @@ static_assert(offsetof(faceaBlock, version) == 4 && offsetof(faceaBlock, thresho
               offsetof(faceaBlock, manualThreshold) == 20 &&
               offsetof(faceaBlock, failFaceSeconds) == 21 &&
               offsetof(faceaBlock, thumbRequest) == 24 && offsetof(faceaBlock, failFaceCount) == 28 &&
-              offsetof(faceaBlock, thumbBusy) == 32 && offsetof(faceaBlock, imageName) == 140 &&
+              offsetof(faceaBlock, thumbBusy) == 32 && offsetof(faceaBlock, addResult) == 36 &&
+              offsetof(faceaBlock, addUid) == 40 && offsetof(faceaBlock, imageName) == 140 &&
               offsetof(faceaBlock, thumbName) == 268 && offsetof(faceaBlock, renameUid) == 396,
               "faceaBlock layout");
 static_assert(SHM_OFF_RS422 >= SHM_OFF_COMMON + sizeof(sCommon) &&
