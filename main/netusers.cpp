@@ -282,22 +282,28 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
     r.autoId = (uint16_t)(autoId > 0 ? autoId : 0);
     r.MARK = USER_MARK_SENT;
     GetlocaltimeB8Z(&r.regtime);
+    // An administrator the settings cannot count is not registered: the
+    // state is saved before anything is stored.
+    auto refuse = [&] {
+        answerRegist(1);
+        dropReceived(templ, photo);
+        menuUserReqInfoNet();
+        menuDeviceControl(0, 0, 0);
+    };
+    bool adminState = (flag & USERFLAG_ADMIN) && g_tmSetEnv.admin_state != 2;
+    if (adminState && !menuSaveChange([](TmSetEnv &e) { e.admin_state = 2; }))
+        return refuse();
     // The row first: a user the database refused never reaches the face
     // gallery, so nothing is left half-made.
     int rc = addUserDatabase(&r, 1);
     sql_insert_t_ctrl_log(uid, CTRL_USER_ADD, CTRLTXT_ADD_USER_NET);
     if (rc != 0) {
-        answerRegist(1);
-        dropReceived(templ, photo);
-        menuUserReqInfoNet();
-        menuDeviceControl(0, 0, 0);
-        return;
+        // The state follows the users the table holds.
+        menuUserUpdateEnv();
+        return refuse();
     }
-    if ((flag & USERFLAG_ADMIN) && g_tmSetEnv.admin_state != 2) {
-        g_tmSetEnv.admin_state = 2;
-        saveEnvSystemVariable(1);
+    if (adminState)
         menuSetEnv();
-    }
     if (flag & USERFLAG_FACE) {
         DbUserMin u;
         minOfRec(&r, &u);
