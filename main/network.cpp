@@ -65,6 +65,13 @@ void writeBoardFile(const char *path, const char *text) {
     }
 }
 
+// Address, gateway and netmask at bytes 4-15 of a network payload.
+void takeAddresses(TmSetEnv &e, const uint8_t *data) {
+    memcpy(&e.ip_addr, data + 4, 4);
+    memcpy(&e.gateway, data + 8, 4);
+    memcpy(&e.netmask, data + 12, 4);
+}
+
 void reply(int cmd, uint8_t p2) { SendMsgToGUI(cmd, 0, p2, 0, nullptr); }
 
 // What follows a network change once it is in force: the snapshot and the
@@ -170,9 +177,7 @@ void menuSetNetwork_TCP(uint8_t p1, uint16_t len, const uint8_t *data) {
                 e.server_mode = data[1];
                 e.poll_time = data[2];
                 e.upnp_on = data[3];
-                memcpy(&e.ip_addr, data + 4, 4);
-                memcpy(&e.gateway, data + 8, 4);
-                memcpy(&e.netmask, data + 12, 4);
+                takeAddresses(e, data);
             })) {
             reply(MQ_MGUI_SET_NETWORK_TCP, 1);
             return;
@@ -219,9 +224,7 @@ void menuSetNetwork_TCP(uint8_t p1, uint16_t len, const uint8_t *data) {
             return;
         if (!menuSaveChange([data](TmSetEnv &e) {
                 e.ip_mode = data[0];
-                memcpy(&e.ip_addr, data + 4, 4);
-                memcpy(&e.gateway, data + 8, 4);
-                memcpy(&e.netmask, data + 12, 4);
+                takeAddresses(e, data);
             })) {
             reply(MQ_MGUI_SET_NETWORK_TCP, 1);
             return;

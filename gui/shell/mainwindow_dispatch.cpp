@@ -532,7 +532,7 @@ void MainWindow::onNetworkTcp(uint16_t, uint16_t, const uint8_t *) {
     if (auto *s = activeAs<TCP_Window>("tcpIpWindow"))
         s->SetNetworkResult((char)rxP1, (char)rxP2);
     else if (auto *s = activeAs<Cloud_Window>("cloudWindow"))
-        s->showPopup(rxP1 == 0 && rxP2 == 0 ? 0 : 1, 3); // p2 1: not saved
+        s->showPopup(rxP2 == 0 ? 0 : 1, 3); // p2 1: not saved
     else if ((rxP1 == 3 || rxP1 == 4) && rxP2 != 0)
         ShowPopup(2, 3);
 }

@@ -1,10 +1,8 @@
 // End to end on a simulated board: term_main and term_io running, the screen
 // program's window with its REST server; requests from the management
-// server open the door and set the terminal's clock.
+// server open the door, set the terminal's clock and its settings.
 #include "../../main/tests/fulldisk.h"
 #include "../../main/tests/roads.h"
-
-#include <sys/stat.h>
 
 #include "boardpath.h"
 #include "rest_support.h"
@@ -72,12 +70,9 @@ QString doorTime(const rt::Reply &status) {
 
 TEST_F(RestRoad, DeviceSetOnAFullDiskIs9999AndChangesNothingUntilSpaceIsBack) {
     fulldisk::DataPartition data;
-    std::string why = data.mount(board.path("/mnt/data"), 4 * 1024 * 1024);
+    std::string why = data.mountBoardData(board, 4 * 1024 * 1024);
     if (!why.empty())
         GTEST_SKIP() << why;
-    for (const char *d : {"logData", "db_user1", "db_user2", "db_backup", "db_log1", "db_log2", "user", "thumb",
-                          "Images", "input", "temp"})
-        ASSERT_EQ(mkdir(board.path(std::string("/mnt/data/") + d).c_str(), 0755), 0) << d;
     tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
     ASSERT_NO_FATAL_FAILURE(start(1));
     rt::Reply status = post("device-status.do");

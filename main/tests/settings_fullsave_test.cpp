@@ -4,7 +4,6 @@
 // also after a restart; with space back the same commands are saved, answered
 // as applied and in force, and a restart finds them.
 #include <arpa/inet.h>
-#include <sys/stat.h>
 
 #include "fulldisk.h"
 #include "linkpeers.h"
@@ -198,12 +197,9 @@ struct FullSave : ::testing::Test {
 } // namespace
 
 TEST_F(FullSave, NothingNotSavedIsInForceAndEverythingSavedIs) {
-    std::string why = data.mount(board.path("/mnt/data"), 4 * 1024 * 1024);
+    std::string why = data.mountBoardData(board, 4 * 1024 * 1024);
     if (!why.empty())
         GTEST_SKIP() << why;
-    for (const char *d : {"logData", "db_user1", "db_user2", "db_backup", "db_log1", "db_log2", "user", "thumb",
-                          "Images", "input", "temp"})
-        ASSERT_EQ(mkdir(board.path(std::string("/mnt/data/") + d).c_str(), 0755), 0) << d;
     peers::writeSettings(board, [](TmSetEnv &e) { e.ip_mode = 0; });
     // Both copies, as a save leaves them.
     tt::writeFile(board.path(ENV_FILE_BAK), tt::readFile(board.path(ENV_FILE_DAT)));
