@@ -2,10 +2,12 @@
 // data partition is full: each is answered as not applied and nothing in
 // force changes (the snapshot, both settings copies, what term_io is told),
 // also after a restart; with space back the same commands are saved, answered
-// as applied and in force, and a restart finds them.
+// as applied and in force, and a restart finds them. The first administrator
+// is not registered while the settings cannot count it.
 #include <arpa/inet.h>
 
 #include "fulldisk.h"
+#include "guiuser_kit.h"
 #include "linkpeers.h"
 
 using namespace std::chrono_literals;
@@ -245,4 +247,30 @@ TEST_F(FullSave, NothingNotSavedIsInForceAndEverythingSavedIs) {
     Bytes last = snapshot();
     ASSERT_NO_FATAL_FAILURE(restart());
     EXPECT_EQ(snapshot(), last);
+}
+
+TEST_F(FullSave, TheFirstAdministratorIsNotRegisteredWhileTheStateCannotBeSaved) {
+    std::string why = data.mountBoardData(board, 4 * 1024 * 1024);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    peers::writeSettings(board, [](TmSetEnv &e) { e.admin_state = 1; });
+    ASSERT_NO_FATAL_FAILURE(start());
+    Bytes before = snapshot();
+    ASSERT_EQ(before[2], 1) << "no administrators";
+    ASSERT_TRUE(data.fill());
+    std::string filesBefore = files();
+    ASSERT_TRUE(gui->send(MQ_GUI_USER_REGIST_SAVE, 0, 0, kit::GuiUser{1, 1, "700100"}.bytes()));
+    peers::Msg m;
+    ASSERT_TRUE(gui->wait(MQ_MGUI_USER_REGIST_SAVE, &m, 1, 20s)) << main.output();
+    EXPECT_EQ(m.p1, 1);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(files(), filesBefore);
+    EXPECT_TRUE(kit::users(board).empty());
+
+    data.release();
+    ASSERT_TRUE(gui->send(MQ_GUI_USER_REGIST_SAVE, 0, 0, kit::GuiUser{1, 1, "700100"}.bytes()));
+    ASSERT_TRUE(gui->wait(MQ_MGUI_USER_REGIST_SAVE, &m, 2, 20s)) << main.output();
+    EXPECT_EQ(m.p1, 0);
+    EXPECT_EQ(snapshot()[2], 2);
+    EXPECT_EQ(kit::users(board).size(), 1u);
 }
