@@ -142,10 +142,12 @@ void keyNoneMode(int key) {
     uint32_t gui = key == 4 ? 1 : 2;
     if (gui != s.mode_guiState) {
         s.mode_guiState = gui;
-        g_tmSetEnv.ui_work_mode = (uint8_t)gui;
         if (g_loginUser_min.TYPE == 22)
             sendMode();
-        saveEnvSystemVariable(1);
+        // Saved through the store's lock, so a settings command saving at the
+        // same time neither loses this nor is lost.
+        if (saveEnvChange([gui](TmSetEnv &e) { e.ui_work_mode = (uint8_t)gui; }, 1) != 0)
+            printf("[INFO]\t%4d:work mode %u not saved %s\n", __LINE__, (unsigned)gui, __func__);
     }
     sendAuthMsgtoRS422_user(s.modeKey, &g_loginUser_min);
 }
@@ -276,26 +278,27 @@ void SetModetoAttGUI(void) {
 
 void menuSetAttendance(uint8_t p1, uint16_t len, const uint8_t *d) {
     bool applied = p1 != 0 && d && len == ATT_SETTINGS_SIZE;
+    bool cafeteria = g_tmSetEnv.dev_mode == 2;
+    if (applied)
+        applied = menuSaveChange([d, cafeteria](TmSetEnv &e) {
+            memcpy((uint8_t *)&e + 127, d, 4);   // settings bytes 127-130
+            if (cafeteria) {
+                memcpy(e.meal_off, d, 4);
+                e.meal_second_ok = d[4];
+                e.meal_door_time = d[5];
+                e.meal_door_rule = d[6];
+            } else {
+                e.door_open_set = d[4];
+                e.forced_open_off = d[6];
+            }
+            e.lock_off = d[7];
+            memcpy(e.forced_open_win, d + 8, 4);
+            memcpy(e.lock_win, d + 12, 4);
+            e.no_log_refused = d[16];
+            e.meal_show_counts = d[17];
+        });
     if (applied) {
-        TmSetEnv &e = g_tmSetEnv;
-        bool cafeteria = e.dev_mode == 2;
-        memcpy((uint8_t *)&e + 127, d, 4);   // settings bytes 127-130
-        if (cafeteria) {
-            memcpy(e.meal_off, d, 4);
-            e.meal_second_ok = d[4];
-            e.meal_door_time = d[5];
-            e.meal_door_rule = d[6];
-        } else {
-            e.door_open_set = d[4];
-            e.forced_open_off = d[6];
-        }
-        e.lock_off = d[7];
-        memcpy(e.forced_open_win, d + 8, 4);
-        memcpy(e.lock_win, d + 12, 4);
-        e.no_log_refused = d[16];
-        e.meal_show_counts = d[17];
         SendMsgToEVENT(MQ_MEVENT_EVENT_CONFIG);
-        saveEnvSystemVariable(1);
         if (cafeteria)
             printf("[INFO]\t%4d:MAIN(0):menuSetAttendance Meal %d,%d,%d,%d.\n %s\n", __LINE__, d[0], d[1], d[2], d[3],
                    __func__);
@@ -307,34 +310,37 @@ void menuSetAttendance(uint8_t p1, uint16_t len, const uint8_t *d) {
         sql_insert_t_ctrl_log(g_tmSystem.ctrl_uid, CTRL_SET_NETWORK,
                               cafeteria ? CTRLTXT_SET_CAFETERIA : CTRLTXT_SET_ATTENDANCE);
     }
-    // 0 only for a change applied for the screens; 1 also for a refused request.
-    SendMsgToGUI(MQ_MGUI_SET_ATTENDANCE, applied && p1 == 1 ? 0 : 1, 0, 0, nullptr);
+    // 0 only for a change applied for the screens; 1 also for a refused
+    // request. p2 1: not in force.
+    SendMsgToGUI(MQ_MGUI_SET_ATTENDANCE, applied && p1 == 1 ? 0 : 1, applied ? 0 : 1, 0, nullptr);
 }
 
 void menuSetAttendanceTime(uint8_t p1, uint16_t len, const uint8_t *d) {
     bool applied = p1 != 0 && d && len == ATT_TIME_SIZE;
+    bool cafeteria = g_tmSetEnv.dev_mode == 2;
+    if (applied)
+        applied = menuSaveChange([d, cafeteria](TmSetEnv &e) {
+            if (cafeteria) {
+                memcpy(e.meal_win, d, 16);
+            } else {
+                memcpy(e.work_in_weekday, d, 4);
+                memcpy(e.work_out_weekday, d + 4, 4);
+                memcpy(e.work_in_weekend, d + 8, 4);
+                memcpy(e.work_out_weekend, d + 12, 4);
+                e.sunday_rule = d[16];
+            }
+        });
     if (applied) {
-        TmSetEnv &e = g_tmSetEnv;
-        bool cafeteria = e.dev_mode == 2;
-        if (cafeteria) {
-            memcpy(e.meal_win, d, 16);
-        } else {
-            memcpy(e.work_in_weekday, d, 4);
-            memcpy(e.work_out_weekday, d + 4, 4);
-            memcpy(e.work_in_weekend, d + 8, 4);
-            memcpy(e.work_out_weekend, d + 12, 4);
-            e.sunday_rule = d[16];
-        }
         SetAttendance(1);
-        saveEnvSystemVariable(1);
         menuSetEnv();
         printf("[INFO]\t%4d:MAIN(0):menuSetAttendanceTime %d:%d-%d:%d %d:%d-%d:%d. %s\n", __LINE__, d[0], d[1], d[2],
                d[3], d[4], d[5], d[6], d[7], __func__);
         sql_insert_t_ctrl_log(g_tmSystem.ctrl_uid, CTRL_SET_NETWORK,
                               cafeteria ? CTRLTXT_SET_CAFETERIA_TIME : CTRLTXT_SET_ATTENDANCE_TIME);
     }
-    // 0 only for a change applied for the screens; 1 also for a refused request.
-    SendMsgToGUI(MQ_MGUI_SET_ATTENDANCE_TIME, applied && p1 == 1 ? 0 : 1, 0, 0, nullptr);
+    // 0 only for a change applied for the screens; 1 also for a refused
+    // request. p2 1: not in force.
+    SendMsgToGUI(MQ_MGUI_SET_ATTENDANCE_TIME, applied && p1 == 1 ? 0 : 1, applied ? 0 : 1, 0, nullptr);
 }
 
 // ---- Log search -------------------------------------------------------------------------

@@ -32,11 +32,13 @@ static void sleepMs(long ms) {
 }
 
 // p1 of a settings reply: 0 for a change applied for the screens (request
-// p1 1); 1 for the network variants and for a refused request.
+// p1 1); 1 for the network variants and for a refused request. p2 1 says the
+// change is not in force (refused, or not saved), which the network variants
+// cannot tell from p1.
 static uint8_t replyP1(uint8_t p1, bool applied) { return applied && p1 == 1 ? 0 : 1; }
 
 static void reply(int cmd, uint8_t p1, bool applied) {
-    SendMsgToGUI(cmd + 1000, replyP1(p1, applied), 0, 0, nullptr);
+    SendMsgToGUI(cmd + 1000, replyP1(p1, applied), applied ? 0 : 1, 0, nullptr);
 }
 
 static void ctrlLog(int action, const char *text) { sql_insert_t_ctrl_log(g_tmSystem.ctrl_uid, action, text); }
@@ -161,12 +163,24 @@ void menuSetDefault(int kind) {
     memset(&g_cardUser_min, 0, sizeof g_cardUser_min);
 }
 
+bool menuSaveChange(const std::function<void(TmSetEnv &)> &change) {
+    if (saveEnvChange(change, 1) == 0)
+        return true;
+    menuSetEnv();
+    return false;
+}
+
 void menuUserUpdateEnv(void) {
     uint8_t state = g_tmSystem.admin_total == 0 ? 1 : 2;
     if (g_tmSetEnv.admin_state == state)
         return;
-    g_tmSetEnv.admin_state = state;
-    saveEnvSystemVariable(1);
+    // The state mirrors the user table (counted again at every start), so it
+    // follows the table even when the disk takes no save: a stale "some
+    // administrators" would lock the menu of a terminal that has none.
+    if (saveEnvChange([state](TmSetEnv &e) { e.admin_state = state; }, 1) != 0) {
+        printf("[INFO]\t%4d:administrator state %d in force, not saved %s\n", __LINE__, state, __func__);
+        g_tmSetEnv.admin_state = state;
+    }
     menuSetEnv();
 }
 
@@ -199,17 +213,17 @@ void menuLoadofReset(int kind) {
 // Applied only with p1 not 0 and at least the five bytes it reads.
 void menuSetFace(uint8_t p1, uint16_t len, const uint8_t *d) {
     bool applied = p1 != 0 && d && len >= MENU_FACE_SIZE;
+    if (applied)
+        applied = menuSaveChange([d](TmSetEnv &e) {
+            e.thumb_mode = d[0];
+            e.face_level = d[1];
+            e.face_hide_photo = d[2];
+            e.face_opt_65 = d[3];
+            e.face_opt_66 = d[4];
+        });
     if (applied) {
-        TmSetEnv &e = g_tmSetEnv;
-        e.thumb_mode = d[0];
-        e.face_level = d[1];
-        e.face_hide_photo = d[2];
-        e.face_opt_65 = d[3];
-        e.face_opt_66 = d[4];
-        envdef_applyThumbMode(e.thumb_mode);
+        envdef_applyThumbMode(g_tmSetEnv.thumb_mode);
         SendMsgToFaceCAMERA(MQ_MCAM_FACE_CONFIG);
-        // A save that did not reach both copies is answered as not applied.
-        applied = saveEnvSystemVariable(1) == 0;
         menuSetEnv();
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? CTRLTXT_SET_FACE : CTRLTXT_SET_FACE_NET);
     }
@@ -218,92 +232,103 @@ void menuSetFace(uint8_t p1, uint16_t len, const uint8_t *d) {
 
 void menuSetLCD(uint8_t p1, uint16_t len, const uint8_t *d) {
     bool applied = p1 != 0 && d && len == MENU_LCD_SIZE;
+    if (applied)
+        applied = menuSaveChange([d](TmSetEnv &e) {
+            e.lcd_brightness = d[0];
+            e.screen_opt_73 = d[1];
+            e.status_led = d[2];
+            e.screen_opt_75 = d[3];
+            e.menu_timeout = d[4];
+            e.liveview_timeout = d[5];
+            e.sleep_timeout = d[6];
+        });
     if (applied) {
-        TmSetEnv &e = g_tmSetEnv;
-        e.lcd_brightness = d[0];
-        e.screen_opt_73 = d[1];
-        e.status_led = d[2];
-        e.screen_opt_75 = d[3];
-        e.menu_timeout = d[4];
-        e.liveview_timeout = d[5];
-        e.sleep_timeout = d[6];
         lcdBrightness(d[0]);
         SendMsgToEVENT(MQ_MEVENT_LED_STATE);
         sleepMs(10);
-        // A save that did not reach both copies is answered as not applied.
-        applied = saveEnvSystemVariable(1) == 0;
         // The screens edit the snapshot they hold: it must follow the change.
         menuSetEnv();
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? "set LCD" : "set LCD net");
+    } else if (p1 != 0) {
+        // The screen's preview (1952) goes back to the brightness in force.
+        lcdBrightness(g_tmSetEnv.lcd_brightness);
     }
     reply(MQ_GUI_SET_LCD, p1, applied);
 }
 
 void menuSetSOUND(uint8_t p1, uint16_t len, const uint8_t *d) {
     bool applied = p1 != 0 && d && len == MENU_SOUND_SIZE;
+    bool alarmChanged = false;
     if (applied) {
-        TmSetEnv &e = g_tmSetEnv;
         printf("[INFO]\t%4d:-----------menuSetSOUND-----------%d,%d,%d %s\n", __LINE__, d[0], d[1], d[2],
                __func__);
-        bool alarmChanged = e.alarm_sound != d[1];
-        e.volume = d[0];
-        e.alarm_sound = d[1];
-        e.siren = d[2];
+        alarmChanged = g_tmSetEnv.alarm_sound != d[1];
+        applied = menuSaveChange([d](TmSetEnv &e) {
+            e.volume = d[0];
+            e.alarm_sound = d[1];
+            e.siren = d[2];
+        });
+    }
+    if (applied) {
         if (alarmChanged) {
             printf("[INFO]\t%4d:change arm_siren to Micom %s\n", __LINE__, __func__);
             SendMsgToRS422(MQ_MEVENT_DEVICE_SET);
         }
-        SetAlsaMasterVolume(e.volume);
-        // A save that did not reach both copies is answered as not applied.
-        applied = saveEnvSystemVariable(1) == 0;
+        SetAlsaMasterVolume(g_tmSetEnv.volume);
         menuSetEnv();
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? "set Sound" : "set Sound net");
+    } else if (p1 != 0) {
+        // The screen's test volume (1955) goes back to the volume in force.
+        SetAlsaMasterVolume(g_tmSetEnv.volume);
     }
     reply(MQ_GUI_SET_SOUND, p1, applied);
 }
 
 void menuSetDevice(uint8_t p1, uint16_t len, const uint8_t *d) {
     bool applied = p1 != 0 && d && len == MENU_DEVICE_SIZE;
+    uint8_t oldMode = g_tmSetEnv.dev_mode;
+    if (applied)
+        applied = menuSaveChange([d, oldMode](TmSetEnv &e) {
+            e.device_id = (uint16_t)(d[0] | d[1] << 8);
+            e.face_cam_opt = d[2];
+            e.face_config_opt = d[3];
+            e.face_cam_param = d[4];
+            e.face_cam_p1 = d[5];
+            e.devDoorOn = d[6];
+            e.face_cam_param2 = d[7];
+            e.dev_mode = d[8];
+            e.door_event_opt = d[9];
+            e.devSWmanager = d[10];
+            e.voice_language = d[11];
+            e.time_source = d[12];
+            // Byte 13 comes back from the snapshot's byte 176, which shows the
+            // meal lamp time in cafeteria mode: it goes back where it came from,
+            // so an unchanged save leaves the door-open time alone.
+            if (oldMode == 2)
+                e.meal_door_time = d[13];
+            else
+                e.door_open_time = d[13];
+            e.dev_opt_116 = d[14];
+            e.dev_opt_123 = d[15];
+            memcpy(e.admin_password, d + 16, sizeof e.admin_password);
+            // A text field stays a terminated text: an unterminated password
+            // would run into the serial id behind it.
+            e.admin_password[sizeof e.admin_password - 1] = 0;
+            if (e.admin_state == 0)
+                e.admin_state = 1;
+        });
+    // Only a change in force reaches the daemons, the event log and the clock:
+    // a password or a door time not saved stays out of use.
     if (applied) {
-        TmSetEnv &e = g_tmSetEnv;
-        uint8_t oldMode = e.dev_mode;
-        e.device_id = (uint16_t)(d[0] | d[1] << 8);
-        e.face_cam_opt = d[2];
-        e.face_config_opt = d[3];
-        e.face_cam_param = d[4];
-        e.face_cam_p1 = d[5];
-        e.devDoorOn = d[6];
-        e.face_cam_param2 = d[7];
-        e.dev_mode = d[8];
-        e.door_event_opt = d[9];
-        e.devSWmanager = d[10];
-        e.voice_language = d[11];
-        e.time_source = d[12];
-        // Byte 13 comes back from the snapshot's byte 176, which shows the
-        // meal lamp time in cafeteria mode: it goes back where it came from,
-        // so an unchanged save leaves the door-open time alone.
-        if (oldMode == 2)
-            e.meal_door_time = d[13];
-        else
-            e.door_open_time = d[13];
-        e.dev_opt_116 = d[14];
-        e.dev_opt_123 = d[15];
-        memcpy(e.admin_password, d + 16, sizeof e.admin_password);
-        // A text field stays a terminated text: an unterminated password
-        // would run into the serial id behind it.
-        e.admin_password[sizeof e.admin_password - 1] = 0;
+        const TmSetEnv &e = g_tmSetEnv;
         if (e.dev_mode != oldMode) {
             // Rows of one device mode mean nothing in another.
             renewEventLog();
             if (e.dev_mode == 2)
                 sql_select_meal_today_log();
         }
-        if (e.admin_state == 0)
-            e.admin_state = 1;
         if (e.time_source == 0)
             SetNtpTime();
-        // A save that did not reach both copies is answered as not applied.
-        applied = saveEnvSystemVariable(1) == 0;
         menuLoadofReset(7);
         ctrlLog(CTRL_SET_DEVICE, p1 == 1 ? CTRLTXT_SET_DEVICE : CTRLTXT_SET_DEVICE_NET);
     }
@@ -312,13 +337,13 @@ void menuSetDevice(uint8_t p1, uint16_t len, const uint8_t *d) {
 
 void menuSetRegister(uint8_t p1, uint16_t len, const uint8_t *d) {
     bool applied = p1 != 0 && d && len == MENU_REGISTER_SIZE;
+    if (applied)
+        applied = menuSaveChange([d](TmSetEnv &e) {
+            e.reg_opts[0] = d[0];
+            e.reg_opt_115 = d[1];
+            memcpy(&e.reg_opts[1], d + 2, 5);
+        });
     if (applied) {
-        TmSetEnv &e = g_tmSetEnv;
-        e.reg_opts[0] = d[0];
-        e.reg_opt_115 = d[1];
-        memcpy(&e.reg_opts[1], d + 2, 5);
-        // A save that did not reach both copies is answered as not applied.
-        applied = saveEnvSystemVariable(1) == 0;
         menuLoadofReset(7);
         printf("[INFO]\t%4d:MAIN(0):menuSetGegister %d,%d,%d,%d,%d,%d,%d.\n %s\n", __LINE__, d[0], d[1], d[2], d[3],
                d[4], d[5], d[6], __func__);
@@ -341,15 +366,24 @@ void menuSetClearAck(int kind) {
         sleepMs(5000);
         ktr_watchdog();
     } else if (kind == 1) {
-        resetEnvSystemVariable();
-        if (g_tmSystem.admin_total > 0)
-            g_tmSetEnv.admin_state = 2;
-        saveEnvSystemVariable(0);
-        ctrlLog(CTRL_RESET, CTRLTXT_RESET_ENV);
-        const char *argv[] = {"sync", nullptr};
-        board_run(argv);
-        menuLoadofReset(0);
-        SendMsgToGUI(MQ_MGUI_SET_CLEAR, 1, 0, 0, nullptr);
+        // The defaults replace both copies or nothing: a reset the disk did
+        // not take leaves the settings in force and says so (p2 1).
+        bool admins = g_tmSystem.admin_total > 0;
+        bool saved = saveEnvChange([admins](TmSetEnv &e) {
+            envdef_fill(&e, envdef_deviceId());
+            if (admins)
+                e.admin_state = 2;
+        }, 0) == 0;
+        if (saved) {
+            envdef_applyThumbMode(g_tmSetEnv.thumb_mode);
+            ctrlLog(CTRL_RESET, CTRLTXT_RESET_ENV);
+            const char *argv[] = {"sync", nullptr};
+            board_run(argv);
+            menuLoadofReset(0);
+        } else {
+            menuSetEnv();
+        }
+        SendMsgToGUI(MQ_MGUI_SET_CLEAR, 1, saved ? 0 : 1, 0, nullptr);
     } else {
         renewEventLog();
         menuSetEnv();

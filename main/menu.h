@@ -4,12 +4,17 @@
 // A settings command is applied only when its p1 is not 0 (1 from the
 // screens, 2 or 4 from the network side) and its payload has the length the
 // handler reads. It is always answered with the request number plus 1000,
-// p1 0 when the request's p1 was 1 and 1 otherwise. An applied change is
-// saved at once, sent again as 2908 and written to the control log.
+// p1 0 when the request's p1 was 1 and 1 otherwise, p2 1 when the change is
+// not in force. A change is put in force only once both copies of the
+// settings file hold it; then it is sent again as 2908, carried out and
+// written to the control log. A change the disk did not take is answered as
+// not applied and leaves everything as it was (2908 then shows the record in
+// force, for the screen that edited its copy).
 #pragma once
 #include <stdint.h>
 
 #include <atomic>
+#include <functional>
 
 #include "term/records.h"
 
@@ -25,8 +30,13 @@ void menuSetDefaultGui(_gui_menu_ *out);
 void menuSetEnv(void);
 // Snapshot -> 2907, p1 kind; the enrolment sequence is reset.
 void menuSetDefault(int kind);
-// Administrator state from the administrator counter; saved and sent on change.
+// Administrator state from the administrator counter; saved and sent on
+// change. It follows the counter also when the save fails (logged).
 void menuUserUpdateEnv(void);
+// A settings command's change through saveEnvChange (flag 1): true once both
+// copies hold it and it is in force; false with nothing changed, after the
+// snapshot of the record in force went out (2908).
+bool menuSaveChange(const std::function<void(TmSetEnv &)> &change);
 // Pushes the settings to the user interface and the daemons: kind 7 after a
 // settings change or the hello, any other kind after a settings reset.
 void menuLoadofReset(int kind);

@@ -299,6 +299,20 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
     r.autoId = (uint16_t)(autoId > 0 ? autoId : 0);
     r.MARK = USER_MARK_SENT;
     GetlocaltimeB8Z(&r.regtime);
+    // A refused user leaves nothing: no files, and the screens' counts as
+    // the table holds them.
+    auto refuse = [&] {
+        sql_insert_t_ctrl_log(uid, CTRL_USER_ADD, CTRLTXT_ADD_USER_NET_FAIL);
+        answerRegist(uid, 1);
+        dropReceived(templ, photo);
+        menuUserReqInfoNet();
+        menuDeviceControl(0, 0, 0);
+    };
+    // An administrator the settings cannot count is not registered: the
+    // state is saved before anything is stored.
+    bool adminState = (flag & USERFLAG_ADMIN) && g_tmSetEnv.admin_state != 2;
+    if (adminState && !menuSaveChange([](TmSetEnv &e) { e.admin_state = 2; }))
+        return refuse();
     DbUserMin u;
     minOfRec(&r, &u);
     // A face user whose template the engine refuses is no user: nobody
@@ -312,21 +326,17 @@ void menuUserRegistSaveNet(uint16_t len, const uint8_t *record) {
         if (rc != 0 && face)
             SendMsgToID(MSGQ_ID_FACECAM, MQ_MCAM_FACE_DELETE, 0, 0, sizeof u, &u);
     }
-    sql_insert_t_ctrl_log(uid, CTRL_USER_ADD, rc == 0 ? CTRLTXT_ADD_USER_NET : CTRLTXT_ADD_USER_NET_FAIL);
     if (rc != 0) {
-        answerRegist(uid, 1);
-        dropReceived(templ, photo);
         // A per-user gallery opened for the add left its folder.
         deleteUserOwnFiles(uid);
-        menuUserReqInfoNet();
-        menuDeviceControl(0, 0, 0);
-        return;
+        // The state follows the users the table holds.
+        if (adminState)
+            menuUserUpdateEnv();
+        return refuse();
     }
-    if ((flag & USERFLAG_ADMIN) && g_tmSetEnv.admin_state != 2) {
-        g_tmSetEnv.admin_state = 2;
-        saveEnvSystemVariable(1);
+    sql_insert_t_ctrl_log(uid, CTRL_USER_ADD, CTRLTXT_ADD_USER_NET);
+    if (adminState)
         menuSetEnv();
-    }
     // Into the user's folder as a screen enrolment leaves them: the template
     // under the id, the photo as udi0.jpg.
     char userFolder[USER_FOLDER_MAX + 1];

@@ -65,10 +65,18 @@ void writeBoardFile(const char *path, const char *text) {
     }
 }
 
+// Address, gateway and netmask at bytes 4-15 of a network payload.
+void takeAddresses(TmSetEnv &e, const uint8_t *data) {
+    memcpy(&e.ip_addr, data + 4, 4);
+    memcpy(&e.gateway, data + 8, 4);
+    memcpy(&e.netmask, data + 12, 4);
+}
+
 void reply(int cmd, uint8_t p2) { SendMsgToGUI(cmd, 0, p2, 0, nullptr); }
 
+// What follows a network change once it is in force: the snapshot and the
+// control-log row.
 void applied(const char *text) {
-    saveEnvSystemVariable(1);
     menuSetEnv();
     sql_insert_t_ctrl_log(g_tmSystem.ctrl_uid, 9, text);
 }
@@ -155,21 +163,28 @@ int SetNtpTime(void) {
 
 void menuSetNetwork_TCP(uint8_t p1, uint16_t len, const uint8_t *data) {
     printf("=========[menuSetNetwork_TCP] p1 = %d, size = %d ============\n", p1, len);
-    TmSetEnv &e = g_tmSetEnv;
     char a[16], g[16], m[16];
+    // Each change is put in force only once both copies of the settings hold
+    // it; one the disk did not take is answered with p2 1 and changes
+    // nothing, the interface included.
     switch (p1) {
     case 1: {
         if (len != 26)
             return;
-        e.ip_mode = data[0];
-        e.server_mode = data[1];
-        e.poll_time = data[2];
-        if (e.upnp_on != data[3])
+        bool upnpChanged = g_tmSetEnv.upnp_on != data[3];
+        if (!menuSaveChange([data](TmSetEnv &e) {
+                e.ip_mode = data[0];
+                e.server_mode = data[1];
+                e.poll_time = data[2];
+                e.upnp_on = data[3];
+                takeAddresses(e, data);
+            })) {
+            reply(MQ_MGUI_SET_NETWORK_TCP, 1);
+            return;
+        }
+        const TmSetEnv &e = g_tmSetEnv;
+        if (upnpChanged)
             removeMapping();
-        e.upnp_on = data[3];
-        memcpy(&e.ip_addr, data + 4, 4);
-        memcpy(&e.gateway, data + 8, 4);
-        memcpy(&e.netmask, data + 12, 4);
         printf("static : %d (0x%02x)\n", e.ip_mode, e.ip_mode);
         printf("svr mode : %d (0x%02x)\n", e.server_mode, e.server_mode);
         printf("poll time : %d (0x%02x)\n", e.poll_time, e.poll_time);
@@ -183,13 +198,19 @@ void menuSetNetwork_TCP(uint8_t p1, uint16_t len, const uint8_t *data) {
         reply(MQ_MGUI_SET_NETWORK_TCP, (uint8_t)r);
         return;
     }
-    case 2:
+    case 2: {
         if (len < 23)
             return;  // the record is read up to byte 22
-        e.devSWmanager = data[0];
-        e.web_port = (uint16_t)(data[1] | data[2] << 8);
-        memcpy(&e.cloud_server, data + 3, 4);
-        memcpy(e.company, data + 7, 16);
+        if (!menuSaveChange([data](TmSetEnv &e) {
+                e.devSWmanager = data[0];
+                e.web_port = (uint16_t)(data[1] | data[2] << 8);
+                memcpy(&e.cloud_server, data + 3, 4);
+                memcpy(e.company, data + 7, 16);
+            })) {
+            reply(MQ_MGUI_SET_NETWORK_TCP, 1);
+            return;
+        }
+        const TmSetEnv &e = g_tmSetEnv;
         printf("devSWmanager : %d (0x%02x)\n", e.devSWmanager, e.devSWmanager);
         printf("port : %d (0x%02x%02x)\n", e.web_port, data[2], data[1]);
         dotted(e.cloud_server, a);
@@ -197,14 +218,18 @@ void menuSetNetwork_TCP(uint8_t p1, uint16_t len, const uint8_t *data) {
         applied("set cloud");
         reply(MQ_MGUI_SET_NETWORK_TCP, 0);
         return;
+    }
     case 3: {
         if (len < 16)
             return;
-        e.ip_mode = data[0];
-        memcpy(&e.ip_addr, data + 4, 4);
-        memcpy(&e.gateway, data + 8, 4);
-        memcpy(&e.netmask, data + 12, 4);
-        int r = SetNetworkIP(e.ip_mode, 1);
+        if (!menuSaveChange([data](TmSetEnv &e) {
+                e.ip_mode = data[0];
+                takeAddresses(e, data);
+            })) {
+            reply(MQ_MGUI_SET_NETWORK_TCP, 1);
+            return;
+        }
+        int r = SetNetworkIP(g_tmSetEnv.ip_mode, 1);
         applied("set network manager");
         reply(MQ_MGUI_SET_NETWORK_TCP, (uint8_t)r);
         return;
@@ -212,9 +237,14 @@ void menuSetNetwork_TCP(uint8_t p1, uint16_t len, const uint8_t *data) {
     case 4:
         if (len < 7)
             return;
-        e.devSWmanager = data[0];
-        e.web_port = (uint16_t)(data[1] | data[2] << 8);
-        memcpy(&e.cloud_server, data + 3, 4);
+        if (!menuSaveChange([data](TmSetEnv &e) {
+                e.devSWmanager = data[0];
+                e.web_port = (uint16_t)(data[1] | data[2] << 8);
+                memcpy(&e.cloud_server, data + 3, 4);
+            })) {
+            reply(MQ_MGUI_SET_NETWORK_TCP, 1);
+            return;
+        }
         applied("set cloud manager");
         reply(MQ_MGUI_SET_NETWORK_TCP, 0);
         return;
@@ -227,20 +257,23 @@ void menuSetNetwork_DDNS(uint8_t p1, uint16_t len, const uint8_t *data) {
     if (!p1 || len != 20 || !data) {
         // Refused at once with the failure answer, so the screen does not
         // wait out its time-out.
-        SendMsgToGUI(MQ_MGUI_SET_NETWORK_DDNS, 1, 0, 0, nullptr);
+        SendMsgToGUI(MQ_MGUI_SET_NETWORK_DDNS, 1, 1, 0, nullptr);
         return;
     }
-    TmSetEnv &e = g_tmSetEnv;
-    memcpy(&e.ddns_server, data, 4);
-    memcpy(e.ddns_text, data + 4, 12);
-    e.ddns_port = (uint16_t)(data[16] | data[17] << 8);
-    e.ddns_opt1 = data[18];
-    e.ddns_opt2 = data[19];
-    saveEnvSystemVariable(1);
-    menuSetEnv();
-    const uint8_t *b = data;
-    printf("[INFO]\t%4d:MAIN(0):menuSetNetwork_DDNS %d,%d,(IP:%d,%d,%d,%d),%d.\n %s\n", __LINE__, p1, len, b[0], b[1],
-           b[2], b[3], e.ddns_port, __func__);
-    sql_insert_t_ctrl_log(g_tmSystem.ctrl_uid, 9, "set DDNS");
-    SendMsgToGUI(MQ_MGUI_SET_NETWORK_DDNS, p1 == 1 ? 0 : 1, 0, 0, nullptr);
+    bool saved = menuSaveChange([data](TmSetEnv &e) {
+        memcpy(&e.ddns_server, data, 4);
+        memcpy(e.ddns_text, data + 4, 12);
+        e.ddns_port = (uint16_t)(data[16] | data[17] << 8);
+        e.ddns_opt1 = data[18];
+        e.ddns_opt2 = data[19];
+    });
+    if (saved) {
+        menuSetEnv();
+        const uint8_t *b = data;
+        printf("[INFO]\t%4d:MAIN(0):menuSetNetwork_DDNS %d,%d,(IP:%d,%d,%d,%d),%d.\n %s\n", __LINE__, p1, len, b[0],
+               b[1], b[2], b[3], g_tmSetEnv.ddns_port, __func__);
+        sql_insert_t_ctrl_log(g_tmSystem.ctrl_uid, 9, "set DDNS");
+    }
+    // p1 0 only for a change in force asked by the screens; p2 1: not in force.
+    SendMsgToGUI(MQ_MGUI_SET_NETWORK_DDNS, saved && p1 == 1 ? 0 : 1, saved ? 0 : 1, 0, nullptr);
 }

@@ -114,13 +114,15 @@ void menuUserReqInfoP1(uint8_t p1) {
 
 void menuUserReqInfo(void) { menuUserReqInfoP1(0); }
 
-// An administrator makes the state 2 at once (saved, snapshot sent).
-static void adminStateForNewAdmin(uint8_t flag) {
+// An administrator makes the state 2 at once (saved, snapshot sent). false
+// when the disk did not take it: nothing changed.
+static bool adminStateForNewAdmin(uint8_t flag) {
     if (!(flag & USERFLAG_ADMIN) || g_tmSetEnv.admin_state == 2)
-        return;
-    g_tmSetEnv.admin_state = 2;
-    saveEnvSystemVariable(1);
+        return true;
+    if (!menuSaveChange([](TmSetEnv &e) { e.admin_state = 2; }))
+        return false;
     menuSetEnv();
+    return true;
 }
 
 static void fillGuiUser(_gui_user_ *g, const DbUserMin *u) {
@@ -232,7 +234,11 @@ void menuUserRegistSave(uint16_t len, const uint8_t *data) {
     memset(&r, 0, sizeof r);
     memcpy(r.UID, g.UID, sizeof r.UID);
     uint8_t level = userFlagOfGui(g.level, 0xFF);
-    adminStateForNewAdmin(level);
+    // An administrator the settings cannot count is not registered.
+    if (!adminStateForNewAdmin(level)) {
+        SendMsgToGUI(MQ_MGUI_USER_REGIST_SAVE, 1, 0, 0, nullptr);
+        return;
+    }
     uint8_t flag = userFlagOfGui(g.level, g.method);
     bool withCard = g.method == 0 || g.method == 2 || g.method == 3;
     if (!withCard) {
@@ -249,7 +255,10 @@ void menuUserRegistSave(uint16_t len, const uint8_t *data) {
             g_cardUser_min.reserved43 = 0;
             menuUserUpdateEnv();
             menuUserReqInfo();
-            adminStateForNewAdmin(flag);
+            if (!adminStateForNewAdmin(flag)) {
+                SendMsgToGUI(MQ_MGUI_USER_REGIST_SAVE, 1, 0, 0, nullptr);
+                return;
+            }
         }
         memcpy(r.CARD, g_cardUser_min.CARD, 13);
         r.CARD_TYPE = USER_CARD_TYPE_NONE;

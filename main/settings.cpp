@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -52,11 +53,10 @@ bool writeAll(int fd, const uint8_t *p, size_t n) {
     return true;
 }
 
-// The bytes whole under "<name>.tmp", on the disk, then renamed over the
-// name: a crash or a full disk leaves the old file or the new one, never a
-// part of one.
-int writeWhole(const char *boardPath, const uint8_t bytes[SETENV_FILE_SIZE]) {
-    std::string to = realPath(boardPath), tmp = to + ".tmp";
+// The bytes whole under "<name>.tmp", on the disk: 0, or -1 with nothing
+// left behind.
+int stageWhole(const char *boardPath, const uint8_t bytes[SETENV_FILE_SIZE]) {
+    std::string tmp = realPath(boardPath) + ".tmp";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         printf("[INFO]\t%4d:settings file %s not written: %s %s\n", __LINE__, boardPath, strerror(errno), __func__);
@@ -65,21 +65,63 @@ int writeWhole(const char *boardPath, const uint8_t bytes[SETENV_FILE_SIZE]) {
     bool ok = writeAll(fd, bytes, SETENV_FILE_SIZE) && fsync(fd) == 0;
     int err = errno;
     ok = close(fd) == 0 && ok;
-    if (ok && rename(tmp.c_str(), to.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
     if (!ok) {
         printf("[INFO]\t%4d:settings file %s not written: %s %s\n", __LINE__, boardPath, strerror(err), __func__);
         unlink(tmp.c_str());
         return -1;
     }
-    // The rename reaches the disk with its folder.
+    return 0;
+}
+
+void dropStaged(const char *boardPath) { unlink((realPath(boardPath) + ".tmp").c_str()); }
+
+// The staged "<name>.tmp" renamed over the name; the rename reaches the disk
+// with its folder.
+int placeStaged(const char *boardPath) {
+    std::string to = realPath(boardPath), tmp = to + ".tmp";
+    if (rename(tmp.c_str(), to.c_str()) != 0) {
+        printf("[INFO]\t%4d:settings file %s not written: %s %s\n", __LINE__, boardPath, strerror(errno), __func__);
+        unlink(tmp.c_str());
+        return -1;
+    }
     std::string dir = to.substr(0, to.rfind('/'));
     int dfd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
         close(dfd);
+    }
+    return 0;
+}
+
+// A crash or a full disk leaves the old file or the new one, never a part of
+// one.
+int writeWhole(const char *boardPath, const uint8_t bytes[SETENV_FILE_SIZE]) {
+    return stageWhole(boardPath, bytes) == 0 ? placeStaged(boardPath) : -1;
+}
+
+// Both copies hold rec, so one damaged byte in either loses nothing. Both
+// are staged before either is replaced: a disk that takes only one leaves
+// both as they were, and the next start loads the record in force, not one
+// that was answered as not saved.
+int writeBoth(const TmSetEnv &rec) {
+    uint8_t bytes[SETENV_FILE_SIZE];
+    envdef_buildFile(&rec, bytes);
+    int dat = stageWhole(ENV_FILE_DAT, bytes);
+    int bak = stageWhole(ENV_FILE_BAK, bytes);
+    if (dat == 0 && bak == 0) {
+        dat = placeStaged(ENV_FILE_DAT);
+        bak = placeStaged(ENV_FILE_BAK);
+    } else {
+        dropStaged(ENV_FILE_DAT);
+        dropStaged(ENV_FILE_BAK);
+        dat = bak = -1;
+    }
+    if (dat == 0 || bak == 0)
+        g_tmSystem.flagControl |= FLAGCTRL_SYNC_PENDING;
+    if (dat != 0 || bak != 0) {
+        printf("[INFO]\t%4d:settings save failed: file %s, backup %s %s\n", __LINE__,
+               dat ? "not written" : "written", bak ? "not written" : "written", __func__);
+        return -1;
     }
     return 0;
 }
@@ -91,20 +133,7 @@ int saveLocked(int flag) {
     // changes the live record.
     TmSetEnv copy;
     memcpy(&copy, &g_tmSetEnv, sizeof copy);
-    uint8_t bytes[SETENV_FILE_SIZE];
-    envdef_buildFile(&copy, bytes);
-    // Both copies hold the record just saved, so one damaged byte in either
-    // loses nothing; each is replaced whole or not at all.
-    int dat = writeWhole(ENV_FILE_DAT, bytes);
-    int bak = writeWhole(ENV_FILE_BAK, bytes);
-    if (dat == 0 || bak == 0)
-        g_tmSystem.flagControl |= FLAGCTRL_SYNC_PENDING;
-    if (dat != 0 || bak != 0) {
-        printf("[INFO]\t%4d:settings save failed: file %s, backup %s %s\n", __LINE__,
-               dat ? "not written" : "written", bak ? "not written" : "written", __func__);
-        return -1;
-    }
-    return 0;
+    return writeBoth(copy);
 }
 
 // A file that fails its check is kept as "<name>.bad" for a later look,
@@ -176,6 +205,20 @@ int loadEnvSystemVariable(void) {
 int saveEnvSystemVariable(int flag) {
     std::lock_guard<std::mutex> lock(g_fileMutex);
     return saveLocked(flag);
+}
+
+int saveEnvChange(const std::function<void(TmSetEnv &)> &change, int flag) {
+    std::lock_guard<std::mutex> lock(g_fileMutex);
+    TmSetEnv next;
+    memcpy(&next, &g_tmSetEnv, sizeof next);
+    if (change)
+        change(next);
+    if (flag)
+        next.configured = 1;
+    if (writeBoth(next) != 0)
+        return -1;
+    memcpy(&g_tmSetEnv, &next, sizeof next);
+    return 0;
 }
 
 void resetEnvSystemVariable(void) {

@@ -1,6 +1,8 @@
 // Settings store of term_main: g_tmSetEnv and the settings file
 // /mnt/data/db_setenv.dat with its backup db_setenv.bak.
 #pragma once
+#include <functional>
+
 #include "term/envdefaults.h"
 #include "term/records.h"
 
@@ -16,6 +18,12 @@ int loadEnvSystemVariable(void);
 // temporary file and a rename; flag non-zero first marks the device
 // configured. 0 only when both copies were written, else -1 (logged).
 int saveEnvSystemVariable(int flag);
+// A copy of g_tmSetEnv with change applied (flag non-zero also marks the
+// device configured), written to the file and the backup, and put in force
+// only once both hold it: 0; else -1 (logged) with g_tmSetEnv and both files
+// as they were. change only edits the record it is given: what the change
+// sets in motion comes after a 0.
+int saveEnvChange(const std::function<void(TmSetEnv &)> &change, int flag);
 // Deletes both files, puts the factory defaults into g_tmSetEnv and saves them;
 // the photo mode also goes to the face block.
 void resetEnvSystemVariable(void);

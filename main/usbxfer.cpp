@@ -730,14 +730,19 @@ int swapIn(const Import &m, bool users, bool logs, bool env) {
     return rc;
 }
 
-// The imported settings (loaded by the swap) with the administrator state.
-void applyEnv(bool stateZeroRule) {
-    if (g_tmSystem.admin_total == 0)
-        g_tmSetEnv.admin_state = 1;
-    else if (stateZeroRule && g_tmSetEnv.admin_state == 0)
-        g_tmSetEnv.admin_state = 2;
-    saveEnvSystemVariable(0);
+// The imported settings (loaded by the swap) with the administrator state,
+// saved to both copies (the swap replaced the file only). -1 when the disk
+// did not take them: the import is then not done.
+int applyEnv(bool stateZeroRule) {
+    uint8_t admins = g_tmSystem.admin_total == 0 ? 1 : 2;
+    int rc = saveEnvChange([=](TmSetEnv &e) {
+        if (admins == 1)
+            e.admin_state = 1;
+        else if (stateZeroRule && e.admin_state == 0)
+            e.admin_state = 2;
+    }, 0);
     menuLoadofReset(0);
+    return rc;
 }
 
 struct Outcome {
@@ -791,7 +796,8 @@ Outcome importKind(Import &m) {
             return {R_IMPORT_COPY, CTRLTXT_USB_GET_ENV_FAIL};
         if (swapIn(m, false, false, true) != 0)
             return {R_IMPORT_COPY, CTRLTXT_USB_GET_ENV_FAIL};
-        applyEnv(true);
+        if (applyEnv(true) != 0)
+            return {R_IMPORT_COPY, CTRLTXT_USB_GET_ENV_FAIL};
         return {R_DONE, CTRLTXT_USB_GET_ENV};
     case KIND_ALL: {
         if (!exists(m.in(F_LOG)) || !exists(m.in(F_USER)) || !exists(m.in(F_ENV)))
@@ -821,7 +827,8 @@ Outcome importKind(Import &m) {
             return {R_PULLED, nullptr};
         if (swapIn(m, true, true, true) != 0)
             return {R_IMPORT_COPY, CTRLTXT_USB_GET_ALL_FAIL};
-        applyEnv(false);
+        if (applyEnv(false) != 0)
+            return {R_IMPORT_COPY, CTRLTXT_USB_GET_ALL_FAIL_ENV};
         return {R_DONE, USB_GET_ALL_TEXT};
     }
     default:

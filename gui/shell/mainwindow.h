@@ -172,6 +172,8 @@ class MainWindow : public QMainWindow, public Shell {
     void signal_restCall_FR71(QVariant);
     void signal_receiveUserEnrollAuto(QVariant);
     void signal_requestFaceImage(QVariant);
+    // Every frame from term_main, before its dispatch (p1 and p2 as sent).
+    void linkFrame(uint16_t cmd, uint8_t p1, uint8_t p2);
 
   public slots:
     void processReceivePacket();

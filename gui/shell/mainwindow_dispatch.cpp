@@ -213,6 +213,7 @@ void MainWindow::DataParsing(uint16_t command, uint16_t length, char *data) {
     const uint8_t *d = reinterpret_cast<const uint8_t *>(data);
     if (!d)
         length = 0;
+    emit linkFrame(command, rxP1, rxP2);
     for (const DispatchEntry &e : dispatchTable) {
         if (e.code == command) {
             (this->*e.handler)(command, length, d);
@@ -534,7 +535,7 @@ void MainWindow::onNetworkTcp(uint16_t, uint16_t, const uint8_t *) {
     if (auto *s = activeAs<TCP_Window>("tcpIpWindow"))
         s->SetNetworkResult((char)rxP1, (char)rxP2);
     else if (auto *s = activeAs<Cloud_Window>("cloudWindow"))
-        s->showPopup(0, 3);
+        s->showPopup(rxP2 == 0 ? 0 : 1, 3); // p2 1: not saved
     else if ((rxP1 == 3 || rxP1 == 4) && rxP2 != 0)
         ShowPopup(2, 3);
 }

@@ -9,9 +9,11 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <vector>
 
 #include <QDate>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QMutexLocker>
 #include <QTcpSocket>
@@ -457,12 +459,65 @@ void MainWindow::applyNetDeviceSetting(const Device_Setup_Parameter &p) {
     setIp(p.managerIpAddress, m + 248);
 }
 
+namespace {
+
+// How long device-set waits, after its last section went out, for term_main
+// to answer them all.
+const int kDeviceSetAnswerMs = 5000;
+
+// A section sent and term_main's answer to it.
+struct SectionAnswer {
+    uint16_t answer;
+    uint8_t p1;  // of the request
+    bool done = false, applied = false;
+};
+
+} // namespace
+
+// Answered true only when term_main took every section: it puts a section in
+// force once both copies of its settings hold it and says so in the answer
+// (p2 1: not in force; for a request with p1 1 also p1 not 0). Until then the
+// status routes show what term_main sends (the snapshot comes before each
+// answer, also for a section not applied).
 bool MainWindow::sendCommand_ReceiveNetDeviceSetting(QVariant v) {
+    // The answers of one request only: the wait below runs events, and a
+    // second request inside it would take the first one's answers.
+    static bool running = false;
+    if (running) {
+        GUI_LOG("device settings refused: another request is being applied");
+        return false;
+    }
+    running = true;
     Device_Setup_Parameter p = restRecord<Device_Setup_Parameter>(v);
     ShowPopup(1, 3);
+    uint8_t before[GuiRec::REC_MENU_SIZE];
+    GetGuiMenu(before);
     applyNetDeviceSetting(p);
     uint8_t m[GuiRec::REC_MENU_SIZE];
     GetGuiMenu(m);
+    std::vector<SectionAnswer> sections;
+    bool snapshot = false;
+    auto pending = [&] {
+        for (const SectionAnswer &a : sections)
+            if (!a.done)
+                return true;
+        return false;
+    };
+    QEventLoop wait;
+    QMetaObject::Connection heard =
+        connect(this, &MainWindow::linkFrame, this, [&](uint16_t cmd, uint8_t rp1, uint8_t rp2) {
+            if (cmd == MQ_MGUI_MENU_ENV)
+                snapshot = true;
+            for (SectionAnswer &a : sections) {
+                if (!a.done && a.answer == cmd) {
+                    a.done = true;
+                    a.applied = rp2 == 0 && (a.p1 != 1 || rp1 == 0);
+                    break;
+                }
+            }
+            if (!pending())
+                wait.quit();
+        });
     bool allSent = true;
     // Each section from the updated snapshot, 100 ms apart on the wire; a
     // section the link did not take needs no pause.
@@ -475,6 +530,10 @@ bool MainWindow::sendCommand_ReceiveNetDeviceSetting(QVariant v) {
             allSent = false;
             return;
         }
+        SectionAnswer a;
+        a.answer = (uint16_t)(cmd + 1000);
+        a.p1 = p1;
+        sections.push_back(a);
         socket->flush();
         QThread::msleep(100);
     };
@@ -501,10 +560,33 @@ bool MainWindow::sendCommand_ReceiveNetDeviceSetting(QVariant v) {
     send(MQ_GUI_SET_LCD, 1, {120, 121, 122, 123, 124, 128, 129}, 7);
     send(MQ_GUI_SET_SOUND, 1, {133, 134, 135}, 3);
     send(MQ_GUI_SET_NETWORK_TCP, 4, {154, 242, 243, 248, 249, 250, 251}, 23);
+    if (pending()) {
+        QTimer limit;
+        limit.setSingleShot(true);
+        connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+        connect(socket, &QTcpSocket::disconnected, &wait, &QEventLoop::quit);
+        limit.start(kDeviceSetAnswerMs);
+        wait.exec();
+    }
+    disconnect(heard);
+    bool applied = allSent && !pending();
+    for (const SectionAnswer &a : sections) {
+        if (a.done && !a.applied) {
+            GUI_LOG("device settings: %u answered not applied", a.answer);
+            applied = false;
+        }
+    }
+    // Not applied and nothing came back from term_main: the copy shows the
+    // settings in force again, not the ones asked for.
+    if (!applied && !snapshot)
+        SetGuiMenu(before);
     initRestCall();
     if (!allSent)
         GUI_LOG("device settings not all sent: no link to term_main");
-    return allSent;
+    else if (pending())
+        GUI_LOG("device settings: term_main did not answer within %d ms", kDeviceSetAnswerMs);
+    running = false;
+    return applied;
 }
 
 bool MainWindow::sendCommand_ReceiveNetSystemSetting(QVariant v) {

@@ -406,20 +406,28 @@ TEST_F(GuiDispatch, AnswersMoveOnToTheNextScreen) {
     }
 }
 
+// The cloud screen shows term_main's answer: saved, or not (p2 1).
 TEST_F(GuiDispatch, CloudScreenConfirmsTheNetworkSettings) {
+    struct Case {
+        uint8_t p1, p2;
+        const char *text;
+    } cases[] = {{4, 0, "ListItem_NetworkConfigurationComplete"}, {0, 1, "ListItem_NetworkConfigurationFailed"}};
     deliver(frame(2908, 0, 0, snapshot(1)));
     ASSERT_EQ(mw->changeWindow("cloudWindow"), 0);
-    QList<DialogForm *> before = mw->findChildren<DialogForm *>();
-    deliver(frame(2986, 4, 0));
-    DialogForm *q = nullptr;
-    for (DialogForm *d : mw->findChildren<DialogForm *>())
-        if (!before.contains(d) && d->isVisible())
-            q = d;
-    ASSERT_NE(q, nullptr);
-    QString text = mw->getScript("ListItem_NetworkConfigurationComplete").script;
-    ASSERT_FALSE(text.isEmpty());
-    EXPECT_TRUE(q->infoText->text().contains(text));
-    EXPECT_FALSE(mw->getPopupForm()->isVisible()) << "not the network-failure popup";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QList<DialogForm *> before = mw->findChildren<DialogForm *>();
+        deliver(frame(2986, c.p1, c.p2));
+        DialogForm *q = nullptr;
+        for (DialogForm *d : mw->findChildren<DialogForm *>())
+            if (!before.contains(d) && d->isVisible())
+                q = d;
+        ASSERT_NE(q, nullptr);
+        QString text = mw->getScript(c.text).script;
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(q->infoText->text().contains(text));
+        EXPECT_FALSE(mw->getPopupForm()->isVisible()) << "not the network-failure popup";
+    }
 }
 
 TEST_F(GuiDispatch, UserSearchShowsTheFoundUserUntilItIsDeleted) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <map>
 #include <vector>
 
 #include <QAbstractButton>
@@ -181,7 +182,11 @@ class FakeMain {
                 peers.push_back(s);
                 received.push_back(QByteArray());
                 size_t idx = received.size() - 1;
-                QObject::connect(s, &QTcpSocket::readyRead, [this, s, idx] { received[idx] += s->readAll(); });
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s, idx] {
+                    received[idx] += s->readAll();
+                    if (answerSettings)
+                        answerNewSettings(s, idx);
+                });
             }
         });
         return server.listen(QHostAddress(QHostAddress::LocalHost), 15150);
@@ -223,7 +228,11 @@ class FakeMain {
     void clear() {
         if (!received.empty())
             received.back().clear();
+        answered.clear();
     }
+    // Answers the settings sections a REST device-set sends (1950, 1951,
+    // 1954, 1981, 1982, 1986) as term_main does when it saved them.
+    bool answerSettings = false;
     QByteArray bytes(int conn = -1) {
         return received.empty() ? QByteArray() : received[conn < 0 ? received.size() - 1 : (size_t)conn];
     }
@@ -252,6 +261,21 @@ class FakeMain {
     }
 
   private:
+    void answerNewSettings(QTcpSocket *s, size_t idx) {
+        std::vector<Frame> f = parseFrames(received[idx]);
+        size_t &done = answered[idx];
+        for (; done < f.size(); done++) {
+            uint16_t c = f[done].cmd;
+            if (c != 1950 && c != 1951 && c != 1954 && c != 1981 && c != 1982 && c != 1986)
+                continue;
+            uint8_t p1 = c == 1986 || f[done].p1 == 1 ? 0 : 1;
+            uint16_t a = (uint16_t)(c + 1000);
+            const char b[8] = {(char)0xC5, 0x02, (char)(a & 0xFF), (char)(a >> 8), (char)p1, 0, 0, 0};
+            s->write(b, sizeof b);
+        }
+        s->flush();
+    }
+    std::map<size_t, size_t> answered;
     QTcpServer server;
     std::vector<QTcpSocket *> peers;
     std::vector<QByteArray> received;

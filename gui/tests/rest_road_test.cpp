@@ -1,6 +1,7 @@
 // End to end on a simulated board: term_main and term_io running, the screen
 // program's window with its REST server; requests from the management
-// server open the door and set the terminal's clock.
+// server open the door, set the terminal's clock and its settings.
+#include "../../main/tests/fulldisk.h"
 #include "../../main/tests/roads.h"
 
 #include <signal.h>
@@ -102,6 +103,50 @@ TEST_F(RestRoad, WithManagerControlOffTheDoorStaysShut) {
     EXPECT_EQ(post("door-open.do").code(), "2000");
     gt::pump(1500);
     EXPECT_TRUE(relay(1, t0).empty());
+}
+
+// The status tree sent back as device-set, with another door-open time.
+QJsonObject withDoorTime(QJsonObject tree, const char *seconds) {
+    QJsonObject device = tree.value("Device").toObject();
+    QJsonObject settings = device.value("DeviceSettings").toObject();
+    settings.insert("DoorOpenDuration", seconds);
+    device.insert("DeviceSettings", settings);
+    tree.insert("Device", device);
+    return tree;
+}
+
+QString doorTime(const rt::Reply &status) {
+    return status.json().value("resultData").toObject().value("Device").toObject().value("DeviceSettings")
+        .toObject().value("DoorOpenDuration").toString();
+}
+
+TEST_F(RestRoad, DeviceSetOnAFullDiskIs9999AndChangesNothingUntilSpaceIsBack) {
+    fulldisk::DataPartition data;
+    std::string why = data.mountBoardData(board, 4 * 1024 * 1024);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    tt::writeFile(board.path("/mnt/data/rebootchkr"), "1");
+    ASSERT_NO_FATAL_FAILURE(start(1));
+    rt::Reply status = post("device-status.do");
+    ASSERT_EQ(status.code(), "1000") << status.body.constData();
+    ASSERT_EQ(doorTime(status), "1");
+    QJsonObject tree = status.json().value("resultData").toObject();
+    auto files = [&] { return tt::readFile(board.path(ENV_FILE_DAT)) + tt::readFile(board.path(ENV_FILE_BAK)); };
+
+    ASSERT_TRUE(data.fill());
+    std::string before = files();
+    EXPECT_EQ(post("device-set.do", rt::json(withDoorTime(tree, "9"))).code(), "9999") << main.output();
+    EXPECT_EQ(doorTime(post("device-status.do")), "1");
+    EXPECT_EQ(mw->guiMenuByte(176), 1);
+    EXPECT_EQ(files(), before);
+
+    data.release();
+    EXPECT_EQ(post("device-set.do", rt::json(withDoorTime(tree, "9"))).code(), "1000") << main.output();
+    EXPECT_EQ(doorTime(post("device-status.do")), "9");
+    std::string dat = tt::readFile(board.path(ENV_FILE_DAT));
+    ASSERT_EQ(dat.size(), (size_t)SETENV_FILE_SIZE);
+    EXPECT_EQ((uint8_t)dat[32 + 132], 9);
+    EXPECT_EQ(dat, tt::readFile(board.path(ENV_FILE_BAK)));
 }
 
 } // namespace

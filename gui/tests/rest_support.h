@@ -136,7 +136,10 @@ inline void serveOnLoopback(const std::string &port = "0") {
 
 class RestFixture : public gt::ScreenTest {
   protected:
-    RestFixture() { menuAtStart = false; }
+    RestFixture() {
+        menuAtStart = false;
+        peer.answerSettings = true;
+    }
     void SetUp() override {
         serveOnLoopback(portSetting());
         setenv("TERM_GUI_DOWNLOAD_STALL_MS", "1500", 1);

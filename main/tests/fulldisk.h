@@ -5,11 +5,15 @@
 #pragma once
 #include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "testsupport.h"
 
@@ -32,6 +36,17 @@ class DataPartition {
             return std::string("tmpfs not mounted: ") + strerror(errno);
         dir_ = dir;
         return "";
+    }
+    // The board's /mnt/data as a partition of its own with the folders a
+    // start of the terminal finds there; empty, or why not mounted (as mount).
+    std::string mountBoardData(const tt::Board &board, size_t bytes) {
+        std::string why = mount(board.path("/mnt/data"), bytes);
+        for (const char *d : {"logData", "db_user1", "db_user2", "db_backup", "db_log1", "db_log2", "user", "thumb",
+                              "Images", "input", "temp"}) {
+            if (why.empty() && ::mkdir(board.path(std::string("/mnt/data/") + d).c_str(), 0755) != 0)
+                ADD_FAILURE() << "no folder " << d << ": " << strerror(errno);
+        }
+        return why;
     }
     // Writes a filler file until the partition takes no more.
     bool fill() {

@@ -68,12 +68,9 @@ struct FullDiskRoad : ::testing::Test {
 } // namespace
 
 TEST_F(FullDiskRoad, BothLogsHoldTheSameRowsOnceSpaceIsBack) {
-    std::string why = data.mount(board.path("/mnt/data"), 4 * 1024 * 1024);
+    std::string why = data.mountBoardData(board, 4 * 1024 * 1024);
     if (!why.empty())
         GTEST_SKIP() << why;
-    for (const char *d : {"logData", "db_user1", "db_user2", "db_backup", "db_log1", "db_log2", "user", "thumb",
-                          "Images", "input", "temp"})
-        ASSERT_EQ(mkdir(board.path(std::string("/mnt/data/") + d).c_str(), 0755), 0) << d;
     unlink(board.path("/ktr1/term_gui").c_str());
     peers::writeSettings(board, [](TmSetEnv &e) {
         e.devDoorOn = 1;
