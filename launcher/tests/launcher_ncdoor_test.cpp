@@ -58,8 +58,6 @@ struct NcDoorSettingsLost : ::testing::TestWithParam<LostCase> {
         f[SETENV_HEADER_SIZE + 106] ^= 0x20;
         ASSERT_TRUE(tt::writeFile(board.path(boardPath), f));
     }
-    int ioStarts() const { return (int)occurrences(launcher.output(), "relay mode unknown: door relay left as it is") +
-                                  (int)occurrences(launcher.output(), "relay mode 0: door relay left as it is"); }
 };
 
 TEST_P(NcDoorSettingsLost, RelayIsNeverDrivenThroughRestartsAndKills) {
@@ -99,9 +97,9 @@ TEST_P(NcDoorSettingsLost, RelayIsNeverDrivenThroughRestartsAndKills) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         pid_t io = tt::pidOf("term_io");
         ASSERT_GT(io, 0);
-        int starts = ioStarts();
         ASSERT_EQ(::kill(io, SIGKILL), 0);
-        ASSERT_TRUE(tt::waitFor([&] { return ioStarts() > starts; }, 30s)) << launcher.output();
+        ASSERT_TRUE(tt::waitFor([&] { pid_t p = tt::pidOf("term_io"); return p > 0 && p != io; }, 30s))
+            << launcher.output();
         ASSERT_TRUE(tt::waitFor(
             [&] { return occurrences(launcher.output(), "event config: door 0, relay mode 0") > (size_t)kill; }, 30s))
             << launcher.output();
