@@ -523,7 +523,7 @@ int checkBounds(Import &m) {
     };
     static const Want kWant[] = {{F_LOG, 2, -1, nullptr},       {F_THUMB, 1, 0, "thumb"},
                                  {F_USER, 2, -1, nullptr},      {F_TEMPLATE, 1, 1, "user"},
-                                 {F_ENV, 1, -1, nullptr}};
+                                 {F_ENV, 2, -1, nullptr}};
     const bool logs = m.kind == KIND_LOG || m.kind == KIND_ALL, users = m.kind == KIND_USER || m.kind == KIND_ALL;
     unsigned long long need = 0;
     for (const Want &w : kWant) {
@@ -700,8 +700,15 @@ int swapIn(const Import &m, bool users, bool logs, bool env) {
     std::vector<UsbSwapEntry> es;
     if ((users && userEntries(m, es) != 0) || (logs && logEntries(m, es) != 0))
         return -1;
-    if (env)
+    if (env) {
+        // The backup in the same swap: one left with the old settings would
+        // bring them back beside the new users once the file is damaged.
+        std::string twin = stagedTwin(m.staged(F_ENV));
+        if (twin.empty())
+            return -1;
         es.push_back({real(ENV_FILE_DAT), m.staged(F_ENV), ""});
+        es.push_back({real(ENV_FILE_BAK), twin, ""});
+    }
     if (users) {
         userDbLock();
         sql_Close_user();
