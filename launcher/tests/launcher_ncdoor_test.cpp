@@ -9,7 +9,7 @@
 
 #include <sstream>
 
-#include "../../main/tests/linkpeers.h"
+#include "../../main/tests/roads.h"
 
 using namespace std::chrono_literals;
 
@@ -85,8 +85,7 @@ TEST_P(NcDoorSettingsLost, RelayIsNeverDrivenThroughRestartsAndKills) {
     }
     unlink(board.path("/ktr1/term_gui").c_str());
     unlink(board.path("/ktr1/term_facecam").c_str());
-    setenv("LIBNFC_AUTO_SCAN", "false", 1);
-    setenv("LIBNFC_INTRUSIVE_SCAN", "false", 1);
+    peers::useSimulatedReader();
 
     ASSERT_TRUE(launcher.start("term_launcher", {"-d"}));
     // The screen's hello: term_main configures term_io (relay mode 0).
