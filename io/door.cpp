@@ -36,6 +36,10 @@ bool g_relaySetUp = false;     // exported as an output; under g_relayMutex
 int levelOpen(uint8_t mode) { return mode == 2 ? 0 : 1; }
 int levelLocked(uint8_t mode) { return mode == 2 ? 1 : 0; }
 int levelReleased(uint8_t mode) { return mode == 2 ? 1 : 0; }
+// Mode 0: no door on the relay, or one whose wiring the settings no longer
+// know (the factory settings after both copies were lost). No level is
+// "locked" for every wiring, so the pin is never driven.
+bool relayDriven(uint8_t mode) { return mode != 0; }
 
 void sleepMs(int ms) {
     struct timeval tv = {0, ms * 1000};
@@ -46,9 +50,8 @@ void releaseControl() {
     int v = 1;
     gpio_get_val(GPIO_EXIT_BUTTON, &v);
     uint8_t mode = ev(IO_EV_RELAY_MODE);
-    if (mode == 0) {
-        gpio_set_val(GPIO_DOOR_RELAY, 0);
-        IO_LOG("GIO(%d):DOOR CLOSE TIME CONTROL(low) %d.", 3, 0);
+    if (!relayDriven(mode)) {
+        IO_LOG("GIO(%d):time control released, relay mode 0: door relay left as it is", 3);
         return;
     }
     // The exit input reads 0 when pressed in every mode: a button held when
@@ -94,6 +97,10 @@ void door_lockRelay(void) {
         IO_LOG("GIO(%d):relay mode unknown: door relay left as it is", 3);
         return;
     }
+    if (!relayDriven((uint8_t)mode)) {
+        IO_LOG("GIO(%d):relay mode 0: door relay left as it is", 3);
+        return;
+    }
     setDoorDirection(levelLocked((uint8_t)mode));
     g_relaySetUp = true;
     IO_LOG("GIO(%d):door relay locked (%d), relay mode %d", 3, levelLocked((uint8_t)mode), mode);
@@ -103,7 +110,7 @@ void door_applyConfig(void) {
     std::lock_guard<std::mutex> lk(g_relayMutex);
     uint8_t mode = ev(IO_EV_RELAY_MODE);
     int before = g_relayLockMode.exchange(mode);
-    if (ev(IO_EV_DOOR_ON) != 1)
+    if (ev(IO_EV_DOOR_ON) != 1 || !relayDriven(mode))
         return;
     // A configuration arrives after every restart of term_main or term_gui:
     // one that keeps the mode must not cut a pulse short or lock a door
@@ -151,7 +158,9 @@ void CheckForceDoorControl(int force) {
     g_door_ctrl_time = (uint8_t)state;
     g_door_open_force = 0;
     uint8_t mode = ev(IO_EV_RELAY_MODE);
-    if (state == 1) {
+    if (state != 0 && !relayDriven(mode)) {
+        IO_LOG("GIO(%d):time control %d, relay mode 0: door relay left as it is", 3, state);
+    } else if (state == 1) {
         gpio_set_val(GPIO_DOOR_RELAY, levelOpen(mode));
         IO_LOG("GIO(%d):DOOR OPEN TIME CONTROL(high) %d.", 3, state);
     } else if (state == 2) {
@@ -203,7 +212,7 @@ void *threadGpioCtrlfunction(void *) {
                 pulse = secs == 0 ? 1 : secs * 10;
                 std::lock_guard<std::mutex> lk(g_relayMutex);
                 g_pulseRunning = true;
-                if (g_door_ctrl_time == 0) {
+                if (g_door_ctrl_time == 0 && relayDriven(mode)) {
                     gpio_set_val(GPIO_DOOR_RELAY, g_door_nc_force == 1 ? 0 : 1);
                     IO_LOG("*** door_open_time : Door open");
                 }
@@ -220,7 +229,7 @@ void *threadGpioCtrlfunction(void *) {
                     g_door_open_force = 0;
                     count = 0;
                     armed = 1;
-                    if (g_door_ctrl_time == 0) {
+                    if (g_door_ctrl_time == 0 && relayDriven(mode)) {
                         gpio_set_val(GPIO_DOOR_RELAY, g_door_nc_force == 1 ? 1 : 0);
                         IO_LOG("door_open_time : Door close");
                     }

@@ -52,11 +52,11 @@ extern std::atomic<int> g_relayLockMode;
 // its check); -1 when neither can be read.
 int door_modeFromSettings(void);
 // At start and at every stop: the relay to the locked level of
-// g_relayLockMode; nothing while that is unknown.
+// g_relayLockMode; nothing while that is unknown or 0 (relay not used).
 void door_lockRelay(void);
 // After a configuration was copied into g_EventData: the relay set up for its
-// mode. A configuration that keeps the mode leaves a running pulse and a held
-// time window alone.
+// mode (mode 0 leaves the pin as it is). A configuration that keeps the mode
+// leaves a running pulse and a held time window alone.
 void door_applyConfig(void);
 
 int make_nfc(void);

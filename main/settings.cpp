@@ -149,6 +149,18 @@ void moveAside(const char *boardPath) {
                __func__);
 }
 
+// True when the settings file a was saved later than b (header times).
+bool savedLater(const uint8_t a[SETENV_FILE_SIZE], const uint8_t b[SETENV_FILE_SIZE]) {
+    SetEnvFileHeader ha, hb;
+    memcpy(&ha, a, sizeof ha);
+    memcpy(&hb, b, sizeof hb);
+    auto key = [](const TimeB8 &t) {
+        return (uint64_t)t.year << 40 | (uint64_t)t.month << 32 | (uint64_t)t.day << 24 | (uint64_t)t.hour << 16 |
+               (uint64_t)t.minute << 8 | t.second;
+    };
+    return key(ha.saved) > key(hb.saved);
+}
+
 void *saveThreadBody(void *) {
     saveEnvSystemVariable(g_envSaveValid != 0);
     return nullptr;
@@ -167,15 +179,26 @@ int loadEnvSystemVariable(void) {
         std::lock_guard<std::mutex> lock(g_fileMutex);
         memset(&g_tmSetEnv, 0, sizeof g_tmSetEnv);
         TmSetEnv env, other;
-        uint8_t raw[SETENV_FILE_SIZE];
+        uint8_t raw[SETENV_FILE_SIZE], rawOther[SETENV_FILE_SIZE];
         if (readValid(ENV_FILE_DAT, &env, raw)) {
             r = 0;
             // A start that finds the backup bad (or gone) makes it again.
-            if (!readValid(ENV_FILE_BAK, &other)) {
+            if (!readValid(ENV_FILE_BAK, &other, rawOther)) {
                 if (exists(ENV_FILE_BAK))
                     moveAside(ENV_FILE_BAK);
                 if (writeWhole(ENV_FILE_BAK, raw) == 0)
                     printf("[INFO]\t%4d:settings backup rebuilt from the file %s\n", __LINE__, __func__);
+            } else if (memcmp(raw, rawOther, sizeof raw) != 0) {
+                // Two good copies that differ: a save cut between its two
+                // writes. The newer one holds; the file is written first, so
+                // it wins a tie.
+                if (savedLater(rawOther, raw)) {
+                    memcpy(&env, &other, sizeof env);
+                    if (writeWhole(ENV_FILE_DAT, rawOther) == 0)
+                        printf("[INFO]\t%4d:settings file rebuilt from the newer backup %s\n", __LINE__, __func__);
+                } else if (writeWhole(ENV_FILE_BAK, raw) == 0) {
+                    printf("[INFO]\t%4d:settings backup rebuilt from the newer file %s\n", __LINE__, __func__);
+                }
             }
         } else {
             if (exists(ENV_FILE_DAT))

@@ -2,6 +2,7 @@
 #include "usbarchive.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <signal.h>
 #include <stdio.h>
@@ -115,30 +116,19 @@ struct Listing {
     unsigned long long cost = 0;   // bytes plus kEntryCost per entry made, folders tar adds included
 };
 
-int listArchive(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks, Listing *out) {
-    unsigned long long total = 0;
-    std::string list = board_pathS("/tmp") + "/.archive-list." + std::to_string(getpid());
-    const char *argv[] = {"tar", "-t", "-v", zflag(kind), "--numeric-owner", "--quoting-style=c",
-                          "--index-file", list.c_str(), "-f", archive, nullptr};
-    int rc = usb_run(argv);
-    FILE *f = rc == 0 ? fopen(list.c_str(), "r") : nullptr;
-    if (!f) {
-        unlink(list.c_str());
-        printf("[INFO]\t%4d:Err- archive %s unreadable (%d) %s\n", __LINE__, archive, rc, __func__);
-        return -1;
-    }
-    std::string pre = prefix ? prefix : "";
+// The members of a listing as they come, checked one line at a time.
+struct ListCheck {
+    std::string pre;
+    int allowLinks = 0;
     std::vector<std::string> links, names;
+    unsigned long long total = 0;
     std::string why;
-    char *line = nullptr;
-    size_t cap = 0;
-    ssize_t n;
-    while (why.empty() && (n = getline(&line, &cap, f)) > 0) {
-        std::string s(line, (size_t)n);
+
+    void line(std::string s) {
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
             s.pop_back();
-        if (s.empty())
-            continue;
+        if (s.empty() || !why.empty())
+            return;
         char type = s[0];
         size_t q = s.find('"');
         std::string raw, name;
@@ -162,28 +152,112 @@ int listArchive(const char *archive, ArchiveKind kind, const char *prefix, int a
                 total += strtoull(size, nullptr, 10);
         }
     }
-    free(line);
-    fclose(f);
+};
+
+void sleepMs(long ms);
+
+// Runs the listing tar in a process group of its own and reads its index as
+// it grows (tar writes each member's line before it reads the member's
+// data): a refused member, or members past `limit` bytes (0: no limit), stop
+// it at once instead of after a compressed bomb's whole length. 0 listed;
+// -1 unreadable; 1 stopped.
+int runListing(const char *const argv[], const std::string &list, ListCheck &c, unsigned long long limit) {
+    int fd = open(list.c_str(), O_RDONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fd);
+        return -1;
+    }
+    if (pid == 0) {
+        setpgid(0, 0);
+        _exit(board_run(argv) & 0xff);
+    }
+    setpgid(pid, pid);
+    std::string pending;
+    char buf[8192];
+    int st = 0;
+    bool ended = false, stop = false;
+    while (!stop) {
+        if (!ended) {
+            pid_t done = waitpid(pid, &st, WNOHANG);
+            if (done == pid)
+                ended = true;
+            else if (done < 0 && errno != EINTR)
+                break;
+        }
+        ssize_t n;
+        bool got = false;
+        while (!stop && (n = read(fd, buf, sizeof buf)) > 0) {
+            got = true;
+            pending.append(buf, (size_t)n);
+            for (size_t nl; !stop && (nl = pending.find('\n')) != std::string::npos;) {
+                c.line(pending.substr(0, nl));
+                pending.erase(0, nl + 1);
+                stop = !c.why.empty() || (limit && c.total > limit);
+            }
+        }
+        if (ended || stop)
+            break;
+        if (!got)
+            sleepMs(10);
+    }
+    close(fd);
+    if (stop || !ended) {
+        kill(-pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return stop ? 1 : -1;
+    }
+    if (!pending.empty())
+        c.line(pending);
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? 0 : -1;
+}
+
+// 0 listed and allowed; -1 refused or unreadable; -2 its members add up to
+// more than limit (the listing stopped there; out->bytes holds the sum read).
+int listArchive(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks, Listing *out,
+                unsigned long long limit = 0) {
+    std::string list = board_pathS("/tmp") + "/.archive-list." + std::to_string(getpid());
+    const char *argv[] = {"tar", "-t", "-v", zflag(kind), "--numeric-owner", "--quoting-style=c",
+                          "--index-file", list.c_str(), "-f", archive, nullptr};
+    ListCheck c;
+    c.pre = prefix ? prefix : "";
+    c.allowLinks = allowLinks;
+    int rc = runListing(argv, list, c, limit);
     unlink(list.c_str());
+    if (rc == 1 && c.why.empty()) {
+        printf("[INFO]\t%4d:Err- archive %s lists more than %llu bytes: listing stopped %s\n", __LINE__, archive, limit,
+               __func__);
+        if (out)
+            out->bytes = out->cost = c.total;
+        return -2;
+    }
+    if (rc < 0) {
+        printf("[INFO]\t%4d:Err- archive %s unreadable %s\n", __LINE__, archive, __func__);
+        return -1;
+    }
     // Nothing may be written through a link the archive makes.
-    for (size_t i = 0; why.empty() && i < links.size(); i++)
-        for (const std::string &m : names)
-            if (under(m, links[i])) {
-                why = "member " + m + " below the link " + links[i];
+    for (size_t i = 0; c.why.empty() && i < c.links.size(); i++)
+        for (const std::string &m : c.names)
+            if (under(m, c.links[i])) {
+                c.why = "member " + m + " below the link " + c.links[i];
                 break;
             }
-    if (!why.empty()) {
-        printf("[INFO]\t%4d:Err- archive %s refused: %s %s\n", __LINE__, archive, why.c_str(), __func__);
+    if (!c.why.empty()) {
+        printf("[INFO]\t%4d:Err- archive %s refused: %s %s\n", __LINE__, archive, c.why.c_str(), __func__);
         return -1;
     }
     if (out) {
         // Every member and every folder above it becomes one entry.
         std::set<std::string> entries;
-        for (const std::string &m : names)
+        for (const std::string &m : c.names)
             for (size_t at = 0; !m.empty() && at != std::string::npos; at = m.find('/', at + 1))
                 entries.insert(at == 0 ? m : m.substr(0, at));
-        out->bytes = total;
-        out->cost = total + kEntryCost * entries.size();
+        out->bytes = c.total;
+        out->cost = c.total + kEntryCost * entries.size();
     }
     return 0;
 }
@@ -289,13 +363,14 @@ int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, i
 }
 
 int usbArchiveCheckSize(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks,
-                        unsigned long long *bytes) {
+                        unsigned long long limit, unsigned long long *bytes) {
     Listing l;
-    if (listArchive(archive, kind, prefix, allowLinks, &l) != 0)
+    int rc = listArchive(archive, kind, prefix, allowLinks, &l, limit);
+    if (rc != 0 && rc != -2)
         return -1;
     if (bytes)
         *bytes = l.bytes;
-    return 0;
+    return rc;
 }
 
 int usbArchiveUnpack(const char *archive, ArchiveKind kind, const char *dest, const char *prefix, int allowLinks) {

@@ -13,9 +13,10 @@ enum ArchiveKind { ARCHIVE_GZIP, ARCHIVE_BZIP2 };
 // it cannot be read.
 int usbArchiveCheck(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks);
 // The same check; bytes (when given) gets the sum of the members' sizes, what
-// unpacking writes.
+// unpacking writes. With a limit (0: none) the listing stops as soon as the
+// sizes read add up to more: -2, bytes holding that sum.
 int usbArchiveCheckSize(const char *archive, ArchiveKind kind, const char *prefix, int allowLinks,
-                        unsigned long long *bytes);
+                        unsigned long long limit, unsigned long long *bytes);
 // Checks, then unpacks archive (real path) into the real folder dest (made
 // when missing). What tar writes is bounded by the listing: no file grows
 // past the listed total, and into a folder that was new or empty it may write

@@ -496,7 +496,7 @@ struct Import {
             return rc;
         // The copy may unpack to no more than the stick's file was checked for.
         unsigned long long bytes = 0, allowed = listed[strcmp(prefix, "thumb") == 0 ? 0 : 1];
-        if (usbArchiveCheckSize(staged(f).c_str(), ARCHIVE_GZIP, prefix, 0, &bytes) != 0 || bytes > allowed) {
+        if (usbArchiveCheckSize(staged(f).c_str(), ARCHIVE_GZIP, prefix, 0, allowed, &bytes) != 0 || bytes > allowed) {
             printf("[INFO]\t%4d:Err- %s unpacks to %llu bytes, %llu checked %s\n", __LINE__, f, bytes, allowed,
                    __func__);
             unlink(staged(f).c_str());
@@ -523,8 +523,9 @@ int checkBounds(Import &m) {
     };
     static const Want kWant[] = {{F_LOG, 2, -1, nullptr},       {F_THUMB, 1, 0, "thumb"},
                                  {F_USER, 2, -1, nullptr},      {F_TEMPLATE, 1, 1, "user"},
-                                 {F_ENV, 1, -1, nullptr}};
+                                 {F_ENV, 2, -1, nullptr}};
     const bool logs = m.kind == KIND_LOG || m.kind == KIND_ALL, users = m.kind == KIND_USER || m.kind == KIND_ALL;
+    const unsigned long long budget = usb_dataBudget();
     unsigned long long need = 0;
     for (const Want &w : kWant) {
         bool used = (w.file == F_LOG || w.file == F_THUMB) ? logs
@@ -545,12 +546,17 @@ int checkBounds(Import &m) {
         }
         need += size * (unsigned long long)w.copies;
         if (w.archive >= 0) {
-            if (usbArchiveCheckSize(m.in(w.file).c_str(), ARCHIVE_GZIP, w.prefix, 0, &m.listed[w.archive]) != 0)
+            // The listing stops once its members alone exceed what is left:
+            // a compressed bomb is refused without being read to its end.
+            unsigned long long left = need < budget ? budget - need : 1;
+            int rc = usbArchiveCheckSize(m.in(w.file).c_str(), ARCHIVE_GZIP, w.prefix, 0, left, &m.listed[w.archive]);
+            if (rc == -1)
                 return R_IMPORT_COPY;
             need += m.listed[w.archive];
+            if (rc == -2)
+                break;
         }
     }
-    unsigned long long budget = usb_dataBudget();
     if (need > budget) {
         printf("[INFO]\t%4d:Err- the import needs %llu bytes, %llu may be used %s\n", __LINE__, need, budget, __func__);
         return R_IMPORT_COPY;
@@ -700,8 +706,15 @@ int swapIn(const Import &m, bool users, bool logs, bool env) {
     std::vector<UsbSwapEntry> es;
     if ((users && userEntries(m, es) != 0) || (logs && logEntries(m, es) != 0))
         return -1;
-    if (env)
+    if (env) {
+        // The backup in the same swap: one left with the old settings would
+        // bring them back beside the new users once the file is damaged.
+        std::string twin = stagedTwin(m.staged(F_ENV));
+        if (twin.empty())
+            return -1;
         es.push_back({real(ENV_FILE_DAT), m.staged(F_ENV), ""});
+        es.push_back({real(ENV_FILE_BAK), twin, ""});
+    }
     if (users) {
         userDbLock();
         sql_Close_user();

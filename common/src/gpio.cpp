@@ -76,6 +76,39 @@ void hostMakePin(int pin) {
     }
 }
 
+int hostValue(int pin) {
+    int fd = open(pinFile(pin, "value").c_str(), O_RDONLY | O_CLOEXEC);
+    char c = 0;
+    int v = -1;
+    if (fd >= 0) {
+        if (read(fd, &c, 1) == 1)
+            v = c == '0' ? 0 : 1;
+        close(fd);
+    }
+    return v;
+}
+
+// The kernel's answer to a direction write: "out" drives the line low,
+// "high" and "low" set the level with the direction, and the file reads back
+// "in" or "out". An output's direction write and its change of level are
+// traced.
+void hostDirection(int pin, const char *written) {
+    bool out = strcmp(written, "in") != 0;
+    if (out)
+        gpio_trace("gpio %d direction %s", pin, written);
+    FILE *f = fopen(pinFile(pin, "direction").c_str(), "we");
+    if (f) {
+        fputs(out ? "out\n" : "in\n", f);
+        fclose(f);
+    }
+    if (!out)
+        return;
+    int level = strcmp(written, "high") == 0 ? 1 : 0;
+    int before = hostValue(pin);
+    if (writeText(pinFile(pin, "value"), level ? "1" : "0") == 0 && before != level)
+        gpio_trace("gpio %d %d", pin, level);
+}
+
 int readNumber(const char *boardFile, int *out) {
     FILE *f = fopen(board_pathS(boardFile).c_str(), "re");
     if (!f) {
@@ -144,12 +177,18 @@ int gpio_unexport(int pin) {
 }
 
 int gpio_set_dir(int pin, int input, int value) {
+    // An output takes its level with its direction in one write: "out" would
+    // drive the line low first, and a normally-closed door would open for
+    // the time between two writes.
+    const char *dir = input ? "in" : value == 1 ? "high" : "low";
     int err = 0;
-    if (writeText(pinFile(pin, "direction"), input ? "in" : "out", &err) < 0) {
+    if (writeText(pinFile(pin, "direction"), dir, &err) < 0) {
         fprintf(stderr, "Can't set GPIO %d pin direction: %s\n", pin, strerror(err));
         return -1;
     }
-    return gpio_set_val(pin, value);
+    if (board_hostMode())
+        hostDirection(pin, dir);
+    return input ? gpio_set_val(pin, value) : 0;
 }
 
 int gpio_set_val(int pin, int value) {
@@ -158,16 +197,7 @@ int gpio_set_val(int pin, int value) {
     if (host && hostPinIsInput(pin))
         return 0;
     // The trace keeps changes only: the LED task rewrites its pins every tick.
-    int before = -1;
-    if (host) {
-        int fd = open(pinFile(pin, "value").c_str(), O_RDONLY | O_CLOEXEC);
-        char c = 0;
-        if (fd >= 0) {
-            if (read(fd, &c, 1) == 1)
-                before = c == '0' ? 0 : 1;
-            close(fd);
-        }
-    }
+    int before = host ? hostValue(pin) : -1;
     int err = 0;
     if (writeText(pinFile(pin, "value"), t, &err) < 0) {
         fprintf(stderr, "Can't set GPIO %d pin value: %s\n", pin, strerror(err));

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <sstream>
 
 #include "hostmain.h"
@@ -39,8 +40,39 @@ TEST(Gpio, ExportMakesThePinAndOutputsAreTraced) {
     EXPECT_EQ(gpio_set_val(150, 2), 0);  // anything but 1 is "0"
     EXPECT_EQ(file("/sys/class/gpio/gpio150/value")[0], '0');
     gpio_set_val(150, 0);  // no change: no trace line
-    std::vector<std::string> want = {"gpio 150 1", "gpio 150 0"};
+    std::vector<std::string> want = {"gpio 150 direction high", "gpio 150 1", "gpio 150 0"};
     EXPECT_EQ(traced("gpio 150"), want);
+}
+
+// An output takes its level with its direction in one write ("high" or "low",
+// which the kernel applies without passing through low): a pin that already
+// reads 1 never reads 0 while it is set up as an output at 1. The host pin
+// answers each direction write as the kernel does and traces it.
+TEST(Gpio, OutputIsSetUpAtItsLevelInOneWrite) {
+    struct Case {
+        const char *name;
+        int found;  // level before the set-up
+        std::function<void()> setUp;
+        std::vector<std::string> traced;
+        char level;
+    } cases[] = {
+        {"locked normally-closed relay set up locked", 1, [] { setDoorDirection(1); },
+         {"gpio 176 direction high"}, '1'},
+        {"released relay set up released", 0, [] { setDoorDirection(0); }, {"gpio 176 direction low"}, '0'},
+        {"relay at 0 set up at 1", 0, [] { ASSERT_EQ(gpio_set_dir(176, 0, 1), 0); },
+         {"gpio 176 direction high", "gpio 176 1"}, '1'},
+    };
+    ASSERT_EQ(gpio_export(176), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        put("/sys/class/gpio/gpio176/direction", "out\n");
+        put("/sys/class/gpio/gpio176/value", std::to_string(c.found) + "\n");
+        put(GPIO_TRACE_FILE, "");
+        c.setUp();
+        EXPECT_EQ(traced("gpio 176"), c.traced);
+        EXPECT_EQ(file("/sys/class/gpio/gpio176/direction"), "out\n");
+        EXPECT_EQ(file("/sys/class/gpio/gpio176/value")[0], c.level);
+    }
 }
 
 TEST(Gpio, InputKeepsItsOutsideLevel) {

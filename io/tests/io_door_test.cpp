@@ -25,7 +25,8 @@ TEST_P(DoorPulse, RelayFollowsTheRequest) {
     sync();
     int idle = c.openLevel ? 0 : 1;
     if (c.doorOn) {
-        EXPECT_EQ(pin(176), idle);
+        // Mode 0 leaves the relay pin as it finds it: here never set up.
+        EXPECT_EQ(pin(176), c.mode == 0 ? -1 : idle);
     }
     double t0 = nowMono();
     send(MQ_MEVENT_DOOR_OPEN, c.p1);

@@ -1,6 +1,8 @@
 // The door relay is driven to its locked level when term_io starts and when it
 // stops: a relay held by a term_io that ended in mid-pulse (killed) is
 // released as soon as term_io runs again, not only at the next pulse.
+#include <sys/stat.h>
+
 #include "iotest.h"
 #include "term/envdefaults.h"
 
@@ -85,7 +87,6 @@ TEST_F(RelayModeAtStart, KilledAndStartedWithoutConfigurationKeepsTheLockedLevel
     } cases[] = {
         {"normally closed", 2, false, false, 1},
         {"normally open", 1, false, false, 0},
-        {"no door opening", 0, false, false, 0},
         {"normally closed, file damaged, backup good", 2, true, false, 1},
         {"normally closed, both copies damaged", 2, true, true, -1},
     };
@@ -117,6 +118,43 @@ TEST_F(RelayModeAtStart, KilledAndStartedWithoutConfigurationKeepsTheLockedLevel
             EXPECT_NE(io.output().find("door relay locked (" + std::to_string(c.held) + ")"), std::string::npos)
                 << io.output();
         stopIo();
+    }
+}
+
+// Relay mode 0 (the relay not used, as in the factory settings) drives the
+// pin at no start, configuration or stop: a normally-closed door whose
+// settings were lost keeps its locked level, and so does an open one.
+TEST_F(RelayModeAtStart, ModeZeroLeavesThePinAsFound) {
+    for (int found : {1, 0}) {
+        SCOPED_TRACE("relay found at " + std::to_string(found));
+        std::string dir = board.path("/sys/class/gpio/gpio176");
+        mkdir(dir.c_str(), 0755);
+        ASSERT_TRUE(tt::writeFile(dir + "/direction", "out\n"));
+        ASSERT_TRUE(tt::writeFile(dir + "/value", std::to_string(found) + "\n"));
+        writeSettings(ENV_FILE_DAT, 0);
+        writeSettings(ENV_FILE_BAK, 0);
+        double t0 = nowMono();
+        startIo();
+        for (uint8_t doorOn : {0, 1}) {
+            auto cfg = config(0, 1, doorOn);
+            cfg[IO_EV_NO_OPEN_WINDOW] = 0;  // an open window all day: nothing to drive either
+            send(MQ_MEVENT_EVENT_CONFIG, 0, 0, cfg);
+            send(MQ_MEVENT_DOOR_OPEN, 1);
+            sync();
+            send(MQ_MEVENT_EVENT_CONFIG, 0, 0, config(0, 1, doorOn));
+            sync();
+        }
+        io.signal(SIGKILL);
+        ASSERT_GE(io.wait(10s), 0);
+        startIo();
+        stopIo();
+        std::vector<std::string> writes;
+        for (auto &l : trace())
+            if (l.t >= t0 && l.what.compare(0, 9, "gpio 176 ") == 0)
+                writes.push_back(l.what);
+        EXPECT_EQ(writes, std::vector<std::string>{}) << io.output();
+        EXPECT_EQ(pin(176), found);
+        EXPECT_NE(io.output().find("relay mode 0: door relay left as it is"), std::string::npos) << io.output();
     }
 }
 

@@ -324,6 +324,44 @@ TEST_F(Store, TermMainRestoresFromTheBackupOrKeepsBothAsideAndWritesDefaults) {
     }
 }
 
+// A save cut between its two writes leaves two good copies that differ: the
+// later save time holds (the file wins a tie: the save writes it first), and
+// the other copy is rewritten from it.
+TEST_F(Store, TwoGoodCopiesThatDifferTakeTheNewerSave) {
+    // The header's save time: year, month, day, hour, minute, second.
+    auto stamped = [](uint8_t marker, int year, int month, int day, int hour, int minute, int second) {
+        std::string f = makeFile(record(marker));
+        f[4] = (char)(year & 0xFF);
+        f[5] = (char)(year >> 8);
+        const int rest[] = {month, day, hour, minute, second};
+        for (int i = 0; i < 5; i++)
+            f[6 + i] = (char)rest[i];
+        return f;
+    };
+    struct Case {
+        const char *name;
+        std::string datBytes, bakBytes;
+        int volume;
+    };
+    const Case cases[] = {
+        {"file a second newer", stamped(33, 2027, 1, 4, 10, 0, 1), stamped(22, 2027, 1, 4, 10, 0, 0), 33},
+        {"backup a year newer", stamped(33, 2026, 12, 31, 23, 59, 59), stamped(22, 2027, 1, 1, 0, 0, 0), 22},
+        {"backup a minute newer", stamped(33, 2027, 1, 4, 10, 0, 59), stamped(22, 2027, 1, 4, 10, 1, 0), 22},
+        {"the same second", stamped(33, 2027, 1, 4, 10, 0, 0), stamped(22, 2027, 1, 4, 10, 0, 0), 33},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tt::writeFile(dat, c.datBytes));
+        ASSERT_TRUE(tt::writeFile(bak, c.bakBytes));
+        std::string out = probe({"load", "dump"});
+        EXPECT_EQ(value(out, "load"), "0");
+        EXPECT_EQ(at(dumpBytes(out), 87), c.volume);
+        const std::string &newer = c.volume == 33 ? c.datBytes : c.bakBytes;
+        EXPECT_EQ(tt::readFile(dat), newer);
+        EXPECT_EQ(tt::readFile(bak), newer);
+    }
+}
+
 // One flipped byte in the settings file: the backup holds the terminal's
 // settings whether or not a backup existed before the last save.
 TEST_F(Store, AFlippedByteFallsBackToTheBackup) {

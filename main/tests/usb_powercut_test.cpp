@@ -1,7 +1,11 @@
 // A users-and-logs import ("all") cut by a power failure at each of its
 // renames and removals: after the next start the terminal holds all of its
 // old data or all of the new, and every database copy passes quick_check.
+// The settings file and its backup hold the same record, the old or the new
+// with the rest, also after one flipped byte of the file and another start.
 #include <sqlite3.h>
+
+#include <algorithm>
 
 #include "usbkit.h"
 
@@ -9,13 +13,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// What a kill may never mix: users, rows, face files, thumbnails, settings.
+// What a kill may never mix: users, rows, face files, thumbnails, settings
+// (the file's and its backup's).
 struct Data {
     std::vector<std::string> users1, users2, rows1, rows2, faces, thumbs;
-    int volume;
+    int volume, volumeBak;
     bool operator==(const Data &o) const {
         return users1 == o.users1 && users2 == o.users2 && rows1 == o.rows1 && rows2 == o.rows2 &&
-               faces == o.faces && thumbs == o.thumbs && volume == o.volume;
+               faces == o.faces && thumbs == o.thumbs && volume == o.volume && volumeBak == o.volumeBak;
     }
 };
 
@@ -28,13 +33,13 @@ std::ostream &operator<<(std::ostream &os, const Data &d) {
     };
     list("users1", d.users1), list("users2", d.users2), list("rows1", d.rows1), list("rows2", d.rows2);
     list("faces", d.faces), list("thumbs", d.thumbs);
-    return os << "volume " << d.volume;
+    return os << "volume " << d.volume << " backup " << d.volumeBak;
 }
 
 const Data kOld = {{"OLD1", "OLD2"}, {"OLD1", "OLD2"}, {"OLD1"}, {"OLD1"}, {"/OLD1/f.dat"},
-                   {"/20260303/08/0000.jpg"}, 47};
+                   {"/20260303/08/0000.jpg"}, 47, 47};
 const Data kNew = {{"N0", "N1", "N2"}, {"N0", "N1", "N2"}, {"NEW1", "NEW2"}, {"NEW1", "NEW2"}, {"/N0/f.dat"},
-                   {"/20260401/10/0000.jpg"}, 33};
+                   {"/20260401/10/0000.jpg"}, 33, 33};
 
 struct PowerCut : usbkit::Stick {
     void SetUp() override {
@@ -75,7 +80,15 @@ struct PowerCut : usbkit::Stick {
                 peers::rows(board.path("/mnt/data/db_log2/DB_userlog.bin"), l),
                 names(usbkit::tree(board.path("/mnt/data/user"))),
                 names(usbkit::tree(board.path("/mnt/data/thumb"))),
-                logfix::settingsRecord(board).at(87)};
+                volumeOf(ENV_FILE_DAT), volumeOf(ENV_FILE_BAK)};
+    }
+    int volumeOf(const char *copy) const {
+        std::string f = tt::readFile(board.path(copy));
+        return f.size() == SETENV_FILE_SIZE ? (uint8_t)f[SETENV_HEADER_SIZE + 87] : -1;
+    }
+    std::string record(const char *copy) const {
+        std::string f = tt::readFile(board.path(copy));
+        return f.size() == SETENV_FILE_SIZE ? f.substr(SETENV_HEADER_SIZE) : "";
     }
     static bool quickCheck(const std::string &file) {
         sqlite3 *db = nullptr;
@@ -123,6 +136,7 @@ const std::vector<std::string> kSteps = {
     "aside /mnt/data/db_log2/DB_userlog.bin", "in /mnt/data/db_log2/DB_userlog.bin",
     "aside /mnt/data/thumb", "in /mnt/data/thumb",
     "aside /mnt/data/db_setenv.dat", "in /mnt/data/db_setenv.dat",
+    "aside /mnt/data/db_setenv.bak", "in /mnt/data/db_setenv.bak",
     "swap done",
     "keep /mnt/data/db_user1/DB_userT.bin.swap-old",
     "remove /mnt/data/db_user2/DB_userT.bin.swap-old",
@@ -131,6 +145,7 @@ const std::vector<std::string> kSteps = {
     "remove /mnt/data/db_log2/DB_userlog.bin.swap-old",
     "remove /mnt/data/thumb.swap-old",
     "remove /mnt/data/db_setenv.dat.swap-old",
+    "remove /mnt/data/db_setenv.bak.swap-old",
     "remove swap journal",
 };
 
@@ -160,7 +175,10 @@ TEST_P(PowerCutAt, NextStartHoldsAllOldOrAllNew) {
     restart();
     Data now = data();
     // Up to "swap done" the old data comes back; from it on the new is kept.
-    EXPECT_EQ(now, k <= 16 ? kOld : kNew);
+    const int done = (int)(std::find(kSteps.begin(), kSteps.end(), "swap done") - kSteps.begin()) + 1;
+    const Data &want = k <= done ? kOld : kNew;
+    EXPECT_EQ(now, want);
+    EXPECT_EQ(record(ENV_FILE_DAT), record(ENV_FILE_BAK));
     for (const char *db : {"/mnt/data/db_user1/DB_userT.bin", "/mnt/data/db_user2/DB_userT.bin",
                            "/mnt/data/db_log1/DB_userlog.bin", "/mnt/data/db_log2/DB_userlog.bin"})
         EXPECT_TRUE(quickCheck(board.path(db))) << db;
@@ -170,6 +188,17 @@ TEST_P(PowerCutAt, NextStartHoldsAllOldOrAllNew) {
         EXPECT_FALSE(tt::fileExists(board.path(aside))) << aside;
     // The terminal goes on: the log screen counts what it holds.
     EXPECT_TRUE(rig.main.running());
+
+    // The fault the backup is there for: one flipped byte of the file.
+    std::string f = tt::readFile(board.path(ENV_FILE_DAT));
+    ASSERT_EQ(f.size(), (size_t)SETENV_FILE_SIZE);
+    f[SETENV_HEADER_SIZE + 200] ^= 0x01;
+    rig.main.signal(SIGINT);
+    ASSERT_GE(rig.main.wait(15s), 0);
+    ASSERT_TRUE(tt::writeFile(board.path(ENV_FILE_DAT), f));
+    restart();
+    EXPECT_EQ(data(), want);
+    EXPECT_EQ(record(ENV_FILE_DAT), record(ENV_FILE_BAK));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, PowerCutAt, ::testing::Range(1, (int)kSteps.size() + 1));

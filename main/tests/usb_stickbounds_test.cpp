@@ -122,6 +122,34 @@ TEST_F(StickBounds, HostileSticksChangeNothing) {
     EXPECT_EQ(tt::readFile(board.path("/mnt/data/thumb/x/0000.jpg")), "j\n");
 }
 
+// A compressed bomb: one member that lists 16 GiB, its data gzip members of
+// zeros (a few MiB on the stick). Its listing stops at the member's line,
+// past the partition's budget, instead of unpacking the whole stream: the
+// import is refused at once and changes nothing.
+TEST_F(StickBounds, CompressedBombIsRefusedAsSoonAsItsListingPassesTheBudget) {
+    std::string t = board.path("/tmp/bomb");
+    ASSERT_EQ(sh("mkdir -p " + t + "/thumb/x && cd " + t + " && truncate -s 16G thumb/x/0000.jpg && "
+                 "{ tar -cf - thumb 2>/dev/null | head -c 10240 | gzip -1 > head.gz; } && "
+                 "head -c 64M /dev/zero | gzip -9 > zeros.gz && cat head.gz > " + in("userThumb.bin") +
+                 " && for i in $(seq 256); do cat zeros.gz; done >> " + in("userThumb.bin") + " && rm -rf " + t),
+              0);
+    copyOwn("/mnt/data/db_log1/DB_userlog.bin", "DB_userlog.bin");
+    tt::writeFile(board.path("/etc/data-partition"), "50331648 41943040\n");
+    startMounted();
+    auto before = kept();
+    size_t out = rig.main.output().size();
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(import(1), 5);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    printf("bomb refused after %.2f s\n", took);
+    // Reading the 16 GiB to its end takes far longer, on the host and more so emulated.
+    EXPECT_LT(took, getenv("TERM_EMULATOR") ? 60.0 : 8.0);
+    std::string said = rig.main.output().substr(out);
+    EXPECT_NE(said.find("listing stopped"), std::string::npos) << said;
+    EXPECT_NE(said.find("the import needs"), std::string::npos) << said;
+    EXPECT_EQ(kept(), before);
+}
+
 // tar writes what its headers list, so an archive replaced after it was
 // listed stands for one that writes more: the unpack is stopped, nothing comes in.
 TEST_F(StickBounds, UnpackWritingMoreThanItsListingIsStopped) {
