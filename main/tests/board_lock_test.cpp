@@ -16,6 +16,12 @@ TEST(BoardLock, SecondMainOnTheBoardIsRefused) {
     EXPECT_NE(second.output().find("is held by pid " + std::to_string(r.main.pid()) + " (term_main)"),
               std::string::npos)
         << second.output();
+    // Not the first process of its sandbox: named with the sandbox's host pid.
+    if (const char *host = getenv("TERM_SANDBOX_HOST_PID")) {
+        EXPECT_NE(second.output().find(" (term_main) in the sandbox of host pid " + std::string(host) + ": not started"),
+                  std::string::npos)
+            << second.output();
+    }
     // The first one still answers its screen.
     ASSERT_TRUE(r.gui.send(MQ_GUI_INIT));
     EXPECT_TRUE(r.io->wait(MQ_MEVENT_NFC_START, nullptr, 1, 5s)) << r.main.output();
