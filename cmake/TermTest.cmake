@@ -12,7 +12,8 @@ function(term_add_tests)
   file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
   foreach(src ${srcs})
     get_filename_component(name ${src} NAME_WE)
-    add_executable(${name} ${src})
+    # sanitizer_exit.cpp: a failed sanitizer check ends the test at once.
+    add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/support/sanitizer_exit.cpp)
     target_link_libraries(${name} PRIVATE ${T_LIBS} term_testsupport GTest::gtest GTest::gtest_main Threads::Threads)
     # A test named *_uids_test acts as other users too: its sandbox maps
     # more than root.

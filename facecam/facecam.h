@@ -17,13 +17,14 @@
 extern int g_fcLogLevel;
 
 // Diagnostic line in the terminal's format. With a day log open, d_print
-// prints it and keeps it for the file; without one it goes to stdout only.
+// prints it and keeps it for the file (a message carries its own line end,
+// so the day file holds one a line); without one it goes to stdout only.
 #define FC_LOG(fmt, ...)                                                           \
     do {                                                                           \
         if (g_fcLogLevel == 0)                                                     \
             printf("[INFO]\t%4d:" fmt " %s\n", __LINE__, ##__VA_ARGS__, __func__); \
         else                                                                       \
-            d_print(0, "[INFO]\t%4d:" fmt " %s", __LINE__, ##__VA_ARGS__, __func__);\
+            d_print(0, "[INFO]\t%4d:" fmt " %s\n", __LINE__, ##__VA_ARGS__, __func__);\
     } while (0)
 
 // A 16-byte user id field as text.

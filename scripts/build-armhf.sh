@@ -5,8 +5,9 @@
 # (the emulator registered in binfmt_misc of a user+mount namespace of its own,
 # the side sysroot's libraries where the board has them).
 #
-# The host gets only what it lacks of the cross compiler and mmdebstrap (apt's
-# plan is simulated first: nothing installed is upgraded, downgraded or removed).
+# The host gets only what it lacks of the cross compiler and mmdebstrap
+# (install-missing.sh: with the upgrades apt's plan needs, never a removal or
+# a downgrade).
 # Every armhf library lives in a side sysroot, build-armhf/sysroot (mmdebstrap
 # --variant=extract): the host's dpkg never sees an armhf package, so no amd64
 # package has to move to match one. The host's binfmt settings are never touched.

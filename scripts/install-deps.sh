@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need that are missing;
-# does nothing when all are present and never changes an installed one.
+# Installs the Debian packages the build and the tests need that are missing
+# (install-missing.sh: with the upgrades apt's plan needs for them, never a
+# removal or a downgrade); does nothing when all are present.
 set -eu
 PKGS="cmake ninja-build g++ pkg-config git util-linux iproute2 \
  libgtest-dev libgmock-dev \

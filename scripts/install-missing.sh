@@ -21,13 +21,15 @@ apt-get update -qq
 plan=$(apt-get -s install --no-install-recommends $missing) || {
   echo "$plan" | tail -n 20 >&2
   echo "install-missing: apt cannot install:$missing" >&2; exit 1; }
-# "Inst NAME [OLD] (NEW ...)" replaces an installed version, "Remv NAME" removes one.
+# "Inst NAME [OLD] (NEW ...)" replaces an installed version, "Remv NAME" (or
+# "Purg NAME") removes one.
 refused="" upgrades=""
 nl='
 '
 while IFS= read -r line; do
   case "$line" in
     "Remv "*) refused="$refused${nl}remove ${line#Remv }" ;;
+    "Purg "*) refused="$refused${nl}remove ${line#Purg }" ;;
     "Inst "*" ["*"] ("*)
       name=${line#Inst }; name=${name%% *}
       old=${line#*\[}; old=${old%%\]*}

@@ -291,7 +291,12 @@ void d_print(int force, const char *format, ...) {
         return;
     len = (int)strlen(line);
     if (g.level != 0) {
-        printf("%s\n", line);
+        // The message's own line end (it carries one for the day file) is
+        // not doubled on the console.
+        int shown = len;
+        while (shown > 0 && (line[shown - 1] == '\n' || line[shown - 1] == '\r'))
+            --shown;
+        printf("%.*s\n", shown, line);
         if (g.level == 2 && g.tty1 >= 0) {
             ssize_t w = write(g.tty1, msg, strlen(msg));
             (void)w;

@@ -87,6 +87,30 @@ ON_BOARD(LinesWaitForTheSave) {
     EXPECT_EQ(count(tt::readFile(path), "relay"), 1u);
 }
 
+// A message carries its own line end for the day file; the console shows
+// each line once, without a blank line after it.
+ON_BOARD(ConsoleLineEndsOnce) {
+    INBOARD_ONLY();
+    setClock("2026-12-13 10:20:30");
+    ASSERT_EQ(SetLogFileStart(kFolder, "fpc", 1024, 0), 0);
+    SetLogOption(1);
+    testing::internal::CaptureStdout();
+    d_print(0, "first\n");
+    d_print(0, "second\r\n");
+    d_print(0, "third");
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count(out, "\n"), 3u) << out;
+    EXPECT_EQ(out.find('\r'), std::string::npos) << out;
+    EXPECT_NE(out.find("]first\n[10:20:"), std::string::npos) << out;
+    EXPECT_NE(out.find("]second\n[10:20:"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.size() - 7), "]third\n") << out;
+    EXPECT_EQ(SetLogFileSave(), 0);
+    const std::string f = tt::readFile(dayFile("fpc", "20261213"));
+    EXPECT_NE(f.find("]first\n[10:20:"), std::string::npos) << f;
+    EXPECT_NE(f.find("]second\r\n[10:20:"), std::string::npos) << f;
+}
+
 ON_BOARD(DayChangeBetweenSaves) {
     INBOARD_ONLY();
     setClock("2026-12-13 23:59:58");

@@ -350,6 +350,15 @@ TEST(FaceCamLog, DayLogFpcKeepsTheLines) {
     std::string log = tt::readFile(board.path(std::string("/mnt/data/logData/fpc_") + day + ".txt"));
     EXPECT_NE(log.find("Log start:"), std::string::npos) << log;
     EXPECT_NE(log.find("MQ_MCAM_FACE_PENDING_ON"), std::string::npos) << log;
+    // One line a message: each "[INFO]" line starts with its time stamp.
+    size_t lines = 0;
+    for (size_t at = log.find("[INFO]"); at != std::string::npos; at = log.find("[INFO]", at + 1)) {
+        ++lines;
+        ASSERT_GE(at, 11u) << log;
+        EXPECT_EQ(log[at - 11], '\n') << log.substr(at - 11, 40);
+        EXPECT_EQ(log[at - 10], '[') << log.substr(at - 11, 40);
+    }
+    EXPECT_GE(lines, 2u) << log;
 }
 
 } // namespace

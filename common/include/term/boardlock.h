@@ -8,7 +8,9 @@ extern "C" {
 #endif
 
 // Locks the board file `path` (a board path such as "/tmp/term_main.lock")
-// for the life of the process and writes "pid N (name)" into it. 0; -1 when
+// for the life of the process and writes "pid N (name)" into it, N as the
+// host counts it ("pid N (name) in the sandbox of host pid M" for a process
+// of a sandbox other than its first). 0; -1 when
 // another process holds it (its text in holder) or the file cannot be made
 // (the reason in holder).
 int board_lock(const char *path, char *holder, size_t holderLen);
