@@ -832,8 +832,9 @@ void RestServer::doUpdateFW(const Req &req, Resp resp) {
         return answerCode(resp, 9999);
     }
     p.firmFile = url.toString(QUrl::FullyEncoded);
-    handOver(12, QVariant::fromValue(p));
-    answerCode(resp, 1000);
+    // Refused while an earlier request is downloaded or installed.
+    Shell *mw = Shell::get();
+    answerCode(resp, mw && mw->handRestCommand(12, QVariant::fromValue(p)) ? 1000 : 9999);
 }
 
 QJsonObject RestServer::groupCounts() const {
