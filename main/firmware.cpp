@@ -89,10 +89,6 @@ struct Source {
     Source() = default;
     Source(const Source &) = delete;
     Source &operator=(const Source &) = delete;
-    Source(Source &&o) noexcept : fd(o.fd), size(o.size), name(std::move(o.name)) {
-        memcpy(sig, o.sig, sizeof sig);
-        o.fd = -1;
-    }
     ~Source() {
         if (fd >= 0)
             close(fd);
@@ -485,19 +481,7 @@ void removePair(const std::string &file) {
     unlink((file + SIG_SUFFIX).c_str());
 }
 
-// Whole reads and writes over short counts and signals: 0 or -1.
-int readFull(int fd, void *buf, size_t n) {
-    for (size_t done = 0; done < n;) {
-        ssize_t r = read(fd, (char *)buf + done, n - done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return -1;
-        done += (size_t)r;
-    }
-    return 0;
-}
-
+// A whole write over short counts and signals: 0 or -1.
 int writeFull(int fd, const void *buf, size_t n) {
     for (size_t done = 0; done < n;) {
         ssize_t w = write(fd, (const char *)buf + done, n - done);
@@ -545,8 +529,11 @@ int openPair(const std::string &from, Source &out) {
     int sfd = openRegular(from + SIG_SUFFIX, ss);
     bool ok = sfd >= 0 && ss.st_size == ED25519_SIG_SIZE;
     if (ok) {
-        uint8_t extra;
-        ok = readFull(sfd, out.sig, sizeof out.sig) == 0 && read(sfd, &extra, 1) == 0;
+        // One read of a small regular file takes it whole; a 65th byte would
+        // be a file that grew.
+        uint8_t buf[ED25519_SIG_SIZE + 1];
+        ok = read(sfd, buf, sizeof buf) == ED25519_SIG_SIZE;
+        memcpy(out.sig, buf, sizeof out.sig);
     }
     if (sfd >= 0)
         close(sfd);

@@ -353,42 +353,27 @@ bool lengthsPlain(const char *head, size_t n) {
     return true;
 }
 
-// The request line, no longer than kRequestLineMax.
-class BoundedLine : public Http::Private::Step {
+// The request line (no longer than kRequestLineMax) and the headers (no
+// more than kHeadMax with the line) as the library reads them; a value it
+// cannot hold (a length beyond 2^64) or a length that is not plain answers
+// 400 at once.
+template <class Inner> class BoundedHead : public Http::Private::Step {
   public:
-    BoundedLine(Http::Request *r, Receiving *rx) : Step(r), line(r), rx(rx) {}
-    Http::Private::StepId id() const override { return Http::Private::RequestLineStep::Id; }
-    Http::Private::State apply(StreamCursor &cursor) override {
-        rx->saw(cursor);
-        Http::Private::State s = line.apply(cursor);
-        if (s == Http::Private::State::Again && buffered(cursor) > RestServer::kRequestLineMax)
-            raise("Request line too long");
-        return s;
-    }
-
-  private:
-    Http::Private::RequestLineStep line;
-    Receiving *rx;
-};
-
-// The headers, no more than kHeadMax with the request line; a length the
-// library cannot hold or that is not plain answers 400 at once.
-class BoundedHeaders : public Http::Private::Step {
-  public:
-    BoundedHeaders(Http::Message *m, Receiving *rx) : Step(m), headers(m), rx(rx) {}
-    Http::Private::StepId id() const override { return Http::Private::HeadersStep::Id; }
+    BoundedHead(Http::Request *r, Receiving *rx, size_t max, Http::Code tooLarge)
+        : Step(r), inner(r), rx(rx), max(max), tooLarge(tooLarge) {}
+    Http::Private::StepId id() const override { return Inner::Id; }
     Http::Private::State apply(StreamCursor &cursor) override {
         rx->saw(cursor);
         Http::Private::State s = Http::Private::State::Again;
         try {
-            s = headers.apply(cursor);
+            s = inner.apply(cursor);
         } catch (const Http::HttpError &) {
             throw;
         } catch (const std::exception &) {
-            raise("Bad header value"); // a length beyond 2^64, for one
+            raise("Bad request head");
         }
-        if (s == Http::Private::State::Again && buffered(cursor) > RestServer::kHeadMax)
-            raise("Request header fields too large", Http::Code::Request_Header_Fields_Too_Large);
+        if (s == Http::Private::State::Again && buffered(cursor) > max)
+            raise("Request head too large", tooLarge);
         if (s == Http::Private::State::Next) {
             size_t at = cursor;
             const char *p = StreamCursor::Token(cursor).rawText();
@@ -399,8 +384,10 @@ class BoundedHeaders : public Http::Private::Step {
     }
 
   private:
-    Http::Private::HeadersStep headers;
+    Inner inner;
     Receiving *rx;
+    size_t max;
+    Http::Code tooLarge;
 };
 
 // The library's body step reserves the declared length (or chunk size)
@@ -492,8 +479,10 @@ class BoundedBody : public Http::Private::Step {
 class BoundedParser : public Http::RequestParser {
   public:
     BoundedParser(size_t max, bool chunked, std::shared_ptr<RestServer::Guard> guard) : Http::RequestParser(max) {
-        allSteps[0] = std::make_unique<BoundedLine>(&request, &rx);
-        allSteps[1] = std::make_unique<BoundedHeaders>(&request, &rx);
+        allSteps[0] = std::make_unique<BoundedHead<Http::Private::RequestLineStep>>(
+            &request, &rx, RestServer::kRequestLineMax, Http::Code::Bad_Request);
+        allSteps[1] = std::make_unique<BoundedHead<Http::Private::HeadersStep>>(
+            &request, &rx, RestServer::kHeadMax, Http::Code::Request_Header_Fields_Too_Large);
         auto step = std::make_unique<BoundedBody>(&request, max, chunked, std::move(guard), &rx);
         bounded = step.get();
         allSteps[2] = std::move(step);

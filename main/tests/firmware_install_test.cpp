@@ -444,7 +444,8 @@ TEST_F(SmallPartition, ABundleThatDoesNotFitIsRefusedWithNothingCopied) {
         }
         rig.settle();
         stopWatching();
-        EXPECT_LE(peak.load(), before) << "the staging copied into the partition";
+        // The control log's rows are all it may take; a staged copy is megabytes.
+        EXPECT_LE(peak.load(), before + (256u << 10)) << "the staging copied into the partition";
         EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/.fwstage/ktr01.tar.bz2")));
         EXPECT_FALSE(tt::fileExists(board.path("/fw/ktr01.tar.bz2")));
         EXPECT_NE(rig.main.output().find("does not fit the data partition"), std::string::npos);
