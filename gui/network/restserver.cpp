@@ -262,7 +262,7 @@ struct RestServer::Guard {
     std::mutex lock;
     struct Conn {
         std::weak_ptr<Tcp::Peer> peer;
-        std::weak_ptr<std::atomic<bool>> busy; // a request is being received
+        std::weak_ptr<std::atomic<int>> state; // Receiving's state
         std::string host;
         bool manager;
     };
@@ -308,10 +308,14 @@ size_t buffered(StreamCursor &cursor) { return (size_t)cursor + cursor.remaining
 
 // The request's state that its steps share with the connection.
 struct Receiving {
-    std::shared_ptr<std::atomic<bool>> busy = std::make_shared<std::atomic<bool>>(false);
+    // Idle, receiving a request, or refused one as too large (what it sends
+    // after that is no request to wait for): all but receiving may give way.
+    enum { IDLE, RECEIVING, REFUSED };
+    std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(IDLE);
     bool large = false; // held a large request: its memory is given back when it closes
+    void set(int from, int to) { state->compare_exchange_strong(from, to); }
     void saw(StreamCursor &cursor) {
-        *busy = true;
+        set(IDLE, RECEIVING);
         if (buffered(cursor) > 256 * 1024)
             large = true;
     }
@@ -372,8 +376,10 @@ template <class Inner> class BoundedHead : public Http::Private::Step {
         } catch (const std::exception &) {
             raise("Bad request head");
         }
-        if (s == Http::Private::State::Again && buffered(cursor) > max)
+        if (s == Http::Private::State::Again && buffered(cursor) > max) {
+            *rx->state = Receiving::REFUSED;
             raise("Request head too large", tooLarge);
+        }
         if (s == Http::Private::State::Next) {
             size_t at = cursor;
             const char *p = StreamCursor::Token(cursor).rawText();
@@ -407,7 +413,7 @@ class BoundedBody : public Http::Private::Step {
         rx->saw(cursor);
         auto cl = message->headers().tryGet<Http::Header::ContentLength>();
         if (cl && cl->value() > max)
-            raise("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
+            refuse("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
         if (cl && !counted) {
             counted = true;
             take(cl->value());
@@ -429,11 +435,16 @@ class BoundedBody : public Http::Private::Step {
     }
 
   private:
+    [[noreturn]] void refuse(const char *why, Http::Code code) {
+        *rx->state = Receiving::REFUSED;
+        raise(why, code);
+        abort(); // raise throws
+    }
     void take(size_t n) {
         if (n == 0)
             return;
         if (!guard || !guard->reserve(n))
-            raise("Too many bodies being received", Http::Code::Service_Unavailable);
+            refuse("Too many bodies being received", Http::Code::Service_Unavailable);
         reserved += n;
     }
     // Reads the chunk-size lines ahead of the library, from where it last
@@ -452,7 +463,7 @@ class BoundedBody : public Http::Private::Step {
             } else if (mode == Size && isxdigit((unsigned char)c)) {
                 size = size * 16 + (size_t)(isdigit((unsigned char)c) ? c - '0' : (tolower(c) - 'a' + 10));
                 if (size > max)
-                    raise("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
+                    refuse("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
             } else if (c == '\n') {
                 mode = size == 0 ? Last : Data;
                 take(size);
@@ -490,7 +501,7 @@ class BoundedParser : public Http::RequestParser {
     void reset() override {
         Http::RequestParser::reset();
         bounded->restart();
-        *rx.busy = false;
+        rx.set(Receiving::RECEIVING, Receiving::IDLE);
     }
     Receiving rx;
 
@@ -535,15 +546,15 @@ class GuardHandler : public Rest::Private::RouterHandler {
             };
             if (manager && same >= RestServer::kManagerConnectionsMax)
                 take = evict([&](const RestServer::Guard::Conn &c) {
-                    auto busy = c.busy.lock();
-                    return c.manager && !(busy && *busy);
+                    auto state = c.state.lock();
+                    return c.manager && !(state && *state == Receiving::RECEIVING);
                 });
             else if (!manager && same >= RestServer::kForeignPerAddress)
                 take = false;
             if (take && guard->conns.size() >= RestServer::kConnectionsMax)
                 take = manager && evict([](const RestServer::Guard::Conn &c) { return !c.manager; });
             if (take)
-                guard->conns.push_back({peer, parser->rx.busy, host, manager});
+                guard->conns.push_back({peer, parser->rx.state, host, manager});
         }
         peer->putData(ParserData, parser);
         for (auto &v : victims)

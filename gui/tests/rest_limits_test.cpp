@@ -313,4 +313,37 @@ TEST_F(RestLimits, DISABLED_ManagerServedUnderAForeignFlood) {
     EXPECT_LT(grown, 50);
 }
 
+// Benchmark, run by hand in the build without sanitizers (their allocator
+// keeps what is freed): 120 of the manager's connections, each holding
+// 1.99 MB of a 2 MB body, then closed. term_gui may grow by the bound of
+// bodies (with the parsers' copies), and gives it back once they close.
+TEST_F(RestLimits, DISABLED_ManagersBodiesBoundedAndMemoryGivenBack) {
+    struct rlimit rl;
+    getrlimit(RLIMIT_NOFILE, &rl);
+    rl.rlim_cur = rl.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &rl);
+    ASSERT_NO_FATAL_FAILURE(managerServed());
+    long before = rssKb();
+    const size_t body = 2000000;
+    std::string nearly = "POST " + rt::route("user-data-send.do") + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                         std::to_string(body) + "\r\n\r\n" + std::string(body - 10000, 'A');
+    for (int i = 0; i < 120; i++) {
+        int fd = openFrom(port, "127.0.0.1", nearly);
+        if (fd >= 0)
+            fds.push_back(fd);
+        ASSERT_NO_FATAL_FAILURE(managerServed());
+    }
+    long held = rssKb();
+    for (int fd : fds)
+        close(fd);
+    fds.clear();
+    gt::pump(2000);
+    ASSERT_NO_FATAL_FAILURE(managerServed());
+    long after = rssKb();
+    printf("term_gui %ld MB, with 120 nearly sent bodies %ld MB, after they closed %ld MB\n", before / 1024,
+           held / 1024, after / 1024);
+    EXPECT_LT((held - before) / 1024, 100);
+    EXPECT_LT((after - before) / 1024, 20);
+}
+
 } // namespace
