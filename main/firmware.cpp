@@ -15,7 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "ctrllog.h"
@@ -75,7 +79,27 @@ struct Pieces {
     }
 };
 
-int stageOne(const std::string &from, const std::string &to);
+// A file and its signature opened for staging: the signature's bytes already
+// read (and its size checked), the file measured, nothing copied yet.
+struct Source {
+    int fd = -1;
+    unsigned long long size = 0;
+    uint8_t sig[ED25519_SIG_SIZE];
+    std::string name;
+    Source() = default;
+    Source(const Source &) = delete;
+    Source &operator=(const Source &) = delete;
+    ~Source() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+int openPair(const std::string &from, Source &out);
+void restart(void);
+int lockInputFolder(void);
+bool fitsDataPartition(const std::vector<const Source *> &all);
+int stageSource(const Source &s, const std::string &to);
 
 int copyPlain(const std::string &from, const std::string &to) {
     const char *argv[] = {"cp", "--", from.c_str(), to.c_str(), nullptr};
@@ -111,38 +135,43 @@ int stageFolder(const std::string &folder, Pieces &out) {
         return -1;
     }
     std::sort(names.begin(), names.end());
-    std::string stage = real(FW_STAGE);
-    usb_removeTree(stage);
-    mkdir(stage.c_str(), 0700);
+    // Every piece opened and measured first: nothing is staged unless all fit.
+    Source src[P_COUNT];
+    std::vector<const Source *> all;
     for (const std::string &n : names) {
         if (endsWith(n, SIG_SUFFIX))
             continue;
         for (int p = 0; p < P_COUNT; p++) {
-            if (n.compare(0, strlen(kPrefix[p]), kPrefix[p]) != 0 || out.has((Piece)p))
+            if (n.compare(0, strlen(kPrefix[p]), kPrefix[p]) != 0 || src[p].fd >= 0)
                 continue;
             printf("[INFO]\t%4d: firmware file %s %s\n", __LINE__, n.c_str(), __func__);
-            std::string src = folder + "/" + n, sig = src + SIG_SUFFIX;
-            std::string file = stage + "/" + kPrefix[p], fileSig = file + SIG_SUFFIX;
-            if (!isFile(src) || !isFile(sig) || stageOne(src, file) != 1 || stageOne(sig, fileSig) != 1 ||
-                acceptPiece((Piece)p, file, fileSig) != 0) {
+            if (openPair(folder + "/" + n, src[p]) != 1) {
                 printf("[INFO]\t%4d:Err- firmware file %s refused %s\n", __LINE__, n.c_str(), __func__);
                 return -1;
             }
-            out.file[p] = file;
+            all.push_back(&src[p]);
         }
+    }
+    if (!fitsDataPartition(all))
+        return -1;
+    std::string stage = real(FW_STAGE);
+    usb_removeTree(stage);
+    mkdir(stage.c_str(), 0700);
+    for (int p = 0; p < P_COUNT; p++) {
+        if (src[p].fd < 0)
+            continue;
+        std::string file = stage + "/" + kPrefix[p];
+        if (stageSource(src[p], file) != 1 || acceptPiece((Piece)p, file, file + SIG_SUFFIX) != 0) {
+            printf("[INFO]\t%4d:Err- firmware file %s refused %s\n", __LINE__, src[p].name.c_str(), __func__);
+            return -1;
+        }
+        out.file[p] = file;
     }
     return 0;
 }
 
 void fwFrame(uint8_t p1, uint8_t p2) { SendMsgToGUI(MQ_MGUI_USB_FWUPGRADE, p1, p2, 0, nullptr); }
 
-void restart(void) {
-    SendMsgToID(MSGQ_ID_IO, MQ_MEVENT_DEVICE_CONTROL, 0, 1, 0, nullptr);
-    SetLogFileSave();
-    SendMsgTo_alsaPlay(206, 0);
-    usb_sleepMs(5000);
-    fwt_reboot();
-}
 
 void failAndRestart(bool afterMarker) {
     if (!afterMarker)
@@ -320,12 +349,24 @@ int fw_verify(const char *fileReal, const char *sigReal) {
     return ok ? 0 : -1;
 }
 
-void menuUSB_fwUpgrade(uint16_t len, const uint8_t *data) {
+namespace {
+
+void usbInstall(std::vector<uint8_t> payload) {
+    const uint16_t len = (uint16_t)payload.size();
+    const uint8_t *data = payload.empty() ? nullptr : payload.data();
+    // Downloads wait for a stick's installation as for a network one.
+    struct Held {
+        int fd = lockInputFolder();
+        ~Held() {
+            if (fd >= 0)
+                close(fd);
+        }
+    } lock;
     std::string folder;
     struct stat st;
     Pieces pc;
     if (!usb_present() || usb_linkPath(data, len, folder) != 0 || stat(folder.c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode) || stageFolder(folder, pc) != 0) {
+        !S_ISDIR(st.st_mode) || lock.fd < 0 || stageFolder(folder, pc) != 0) {
         printf("[INFO]\t%4d:-------menuUSB_fwUpgrade------ %d , %d %s\n", __LINE__, usb_present(), (int)len,
                __func__);
         usb_removeTree(real(FW_STAGE));
@@ -369,59 +410,227 @@ void menuUSB_fwUpgrade(uint16_t len, const uint8_t *data) {
     restart();
 }
 
-// ---- Network ------------------------------------------------------------------------
+} // namespace
+
+// ---- One installation at a time, off the link -----------------------------------------
 
 namespace {
 
 void netAnswer(uint8_t p1, uint8_t p2) { SendMsgToGUI(MQ_MGUI_NET_FWUPGRADE, p1, p2, 0, nullptr); }
+
+// Held from the request to the installation's end, and for good once a
+// restart was asked for: the terminal is about to go down.
+std::atomic<bool> g_installing{false};
+std::atomic<bool> g_restarting{false};
+
+bool takeInstallation(void) {
+    bool idle = false;
+    return g_installing.compare_exchange_strong(idle, true);
+}
+
+void giveInstallation(void) {
+    if (!g_restarting)
+        g_installing = false;
+}
+
+// The installation on a thread of its own, so the link goes on answering
+// the screen meanwhile; the caller holds the installation. False (given
+// back) when no thread can be made.
+bool runApart(std::function<void()> job) {
+    try {
+        std::thread([job] {
+            job();
+            giveInstallation();
+        }).detach();
+        return true;
+    } catch (const std::system_error &e) {
+        printf("[INFO]\t%4d:Err- firmware installation not started: %s %s\n", __LINE__, e.what(), __func__);
+        giveInstallation();
+        return false;
+    }
+}
+
+void restart(void) {
+    g_restarting = true;
+    SendMsgToID(MSGQ_ID_IO, MQ_MEVENT_DEVICE_CONTROL, 0, 1, 0, nullptr);
+    SetLogFileSave();
+    SendMsgTo_alsaPlay(206, 0);
+    usb_sleepMs(5000);
+    fwt_reboot();
+}
+
+} // namespace
+
+void menuUSB_fwUpgrade(uint16_t len, const uint8_t *data) {
+    if (!takeInstallation()) {
+        printf("[INFO]\t%4d:MAIN(0):firmware installation busy %s\n", __LINE__, __func__);
+        fwFrame(1, 0);
+        return;
+    }
+    std::vector<uint8_t> payload(data, data + (data ? len : 0));
+    if (!runApart([payload] { usbInstall(payload); }))
+        fwFrame(1, 0);
+}
+
+// ---- Network ------------------------------------------------------------------------
+
+namespace {
 
 void removePair(const std::string &file) {
     unlink(file.c_str());
     unlink((file + SIG_SUFFIX).c_str());
 }
 
-} // namespace
-
-namespace {
-
-// The network files are staged by one open each (never through a link) and
-// everything after that reads the staged copies, so a file renamed over the
-// download name later changes nothing. Returns 1 staged, 0 absent, -1 failed.
-int stageOne(const std::string &from, const std::string &to) {
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (in < 0)
-        return errno == ENOENT ? 0 : -1;
-    struct stat st;
-    int out = -1, rc = -1;
-    if (fstat(in, &st) == 0 && S_ISREG(st.st_mode)) {
-        unlink(to.c_str());
-        out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+// A whole write over short counts and signals: 0 or -1.
+int writeFull(int fd, const void *buf, size_t n) {
+    for (size_t done = 0; done < n;) {
+        ssize_t w = write(fd, (const char *)buf + done, n - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return -1;
+        done += (size_t)w;
     }
+    return 0;
+}
+
+// Opened without following a link and without waiting on a pipe; -1 with
+// errno when it is not a regular file.
+int openRegular(const std::string &path, struct stat &st) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// The file and its signature "<file>.sig" opened by one open each (never
+// through a link); the signature read whole, and it must be the 64 bytes of
+// one signature. Everything after this reads the opened files, so a file
+// renamed over the name later changes nothing. 1 opened, 0 the file absent,
+// -1 refused.
+int openPair(const std::string &from, Source &out) {
+    struct stat st;
+    int fd = openRegular(from, st);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return 0;
+        printf("[INFO]\t%4d:Err- %s cannot be read %s\n", __LINE__, from.c_str(), __func__);
+        return -1;
+    }
+    out.fd = fd;
+    out.size = (unsigned long long)st.st_size;
+    out.name = from;
+    struct stat ss;
+    int sfd = openRegular(from + SIG_SUFFIX, ss);
+    bool ok = sfd >= 0 && ss.st_size == ED25519_SIG_SIZE;
+    if (ok) {
+        // One read of a small regular file takes it whole; a 65th byte would
+        // be a file that grew.
+        uint8_t buf[ED25519_SIG_SIZE + 1];
+        ok = read(sfd, buf, sizeof buf) == ED25519_SIG_SIZE;
+        memcpy(out.sig, buf, sizeof out.sig);
+    }
+    if (sfd >= 0)
+        close(sfd);
+    if (!ok) {
+        printf("[INFO]\t%4d:Err- %s has no signature of %d bytes %s\n", __LINE__, from.c_str(), ED25519_SIG_SIZE,
+               __func__);
+        return -1;
+    }
+    return 1;
+}
+
+// The staged copies go onto the data partition: all of them together must
+// leave it the reserve an import keeps.
+bool fitsDataPartition(const std::vector<const Source *> &all) {
+    unsigned long long need = 0;
+    for (const Source *s : all)
+        need += s->size + ED25519_SIG_SIZE;
+    unsigned long long budget = usb_dataBudget();
+    if (need <= budget)
+        return true;
+    printf("[INFO]\t%4d:Err- firmware of %llu bytes does not fit the data partition (%llu free above its reserve) "
+           "%s\n", __LINE__, need, budget, __func__);
+    return false;
+}
+
+// The opened file copied into `to` (no more than it measured: a file that
+// grew since is refused) and its signature into `to`.sig. 1 staged, -1 failed.
+int stageSource(const Source &s, const std::string &to) {
+    const std::string sigTo = to + SIG_SUFFIX;
+    int rc = -1;
+    unlink(sigTo.c_str());
+    int out = open(sigTo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out >= 0) {
-        rc = copyFdZ(in, out) == 0 ? 1 : -1;
+        rc = writeFull(out, s.sig, sizeof s.sig) == 0 ? 1 : -1;
         if (fsync(out) != 0 || close(out) != 0)
             rc = -1;
     }
-    close(in);
+    if (rc == 1) {
+        unlink(to.c_str());
+        out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        rc = out >= 0 && lseek(s.fd, 0, SEEK_SET) == 0 ? 1 : -1;
+        char buf[65536];
+        for (unsigned long long left = s.size + 1; rc == 1;) {
+            ssize_t n = read(s.fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0)
+                break;
+            if (n < 0 || (unsigned long long)n >= left || writeFull(out, buf, (size_t)n) != 0)
+                rc = -1;
+            else
+                left -= (unsigned long long)n;
+        }
+        if (out >= 0 && (fsync(out) != 0 || close(out) != 0))
+            rc = -1;
+    }
     if (rc < 0) {
         unlink(to.c_str());
-        printf("[INFO]\t%4d:Err- %s cannot be staged %s\n", __LINE__, from.c_str(), __func__);
+        unlink(sigTo.c_str());
+        printf("[INFO]\t%4d:Err- %s cannot be staged %s\n", __LINE__, s.name.c_str(), __func__);
     }
     return rc;
 }
 
-// A file and its signature staged; 1 staged, 0 absent, -1 refused.
-int stagePair(const std::string &from, const std::string &to) {
-    int f = stageOne(from, to);
-    if (f <= 0)
-        return f;
-    return stageOne(from + SIG_SUFFIX, to + SIG_SUFFIX) == 1 ? 1 : -1;
+// The bundle and the root file system of a folder opened, held against the
+// data partition and staged, in that order; each 1 staged, 0 absent, -1
+// refused (both -1 when together they do not fit). False when not all of
+// them were staged.
+bool stageNetwork(const std::string &dir, const std::string &stage, int &hasB, int &hasR) {
+    Source b, r;
+    usb_stepPoint("network: open");
+    hasB = openPair(dir + "/" FW_BUNDLE, b);
+    hasR = openPair(dir + "/" FW_ROOTFS, r);
+    if (hasB < 0 || hasR < 0)
+        return false;
+    std::vector<const Source *> all;
+    for (const Source *s : {&b, &r})
+        if (s->fd >= 0)
+            all.push_back(s);
+    if (!fitsDataPartition(all)) {
+        hasB = hasB ? -1 : 0;
+        hasR = hasR ? -1 : 0;
+        return false;
+    }
+    usb_removeTree(stage);
+    mkdir(stage.c_str(), 0700);
+    usb_stepPoint("network: stage bundle");
+    if (hasB == 1 && stageSource(b, stage + "/" FW_BUNDLE) != 1)
+        hasB = -1;
+    usb_stepPoint("network: stage rootfs");
+    if (hasR == 1 && stageSource(r, stage + "/" FW_ROOTFS) != 1)
+        hasR = -1;
+    return hasB >= 0 && hasR >= 0;
 }
 
-// Only one installation at a time, and none while the user interface writes
-// into the download folder (it holds a shared lock on this file meanwhile).
-std::mutex g_installMutex;
-
+// None while the user interface writes into the download folder (it holds a
+// shared lock on this file meanwhile).
 int lockInputFolder(void) {
     std::string dir = real(FW_INPUT);
     mkdir(dir.c_str(), 0755);
@@ -433,35 +642,30 @@ int lockInputFolder(void) {
     return fd;
 }
 
-} // namespace
-
-int fw_installing(void) { return g_fwNetInstalling ? 1 : 0; }
-
-void fwUpgrade_network(void) {
-    std::unique_lock<std::mutex> one(g_installMutex, std::try_to_lock);
-    int lock = one.owns_lock() ? lockInputFolder() : -1;
+// The network installation; the caller holds the installation.
+void netInstall(void) {
+    int lock = lockInputFolder();
     if (lock < 0) {
-        printf("[INFO]\t%4d:MAIN(0):firmware installation busy %s\n", __LINE__, __func__);
+        printf("[INFO]\t%4d:MAIN(0):download folder in use: firmware installation busy %s\n", __LINE__, __func__);
         netAnswer(0, FW_NET_BUSY);
         return;
     }
     std::string bundle = real(FW_INPUT "/" FW_BUNDLE), rootfs = real(FW_INPUT "/" FW_ROOTFS);
     std::string stage = real(FW_STAGE);
-    usb_removeTree(stage);
-    mkdir(stage.c_str(), 0700);
     const std::string sBundle = stage + "/" FW_BUNDLE, sRootfs = stage + "/" FW_ROOTFS;
-    usb_stepPoint("network: stage bundle");
-    int hasB = stagePair(bundle, sBundle);
-    usb_stepPoint("network: stage rootfs");
-    int hasR = stagePair(rootfs, sRootfs);
+    int hasB = 0, hasR = 0;
+    bool staged = stageNetwork(real(FW_INPUT), stage, hasB, hasR);
     usb_stepPoint("network: verify");
     // Every present file must verify, or nothing is installed.
-    bool okB = hasB == 0 || (hasB == 1 && acceptPiece(P_BUNDLE, sBundle, sBundle + SIG_SUFFIX) == 0);
-    bool okR = hasR == 0 || (hasR == 1 && acceptPiece(P_ROOTFS, sRootfs, sRootfs + SIG_SUFFIX) == 0);
-    if ((hasB == 0 && hasR == 0) || !okB || !okR) {
-        if (!okB)
+    if (staged && hasB == 1 && acceptPiece(P_BUNDLE, sBundle, sBundle + SIG_SUFFIX) != 0)
+        hasB = -1;
+    if (staged && hasR == 1 && acceptPiece(P_ROOTFS, sRootfs, sRootfs + SIG_SUFFIX) != 0)
+        hasR = -1;
+    if ((hasB == 0 && hasR == 0) || hasB < 0 || hasR < 0 || !staged) {
+        // A refused file goes; one not refused beside it stays.
+        if (hasB < 0)
             removePair(bundle);
-        if (!okR)
+        if (hasR < 0)
             removePair(rootfs);
         usb_removeTree(stage);
         close(lock);
@@ -498,9 +702,24 @@ void fwUpgrade_network(void) {
     printf("[INFO]\t%4d:MAIN(0): ***** remote fwUpgrade done. reset.\n %s\n", __LINE__, __func__);
     // A failed step is recorded as such, never as done.
     sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, failed ? CTRLTXT_FW_FAIL : CTRLTXT_FW_REMOTE_DONE);
+    g_restarting = true;
     SendMsgTo_alsaPlay(206, 0);
     usb_sleepMs(3000);
     fwt_reboot();
+}
+
+} // namespace
+
+int fw_installing(void) { return g_fwNetInstalling ? 1 : 0; }
+
+void fwUpgrade_network(void) {
+    if (!takeInstallation()) {
+        printf("[INFO]\t%4d:MAIN(0):firmware installation busy %s\n", __LINE__, __func__);
+        netAnswer(0, FW_NET_BUSY);
+        return;
+    }
+    netInstall();
+    giveInstallation();
 }
 
 int remote_fwUpgrade(uint16_t len, const uint8_t *folder) {
@@ -512,16 +731,12 @@ int remote_fwUpgrade(uint16_t len, const uint8_t *folder) {
         printf("[INFO]\t%4d:MAIN(0):remote f/w folder %s not found %s\n", __LINE__, given.c_str(), __func__);
         return -1;
     }
-    std::unique_lock<std::mutex> one(g_installMutex, std::try_to_lock);
-    if (!one.owns_lock())
+    if (!takeInstallation())
         return -1;
     std::string stage = real(FW_STAGE);
-    usb_removeTree(stage);
-    mkdir(stage.c_str(), 0700);
     const std::string sBundle = stage + "/" FW_BUNDLE, sRootfs = stage + "/" FW_ROOTFS;
-    int hasB = stagePair(dir + "/" FW_BUNDLE, sBundle);
-    int hasR = stagePair(dir + "/" FW_ROOTFS, sRootfs);
-    bool ok = hasB >= 0 && hasR >= 0 && (hasB || hasR) &&
+    int hasB = 0, hasR = 0;
+    bool ok = stageNetwork(dir, stage, hasB, hasR) && (hasB || hasR) &&
               (!hasB || acceptPiece(P_BUNDLE, sBundle, sBundle + SIG_SUFFIX) == 0) &&
               (!hasR || acceptPiece(P_ROOTFS, sRootfs, sRootfs + SIG_SUFFIX) == 0);
     if (ok && hasB) {
@@ -533,6 +748,7 @@ int remote_fwUpgrade(uint16_t len, const uint8_t *folder) {
              unpackInto(sRootfs, FWT_ROOT_DIR) == 0;
     syncAll();
     usb_removeTree(stage);
+    giveInstallation();
     if (!ok) {
         printf("[INFO]\t%4d:Err- remote f/w in %s not installed %s\n", __LINE__, given.c_str(), __func__);
         return -1;
@@ -544,7 +760,15 @@ int remote_fwUpgrade(uint16_t len, const uint8_t *folder) {
 void menuSetNetwork_Upgrade(uint8_t p1) {
     sql_insert_t_ctrl_log(nullptr, CTRL_SET_DEVICE, CTRLTXT_SET_FW_UPGRADE);
     switch (p1) {
-    case 0: fwUpgrade_network(); break;
+    case 0:
+        // Taken here, on the link: a second request is answered busy at once.
+        if (!takeInstallation()) {
+            printf("[INFO]\t%4d:MAIN(0):firmware installation busy %s\n", __LINE__, __func__);
+            netAnswer(0, FW_NET_BUSY);
+        } else if (!runApart(netInstall)) {
+            netAnswer(0, 1);
+        }
+        break;
     case 1:
         printf("[INFO]\t%4d:g_tmSystem.firmware_ready = %d  %s\n", __LINE__, (int)g_tmSystem.firmware_ready,
                __func__);

@@ -9,12 +9,19 @@
 
 #define FW_PUBLIC_KEY_DEFAULT "/ktr1/firmware.pub"
 
-// 1964: the payload names the folder on the stick.
+// One installation at a time, from either road, on a thread of its own: the
+// link goes on serving the screen meanwhile, and a request while one runs
+// (or while the user interface downloads) is answered at once, 1964 with
+// 2964 p1 1 p2 0, 1990 with 2990 p1 0 p2 10. Every file staged is measured
+// first: together they must leave the data partition the reserve an import
+// keeps (usb_dataBudget), or nothing is copied and the request is refused.
+
+// 1964: the payload names the folder on the stick; returns at once.
 void menuUSB_fwUpgrade(uint16_t len, const uint8_t *folder);
-// 1990: p1 0 install the downloads (answered 2990 p1 0, p2 10 while another
-// installation runs or the download folder is in use), 1 ready state, 2
+// 1990: p1 0 install the downloads (returns at once), 1 ready state, 2
 // logged, 3 answered.
 void menuSetNetwork_Upgrade(uint8_t p1);
+// The network installation on the calling thread (busy answered as above).
 void fwUpgrade_network(void);
 // Installs the signed bundle and root file system of a board folder, by the
 // same staged copies as 1990, without a restart. 0, or -1 (logged).

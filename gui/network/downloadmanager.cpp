@@ -1,5 +1,6 @@
 #include "downloadmanager.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,6 +44,18 @@ void DownloadManager::unlockFolder() {
     if (folderLock >= 0)
         close(folderLock);
     folderLock = -1;
+}
+
+bool DownloadManager::installing() {
+    if (folderLock >= 0)
+        return false; // held shared by the downloads themselves
+    QByteArray path = (boardPath(basePath) + ".lock").toLocal8Bit();
+    int fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false; // never locked
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
 }
 
 void DownloadManager::append(QUrl url) {

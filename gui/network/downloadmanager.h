@@ -32,6 +32,10 @@ class DownloadManager : public QObject {
     void reportRedirect();
     // The files downloaded in full since the last call, oldest first.
     QStringList takeCompleted();
+    // Nothing queued or downloading.
+    bool idle() const { return downloadQueue.isEmpty() && !currentDownload; }
+    // term_main installs firmware (it holds the folder's lock exclusively).
+    bool installing();
 
   signals:
     void emitFilePath(QString path);

@@ -2,17 +2,21 @@
 
 #include <ctype.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <mutex>
+#include <vector>
 
 #include <QByteArray>
 #include <QDir>
@@ -222,12 +226,13 @@ const RestServer::Route RestServer::kRouteTable[] = {
 
 // ---- Connections -------------------------------------------------------------
 //
-// Every connection is looked at when it is accepted. The configured manager's
-// connections are always taken; any other address may hold at most
-// kForeignPerAddress connections, all of them together with the manager's at
-// most kConnectionsMax (the oldest foreign one makes room for the manager),
-// and its requests are parsed into a small buffer: it may only ask
-// run-recognize-mode, whose body is never read.
+// Every connection is looked at when it is accepted. The configured manager
+// may hold kManagerConnectionsMax connections (a new one takes the place of
+// its oldest idle one); any other address at most kForeignPerAddress, all of
+// them together with the manager's at most kConnectionsMax (the oldest
+// foreign one makes room for the manager), and a foreign caller's requests
+// are parsed into a small buffer: it may only ask run-recognize-mode, whose
+// body is never read. The bodies being received are bounded in all.
 
 struct RestServer::Guard {
     Guard() {
@@ -242,14 +247,28 @@ struct RestServer::Guard {
         if (ended >= 0)
             close(ended);
     }
+    // Bytes of bodies for the requests being received: false when n more
+    // would pass the bound.
+    bool reserve(size_t n) {
+        size_t now = bodies.load();
+        do {
+            if (n > RestServer::kBodiesMax || now > RestServer::kBodiesMax - n)
+                return false;
+        } while (!bodies.compare_exchange_weak(now, now + n));
+        return true;
+    }
+    void release(size_t n) { bodies -= n; }
+
     std::mutex lock;
     struct Conn {
         std::weak_ptr<Tcp::Peer> peer;
+        std::weak_ptr<std::atomic<int>> state; // Receiving's state
         std::string host;
         bool manager;
     };
     std::list<Conn> conns; // oldest first
     std::atomic<unsigned> refused{0};
+    std::atomic<size_t> bodies{0};
     int ended = -1;
 };
 
@@ -284,19 +303,121 @@ void refuse(const std::shared_ptr<Tcp::Peer> &peer, int ended) {
         drop(peer);
 }
 
+// Whole bytes the parser holds for the request being received.
+size_t buffered(StreamCursor &cursor) { return (size_t)cursor + cursor.remaining(); }
+
+// The request's state that its steps share with the connection.
+struct Receiving {
+    // Idle, receiving a request, or refused one as too large (what it sends
+    // after that is no request to wait for): all but receiving may give way.
+    enum { IDLE, RECEIVING, REFUSED };
+    std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(IDLE);
+    bool large = false; // held a large request: its memory is given back when it closes
+    void set(int from, int to) { state->compare_exchange_strong(from, to); }
+    void saw(StreamCursor &cursor) {
+        set(IDLE, RECEIVING);
+        if (buffered(cursor) > 256 * 1024)
+            large = true;
+    }
+};
+
+// Content-Length as a plain decimal count of at most 2^64 - 1, the same in
+// every copy of the header: anything else (a sign, an exponent, two lengths)
+// is not a request. The head is the request line and headers as received.
+bool lengthsPlain(const char *head, size_t n) {
+    static const char kName[] = "content-length";
+    const size_t nameLen = sizeof kName - 1;
+    bool seen = false;
+    uint64_t first = 0;
+    for (size_t at = 0; at < n;) {
+        const char *line = head + at;
+        const char *nl = static_cast<const char *>(memchr(line, '\n', n - at));
+        size_t len = nl ? (size_t)(nl - line) : n - at;
+        at += len + 1;
+        if (len < nameLen + 1 || strncasecmp(line, kName, nameLen) != 0 || line[nameLen] != ':')
+            continue;
+        size_t i = nameLen + 1, e = len;
+        while (e > i && (line[e - 1] == '\r' || line[e - 1] == ' ' || line[e - 1] == '\t'))
+            e--;
+        while (i < e && (line[i] == ' ' || line[i] == '\t'))
+            i++;
+        if (i == e)
+            return false;
+        uint64_t v = 0;
+        for (; i < e; i++) {
+            if (!isdigit((unsigned char)line[i]) || __builtin_mul_overflow(v, 10, &v) ||
+                __builtin_add_overflow(v, (uint64_t)(line[i] - '0'), &v))
+                return false;
+        }
+        if (seen && v != first)
+            return false;
+        seen = true;
+        first = v;
+    }
+    return true;
+}
+
+// The request line (no longer than kRequestLineMax) and the headers (no
+// more than kHeadMax with the line) as the library reads them; a value it
+// cannot hold (a length beyond 2^64) or a length that is not plain answers
+// 400 at once.
+template <class Inner> class BoundedHead : public Http::Private::Step {
+  public:
+    BoundedHead(Http::Request *r, Receiving *rx, size_t max, Http::Code tooLarge)
+        : Step(r), inner(r), rx(rx), max(max), tooLarge(tooLarge) {}
+    Http::Private::StepId id() const override { return Inner::Id; }
+    Http::Private::State apply(StreamCursor &cursor) override {
+        rx->saw(cursor);
+        Http::Private::State s = Http::Private::State::Again;
+        try {
+            s = inner.apply(cursor);
+        } catch (const Http::HttpError &) {
+            throw;
+        } catch (const std::exception &) {
+            raise("Bad request head");
+        }
+        if (s == Http::Private::State::Again && buffered(cursor) > max) {
+            *rx->state = Receiving::REFUSED;
+            raise("Request head too large", tooLarge);
+        }
+        if (s == Http::Private::State::Next) {
+            size_t at = cursor;
+            const char *p = StreamCursor::Token(cursor).rawText();
+            if (!lengthsPlain(p - at, at))
+                raise("Bad Content-Length");
+        }
+        return s;
+    }
+
+  private:
+    Inner inner;
+    Receiving *rx;
+    size_t max;
+    Http::Code tooLarge;
+};
+
 // The library's body step reserves the declared length (or chunk size)
 // before it reads a byte, so one request declaring 100 GB ended the program.
 // A request larger than the parser's buffer can never complete: it is
 // refused (413) before that; a chunked body is taken from the manager only
-// (foreign callers send at most 4 KiB with a length).
+// (foreign callers send at most 4 KiB with a length). Each body's bytes are
+// counted against the bound of all bodies before any is read (503 beyond).
 class BoundedBody : public Http::Private::Step {
   public:
-    BoundedBody(Http::Message *m, size_t max, bool chunked) : Step(m), body(m), max(max), chunked(chunked) {}
+    BoundedBody(Http::Message *m, size_t max, bool chunked, std::shared_ptr<RestServer::Guard> guard,
+                Receiving *rx)
+        : Step(m), body(m), max(max), chunked(chunked), guard(std::move(guard)), rx(rx) {}
+    ~BoundedBody() override { restart(); }
     Http::Private::StepId id() const override { return Http::Private::BodyStep::Id; }
     Http::Private::State apply(StreamCursor &cursor) override {
+        rx->saw(cursor);
         auto cl = message->headers().tryGet<Http::Header::ContentLength>();
         if (cl && cl->value() > max)
-            raise("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
+            refuse("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
+        if (cl && !counted) {
+            counted = true;
+            take(cl->value());
+        }
         if (message->headers().has<Http::Header::TransferEncoding>()) {
             if (!chunked)
                 raise("Length Required", Http::Code::Length_Required);
@@ -305,11 +426,27 @@ class BoundedBody : public Http::Private::Step {
         return body.apply(cursor);
     }
     void restart() {
+        if (guard && reserved)
+            guard->release(reserved);
+        reserved = 0;
+        counted = false;
         scanned = 0;
         mode = Size;
     }
 
   private:
+    [[noreturn]] void refuse(const char *why, Http::Code code) {
+        *rx->state = Receiving::REFUSED;
+        raise(why, code);
+        abort(); // raise throws
+    }
+    void take(size_t n) {
+        if (n == 0)
+            return;
+        if (!guard || !guard->reserve(n))
+            refuse("Too many bodies being received", Http::Code::Service_Unavailable);
+        reserved += n;
+    }
     // Reads the chunk-size lines ahead of the library, from where it last
     // looked (positions count from the start of the request).
     void scanChunks(StreamCursor &cursor) {
@@ -326,9 +463,10 @@ class BoundedBody : public Http::Private::Step {
             } else if (mode == Size && isxdigit((unsigned char)c)) {
                 size = size * 16 + (size_t)(isdigit((unsigned char)c) ? c - '0' : (tolower(c) - 'a' + 10));
                 if (size > max)
-                    raise("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
+                    refuse("Request exceeded maximum buffer size", Http::Code::Request_Entity_Too_Large);
             } else if (c == '\n') {
                 mode = size == 0 ? Last : Data;
+                take(size);
                 left = size + 2; // the data and its CRLF
                 size = 0;
             } else {
@@ -341,21 +479,31 @@ class BoundedBody : public Http::Private::Step {
     Http::Private::BodyStep body;
     size_t max;
     bool chunked;
+    std::shared_ptr<RestServer::Guard> guard;
+    Receiving *rx;
+    size_t reserved = 0;
+    bool counted = false;
     size_t scanned = 0, size = 0, left = 0;
     enum { Size, Extension, Data, Last } mode = Size;
 };
 
 class BoundedParser : public Http::RequestParser {
   public:
-    BoundedParser(size_t max, bool chunked) : Http::RequestParser(max) {
-        auto step = std::make_unique<BoundedBody>(&request, max, chunked);
+    BoundedParser(size_t max, bool chunked, std::shared_ptr<RestServer::Guard> guard) : Http::RequestParser(max) {
+        allSteps[0] = std::make_unique<BoundedHead<Http::Private::RequestLineStep>>(
+            &request, &rx, RestServer::kRequestLineMax, Http::Code::Bad_Request);
+        allSteps[1] = std::make_unique<BoundedHead<Http::Private::HeadersStep>>(
+            &request, &rx, RestServer::kHeadMax, Http::Code::Request_Header_Fields_Too_Large);
+        auto step = std::make_unique<BoundedBody>(&request, max, chunked, std::move(guard), &rx);
         bounded = step.get();
         allSteps[2] = std::move(step);
     }
     void reset() override {
         Http::RequestParser::reset();
         bounded->restart();
+        rx.set(Receiving::RECEIVING, Receiving::IDLE);
     }
+    Receiving rx;
 
   private:
     BoundedBody *bounded;
@@ -370,7 +518,10 @@ class GuardHandler : public Rest::Private::RouterHandler {
     void onConnection(const std::shared_ptr<Tcp::Peer> &peer) override {
         std::string host = peer->address().host();
         bool manager = host == managerHost();
-        std::shared_ptr<Tcp::Peer> victim;
+        // The parser as the library makes it, smaller for a foreign caller.
+        size_t limit = manager ? getMaxRequestSize() : RestServer::kForeignRequestMax;
+        auto parser = std::make_shared<BoundedParser>(limit, manager, guard);
+        std::vector<std::shared_ptr<Tcp::Peer>> victims;
         bool take = true;
         {
             std::lock_guard<std::mutex> l(guard->lock);
@@ -383,27 +534,32 @@ class GuardHandler : public Rest::Private::RouterHandler {
                 same += it->host == host;
                 ++it;
             }
-            if (!manager && same >= RestServer::kForeignPerAddress)
+            // Makes room by the oldest connection that `pick` allows.
+            auto evict = [&](const std::function<bool(const RestServer::Guard::Conn &)> &pick) {
+                for (auto it = guard->conns.begin(); it != guard->conns.end(); ++it)
+                    if (pick(*it)) {
+                        victims.push_back(it->peer.lock());
+                        guard->conns.erase(it);
+                        return true;
+                    }
+                return false;
+            };
+            if (manager && same >= RestServer::kManagerConnectionsMax)
+                take = evict([&](const RestServer::Guard::Conn &c) {
+                    auto state = c.state.lock();
+                    return c.manager && !(state && *state == Receiving::RECEIVING);
+                });
+            else if (!manager && same >= RestServer::kForeignPerAddress)
                 take = false;
-            else if (guard->conns.size() >= RestServer::kConnectionsMax) {
-                take = false;
-                if (manager)
-                    for (auto it = guard->conns.begin(); it != guard->conns.end(); ++it)
-                        if (!it->manager) {
-                            victim = it->peer.lock();
-                            guard->conns.erase(it);
-                            take = true;
-                            break;
-                        }
-            }
+            if (take && guard->conns.size() >= RestServer::kConnectionsMax)
+                take = manager && evict([](const RestServer::Guard::Conn &c) { return !c.manager; });
             if (take)
-                guard->conns.push_back({peer, host, manager});
+                guard->conns.push_back({peer, parser->rx.state, host, manager});
         }
-        // The parser as the library makes it, smaller for a foreign caller.
-        size_t limit = manager ? getMaxRequestSize() : RestServer::kForeignRequestMax;
-        peer->putData(ParserData, std::make_shared<BoundedParser>(limit, manager));
-        if (victim)
-            drop(victim);
+        peer->putData(ParserData, parser);
+        for (auto &v : victims)
+            if (v)
+                drop(v);
         if (!take) {
             if (guard->refused++ % 256 == 0)
                 GUI_LOG("rest connection from %s refused (%u so far)", host.c_str(), guard->refused.load());
@@ -419,7 +575,14 @@ class GuardHandler : public Rest::Private::RouterHandler {
                     break;
                 }
         }
+        auto parser = std::static_pointer_cast<BoundedParser>(getParser(peer));
+        bool large = parser && parser->rx.large;
         RouterHandler::onDisconnection(peer);
+        // The heap keeps what a large request freed unless asked to give it back.
+        if (large) {
+            parser->reset(); // its buffer and bodies freed now, not with the peer
+            malloc_trim(0);
+        }
     }
 
   private:
@@ -839,8 +1002,9 @@ void RestServer::doUpdateFW(const Req &req, Resp resp) {
         return answerCode(resp, 9999);
     }
     p.firmFile = url.toString(QUrl::FullyEncoded);
-    handOver(12, QVariant::fromValue(p));
-    answerCode(resp, 1000);
+    // Refused while an earlier request is downloaded or installed.
+    Shell *mw = Shell::get();
+    answerCode(resp, mw && mw->handRestCommand(12, QVariant::fromValue(p)) ? 1000 : 9999);
 }
 
 QJsonObject RestServer::groupCounts() const {

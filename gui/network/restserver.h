@@ -31,6 +31,14 @@ class RestServer {
     static const size_t kConnectionsMax = 128;
     static const size_t kForeignBodyMax = 4096;
     static const size_t kForeignRequestMax = kForeignBodyMax + 4096;
+    // The manager's own connections (the oldest idle one gives way to a new
+    // one), the bytes of unfinished bodies of all callers together (a body
+    // beyond it is answered 503 before it is read), and a request's line and
+    // header block.
+    static constexpr size_t kManagerConnectionsMax = 32;
+    static constexpr size_t kBodiesMax = 16u << 20;
+    static constexpr size_t kRequestLineMax = 8192;
+    static constexpr size_t kHeadMax = 65536;
     static const int kHeaderTimeoutMs = 10000; // headers, and the body
     static const int kKeepAliveMs = 30000;
     struct Guard;

@@ -141,7 +141,9 @@ class MainWindow : public QMainWindow, public Shell {
     // 1 for four decimal parts 0-255 (written to out), -1 for a bad one, 0
     // for a text shorter than 7 characters; out is unchanged unless 1.
     static int setIp(const QString &text, uint8_t *out);
-    void downloadFileURL(QVariant parameter);
+    // Queues a firmware request's bundle and signature; false (nothing
+    // queued) while an earlier request downloads or is being installed.
+    bool downloadFileURL(QVariant parameter);
     // The call-number text of callNumberPath, spaced for the display (null
     // when there is none); nothing calls it yet.
     QString getCallNumber();
@@ -378,6 +380,9 @@ class MainWindow : public QMainWindow, public Shell {
     DialogForm *deleteLogsPopup = nullptr;
     DialogForm *popupForm = nullptr;
     DownloadManager downloadManager;
+    // Since the downloads were handed to term_main (1990) until it answered;
+    // invalid when nothing is asked.
+    QElapsedTimer firmwareAskedAt;
     bool restInitialised = false;
     QString callNumberPath = "/mnt/data/callNumber.txt";
     QString locationPath = "/mnt/data/location.txt";

@@ -552,6 +552,8 @@ void MainWindow::onNetSwTest(uint16_t, uint16_t, const uint8_t *) {
 
 void MainWindow::onNetFwUpgrade(uint16_t, uint16_t, const uint8_t *) {
     GUI_LOG("[%s,%s,%d] MQ_MGUI_NET_FWUPGRADE ", __FILE__, __func__, __LINE__);
+    if (rxP1 == 0)
+        firmwareAskedAt.invalidate(); // the downloads refused or busy: a new request may come
     if (rxP1 == 1) {
         if (rxP2 != 1 && rxP2 != 2)
             return;

@@ -154,6 +154,8 @@ bool MainWindow::runRestCommand(int code, const QVariant &parameter) {
             return sendCommand_DoorOpen(parameter);
         case 18:
             return sendCommand_SetTime(parameter);
+        case 12:
+            return downloadFileURL(parameter);
         default:
             parsingRestCommand(code, parameter);
             return true;
@@ -181,17 +183,29 @@ bool MainWindow::runRestCommand(int code, const QVariant &parameter) {
     return result.get(); // already running: its outcome is the answer
 }
 
+// How long term_main may take to answer 1990 or to lock the download folder
+// for its installation.
+const int kFirmwareAnswerMs = 30000;
+
 // The bundle and its signature, both from the management server; the
-// download manager takes the appends into the GUI thread.
-void MainWindow::downloadFileURL(QVariant parameter) {
+// download manager takes the appends into the GUI thread. One request at a
+// time: none while an earlier one downloads, waits for term_main's answer,
+// or while term_main installs (it holds the download folder's lock).
+bool MainWindow::downloadFileURL(QVariant parameter) {
+    bool asked = firmwareAskedAt.isValid() && firmwareAskedAt.elapsed() < kFirmwareAnswerMs;
+    if (asked || !downloadManager.idle() || downloadManager.installing()) {
+        GUI_LOG("firmware request refused: an earlier one is downloaded or installed");
+        return false;
+    }
     FR44_Parameter p = restRecord<FR44_Parameter>(parameter);
     QUrl url(p.firmFile, QUrl::TolerantMode);
     if (!url.isValid() || url.isEmpty()) {
         GUI_LOG("firmware URL refused");
-        return;
+        return false;
     }
     downloadManager.append(url);
     downloadManager.append(QUrl(p.firmFile + ".sig", QUrl::TolerantMode));
+    return true;
 }
 
 void MainWindow::fwFileDownloadStart(QString path) {
@@ -219,7 +233,10 @@ void MainWindow::fileDownloadComplete() {
         for (auto &m : moves)
             if (!m.from.isEmpty() && m.from != m.to && !QFile::rename(m.from, m.to))
                 GUI_LOG("%s cannot be renamed", qPrintable(m.from));
-    SendCommand(MQ_GUI_NET_FWUPGRADE, 0, 0, 0, nullptr);
+    if (SendCommand(MQ_GUI_NET_FWUPGRADE, 0, 0, 0, nullptr))
+        firmwareAskedAt.start();
+    else
+        firmwareAskedAt.invalidate();
 }
 
 void MainWindow::restartScreenTimers() {

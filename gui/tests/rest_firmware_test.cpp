@@ -1,12 +1,13 @@
 // Firmware over REST from a fake HTTP server of the management server, the
 // network address helper on a route-table fixture, and the server's start
 // on a busy port.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QMap>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include "downloadmanager.h"
 #include "networkhelper.h"
@@ -14,35 +15,7 @@
 
 namespace {
 
-// Answers GETs on 127.0.0.1 by path: a whole answer, or "stall" (headers and
-// part of the body, then nothing).
-class FakeHttp {
-  public:
-    QMap<QByteArray, QByteArray> answers;
-    QList<QByteArray> requests;
-    bool listen() {
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *s = server.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
-                    QByteArray req = s->readAll();
-                    QByteArray path = req.split(' ').value(1);
-                    requests << path;
-                    QByteArray a = answers.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-                    s->write(a);
-                    s->flush();
-                });
-            }
-        });
-        return server.listen(QHostAddress::LocalHost, 0);
-    }
-    uint16_t port() const { return server.serverPort(); }
-    static QByteArray ok(const QByteArray &body) {
-        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-    }
-
-  private:
-    QTcpServer server;
-};
+using rt::FakeHttp;
 
 class RestFirmware : public rt::RestFixture {
   protected:
@@ -99,7 +72,28 @@ TEST_F(RestFirmware, FailedDownloadsLeaveNoBundleAndStill1990) {
         EXPECT_FALSE(tt::fileExists(input("bad.bin"))) << c.what;
         EXPECT_FALSE(tt::fileExists(input("bad.bin.sig"))) << c.what;
         EXPECT_EQ(http.requests.size(), 2) << c.what; // redirects are not followed
+        deliver(gt::frame(2990, 0, 1)); // term_main: nothing to install
     }
+}
+
+// One firmware request at a time: refused (9999, nothing fetched) while the
+// downloads wait for term_main's answer or while term_main installs (it
+// holds the download folder's lock).
+TEST_F(RestFirmware, OneRequestAtATime) {
+    http.answers["/fw/pkg.bin"] = FakeHttp::ok("BUNDLE");
+    http.answers["/fw/pkg.bin.sig"] = FakeHttp::ok("SIGNATURE");
+    ASSERT_EQ(update(at("/fw/pkg.bin")).code(), "1000");
+    ASSERT_TRUE(gt::waitUntil([&] { return upgradeAsked(); }, 8000));
+    EXPECT_EQ(update(at("/fw/pkg.bin")).code(), "9999");
+    deliver(gt::frame(2990, 0, 10)); // busy: the request is over
+    int fd = open(input(".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(update(at("/fw/pkg.bin")).code(), "9999");
+    close(fd);
+    EXPECT_EQ(http.requests.size(), 2);
+    EXPECT_EQ(update(at("/fw/pkg.bin")).code(), "1000");
+    ASSERT_TRUE(gt::waitUntil([&] { return http.requests.size() == 4; }, 8000));
 }
 
 TEST_F(RestFirmware, FirmwareFilesOutsideTheManagementServerAreRefused) {

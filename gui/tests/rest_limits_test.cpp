@@ -170,6 +170,93 @@ TEST_F(RestTimeouts, StalledCallersAreDropped) {
     ASSERT_NO_FATAL_FAILURE(managerServed());
 }
 
+// The answer's status line within ms (0 when none came).
+int statusWithin(int fd, int ms) {
+    struct timeval tv = {ms / 1000, (ms % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char buf[4096];
+    ssize_t n = recv(fd, buf, sizeof buf - 1, 0);
+    if (n <= 12)
+        return 0;
+    buf[n] = 0;
+    return atoi(buf + 9);
+}
+
+// A length the body step cannot take as a plain decimal count is refused at
+// once, never waited for.
+TEST_F(RestLimits, MalformedLengthsAreRefusedAtOnce) {
+    std::string head = "POST " + rt::route("device-status.do") + " HTTP/1.1\r\nHost: x\r\n";
+    struct Case {
+        const char *what;
+        std::string headers;
+    } cases[] = {
+        {"a sign", "Content-Length: +5\r\n"},
+        {"an exponent", "Content-Length: 1e11\r\n"},
+        {"two different lengths", "Content-Length: 2\r\nContent-Length: 5\r\n"},
+        {"2^64", "Content-Length: 18446744073709551616\r\n"},
+        {"a length beyond 2^64", "Content-Length: 99999999999999999999999\r\n"},
+        {"not a number", "Content-Length: two\r\n"},
+        {"empty", "Content-Length: \r\n"},
+    };
+    for (const Case &c : cases) {
+        int fd = openFrom(port, "127.0.0.1", head + c.headers + "\r\n{}");
+        ASSERT_GE(fd, 0) << c.what;
+        EXPECT_EQ(statusWithin(fd, 3000), 400) << c.what;
+        close(fd);
+    }
+    // The same length twice is one length.
+    int fd = openFrom(port, "127.0.0.1", head + "Content-Length: 2\r\ncontent-length: 2\r\n\r\n{}");
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(statusWithin(fd, 3000), 200);
+    close(fd);
+    ASSERT_NO_FATAL_FAILURE(managerServed());
+}
+
+// The manager's own address is capped too: a crowd of its connections holding
+// half-sent bodies neither locks the manager out nor holds more than the bound
+// in bodies (those beyond it are answered 503 at once), and an idle one gives
+// way to a new connection.
+TEST_F(RestLimits, TheManagersConnectionsAreCappedAndTheirBodiesBounded) {
+    struct rlimit rl;
+    getrlimit(RLIMIT_NOFILE, &rl);
+    rl.rlim_cur = rl.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &rl);
+    const size_t body = 1900000;
+    std::string half = "POST " + rt::route("user-data-send.do") + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                       std::to_string(body) + "\r\n\r\n" + std::string(body / 2, 'A');
+    size_t refused = 0;
+    const int crowd = 60;
+    for (int i = 0; i < crowd; i++) {
+        int fd = openFrom(port, "127.0.0.1", half);
+        ASSERT_GE(fd, 0) << i;
+        fds.push_back(fd);
+        // Each is looked at before the next comes.
+        ASSERT_NO_FATAL_FAILURE(managerServed());
+    }
+    for (int fd : fds) {
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0 && statusWithin(fd, 100) == 503)
+            refused++;
+    }
+    // No more than the bound of bodies was ever held at once.
+    size_t held = crowd - refused;
+    EXPECT_LE(held * body, RestServer::kBodiesMax + body) << held << " bodies held";
+    EXPECT_GE(refused, 1u);
+    // Open, all of them: the manager is still served, each time at once.
+    for (int i = 0; i < 40; i++) {
+        QElapsedTimer t;
+        t.start();
+        ASSERT_NO_FATAL_FAILURE(managerServed());
+        EXPECT_LT(t.elapsed(), 3000) << i;
+    }
+    // The server holds at most its cap of the manager's connections: the
+    // others were closed.
+    size_t ended = 0;
+    for (int fd : fds)
+        ended += endedByServer(fd, 200);
+    EXPECT_GE(ended, (size_t)crowd - RestServer::kManagerConnectionsMax);
+}
+
 long rssKb() {
     std::ifstream f("/proc/self/status");
     std::string line;
@@ -224,6 +311,39 @@ TEST_F(RestLimits, DISABLED_ManagerServedUnderAForeignFlood) {
     EXPECT_LT(firstMs, 100.0);
     EXPECT_LT(worst, 100.0);
     EXPECT_LT(grown, 50);
+}
+
+// Benchmark, run by hand in the build without sanitizers (their allocator
+// keeps what is freed): 120 of the manager's connections, each holding
+// 1.99 MB of a 2 MB body, then closed. term_gui may grow by the bound of
+// bodies (with the parsers' copies), and gives it back once they close.
+TEST_F(RestLimits, DISABLED_ManagersBodiesBoundedAndMemoryGivenBack) {
+    struct rlimit rl;
+    getrlimit(RLIMIT_NOFILE, &rl);
+    rl.rlim_cur = rl.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &rl);
+    ASSERT_NO_FATAL_FAILURE(managerServed());
+    long before = rssKb();
+    const size_t body = 2000000;
+    std::string nearly = "POST " + rt::route("user-data-send.do") + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                         std::to_string(body) + "\r\n\r\n" + std::string(body - 10000, 'A');
+    for (int i = 0; i < 120; i++) {
+        int fd = openFrom(port, "127.0.0.1", nearly);
+        if (fd >= 0)
+            fds.push_back(fd);
+        ASSERT_NO_FATAL_FAILURE(managerServed());
+    }
+    long held = rssKb();
+    for (int fd : fds)
+        close(fd);
+    fds.clear();
+    gt::pump(2000);
+    ASSERT_NO_FATAL_FAILURE(managerServed());
+    long after = rssKb();
+    printf("term_gui %ld MB, with 120 nearly sent bodies %ld MB, after they closed %ld MB\n", before / 1024,
+           held / 1024, after / 1024);
+    EXPECT_LT((held - before) / 1024, 100);
+    EXPECT_LT((after - before) / 1024, 20);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // End to end on a simulated board: term_main and term_io running, the screen
 // program's window with its REST server; requests from the management
-// server open the door, set the terminal's clock and its settings.
+// server open the door, set the terminal's clock and its settings, and
+// install firmware.
 #include "../../main/tests/fulldisk.h"
 #include "../../main/tests/roads.h"
 
@@ -147,6 +148,42 @@ TEST_F(RestRoad, DeviceSetOnAFullDiskIs9999AndChangesNothingUntilSpaceIsBack) {
     ASSERT_EQ(dat.size(), (size_t)SETENV_FILE_SIZE);
     EXPECT_EQ((uint8_t)dat[32 + 132], 9);
     EXPECT_EQ(dat, tt::readFile(board.path(ENV_FILE_BAK)));
+}
+
+// The firmware downloaded from the management server (a test server) and
+// installed by term_main, held at its first step: a second request is
+// refused at once and fetches nothing, other routes are answered, and the
+// first installation completes.
+TEST_F(RestRoad, ASecondFirmwareRequestDuringAnInstallationIsRefused) {
+    rt::FakeHttp http;
+    ASSERT_TRUE(http.listen());
+    std::string dir = board.path("/tmp/fw"), file = dir + "/pkg.bin";
+    ASSERT_EQ(system(("mkdir -p " + dir + "/t && cd " + dir + "/t && echo b > run && tar -cjf " + file + " . && " +
+                      tt::sourceDir() + "/scripts/sign-firmware.sh " + file + " " +
+                      board.path("/etc/firmware-test.key"))
+                         .c_str()),
+              0);
+    QByteArray bundle = QByteArray::fromStdString(tt::readFile(file));
+    http.answers["/fw/pkg.bin"] = rt::FakeHttp::ok(bundle);
+    http.answers["/fw/pkg.bin.sig"] = rt::FakeHttp::ok(QByteArray::fromStdString(tt::readFile(file + ".sig")));
+    tt::writeFile(board.path("/etc/time-scale"), "0\n");
+    tt::writeFile(board.path("/etc/step-point"), "hold 1\n");
+    ASSERT_NO_FATAL_FAILURE(start(1));
+    QJsonObject body{{"firmwareType", "app"}, {"version", "2"},
+                     {"firmFile", ":" + QString::number(http.port()) + "/fw/pkg.bin"}};
+    EXPECT_EQ(post("device-fw-update.do", rt::json(body)).code(), "1000");
+    std::string held = board.path("/tmp/step-held");
+    ASSERT_TRUE(gt::waitUntil([&] { return tt::fileExists(held); }, 20000)) << main.output();
+
+    EXPECT_EQ(post("device-fw-update.do", rt::json(body)).code(), "9999");
+    EXPECT_EQ(post("device-status.do").code(), "1000");
+    EXPECT_TRUE(tt::fileExists(held)) << "answered while the installation is held";
+    EXPECT_EQ(http.requests.size(), 2) << "the bundle and its signature, once";
+
+    unlink(held.c_str());
+    ASSERT_TRUE(gt::waitUntil([&] { return !board.traceTimes("watchdog arm 1", 0).empty(); }, 30000)) << main.output();
+    EXPECT_EQ(tt::readFile(board.path("/fw/ktr01.tar.bz2")), bundle.toStdString());
+    EXPECT_EQ(http.requests.size(), 2);
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include "fake_manager.h"
 #include "guitest.h"
@@ -133,6 +136,36 @@ inline void serveOnLoopback(const std::string &port = "0") {
     setenv("TERM_GUI_REST_ADDR", "127.0.0.1", 1);
     setenv("TERM_GUI_REST_PORT", port.c_str(), 1);
 }
+
+// Answers GETs on 127.0.0.1 by path: a whole answer, or "stall" (headers and
+// part of the body, then nothing).
+class FakeHttp {
+  public:
+    QMap<QByteArray, QByteArray> answers;
+    QList<QByteArray> requests;
+    bool listen() {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
+                    QByteArray req = s->readAll();
+                    QByteArray path = req.split(' ').value(1);
+                    requests << path;
+                    QByteArray a = answers.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+                    s->write(a);
+                    s->flush();
+                });
+            }
+        });
+        return server.listen(QHostAddress::LocalHost, 0);
+    }
+    uint16_t port() const { return server.serverPort(); }
+    static QByteArray ok(const QByteArray &body) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+
+  private:
+    QTcpServer server;
+};
 
 class RestFixture : public gt::ScreenTest {
   protected:

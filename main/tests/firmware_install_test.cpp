@@ -1,5 +1,12 @@
 // Firmware installation of a running term_main from a stick (1964) and from
 // the downloads (1990): only signed files are installed, each on its place.
+#include <string.h>
+#include <sys/statvfs.h>
+
+#include <atomic>
+#include <thread>
+
+#include "fulldisk.h"
 #include "usbkit.h"
 
 using namespace std::chrono_literals;
@@ -313,6 +320,135 @@ TEST_F(NetFirmware, AnyRefusedFileInstallsNothing) {
         EXPECT_EQ(files(input()), c.left);
         EXPECT_FALSE(tt::fileExists(board.path("/fw/ktr01.tar.bz2")));
         EXPECT_EQ(toolLines("mkfs.ext4"), 0u);
+    }
+    EXPECT_TRUE(board.traceTimes("watchdog arm 1", 0).empty());
+}
+
+// The installation runs beside the link: held at its first step, a second
+// request of either road is answered busy at once, the screen's other frames
+// are answered, and the first installation then completes.
+TEST_F(NetFirmware, ASecondRequestDuringAnInstallationIsBusyAndTheLinkServes) {
+    signedTar(input("ktr01.tar.bz2"), "echo b > run");
+    std::string bundle = tt::readFile(input("ktr01.tar.bz2"));
+    tt::writeFile(board.path("/etc/step-point"), "hold 1\n");
+    rig.start();
+    ASSERT_TRUE(rig.gui.send(MQ_GUI_NET_FWUPGRADE, 0));
+    std::string held = board.path("/tmp/step-held");
+    ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(held); }, 20s)) << rig.main.output();
+
+    double t0 = tt::nowMono();
+    peers::Msg m = ask(0);
+    EXPECT_EQ(Pair(m.p1, m.p2), Pair(0, 10));
+    size_t n = rig.gui.count(MQ_MGUI_USB_FWUPGRADE);
+    ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_FWUPGRADE, 0, 0, fwPath()));
+    ASSERT_TRUE(rig.gui.wait(MQ_MGUI_USB_FWUPGRADE, &m, n + 1, 10s));
+    EXPECT_EQ(Pair(m.p1, m.p2), Pair(1, 0));
+    n = rig.gui.count(MQ_MGUI_USER_REQ_INFO);
+    ASSERT_TRUE(rig.gui.send(MQ_GUI_USER_REQ_INFO));
+    EXPECT_TRUE(rig.gui.wait(MQ_MGUI_USER_REQ_INFO, nullptr, n + 1, 10s));
+    EXPECT_LT(tt::nowMono() - t0, 15.0);
+    EXPECT_TRUE(tt::fileExists(held)) << "answered while the installation is held";
+
+    unlink(held.c_str());
+    ASSERT_TRUE(tt::waitFor([&] { return !board.traceTimes("watchdog arm 1", 0).empty(); }, 30s)) << rig.main.output();
+    EXPECT_EQ(tt::readFile(board.path("/fw/ktr01.tar.bz2")), bundle);
+    EXPECT_TRUE(hasCtrl("3 f/w remote upgrade done. reboot"));
+    // The one busy answer is all 2990 said.
+    EXPECT_EQ(rig.gui.count(MQ_MGUI_NET_FWUPGRADE), 1u);
+}
+
+// A bundle larger than the data partition can take above its reserve is
+// refused before anything is staged, from the stick and from the download
+// folder: the partition never holds more than it did before the request.
+struct SmallPartition : NetFirmware {
+    fulldisk::DataPartition data;
+    std::atomic<bool> watching{false};
+    std::atomic<unsigned long long> peak{0};
+    std::thread watcher;
+
+    void TearDown() override { stopWatching(); }
+    // A 16 MB partition with the folders and settings a board starts with.
+    std::string mountSmall() {
+        std::string why = data.mount(board.path("/mnt/data"), 16u << 20);
+        if (!why.empty())
+            return why;
+        for (const char *d : {"logData", "db_user1", "db_user2", "db_backup", "db_log1", "db_log2", "user", "thumb",
+                              "Images", "input", "temp"})
+            mkdir(board.path(std::string("/mnt/data/") + d).c_str(), 0755);
+        peers::writeSettings(board, nullptr);
+        return "";
+    }
+    unsigned long long used() const {
+        struct statvfs v;
+        if (statvfs(board.path("/mnt/data").c_str(), &v) != 0)
+            return 0;
+        return (unsigned long long)(v.f_blocks - v.f_bfree) * v.f_frsize;
+    }
+    void startWatching() {
+        peak = used();
+        watching = true;
+        watcher = std::thread([this] {
+            while (watching) {
+                unsigned long long u = used();
+                if (u > peak)
+                    peak = u;
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+    }
+    void stopWatching() {
+        watching = false;
+        if (watcher.joinable())
+            watcher.join();
+    }
+    // A file of `size` bytes: dense bytes up to `dense`, a hole after.
+    void bigFile(const std::string &path, size_t size, size_t dense) {
+        tt::writeFile(path, std::string(dense, 'z'));
+        ASSERT_EQ(truncate(path.c_str(), (off_t)size), 0);
+        tt::writeFile(path + ".sig", std::string(64, 's'));
+    }
+};
+
+TEST_F(SmallPartition, ABundleThatDoesNotFitIsRefusedWithNothingCopied) {
+    std::string why = mountSmall();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    startAndMount();
+    struct Case {
+        const char *name;
+        bool stick;
+        size_t size, dense;
+    } cases[] = {
+        {"stick, 40 MB", true, 40u << 20, 1u << 20},
+        {"downloads, 40 MB", false, 40u << 20, 1u << 20},
+        {"downloads, 6 MB that fit the partition once", false, 6u << 20, 6u << 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sh("rm -rf " + fw("*") + " " + input("*"));
+        std::string file = c.stick ? fw("ktr01.tar.bz2") : input("ktr01.tar.bz2");
+        ASSERT_NO_FATAL_FAILURE(bigFile(file, c.size, c.dense));
+        unsigned long long before = used();
+        startWatching();
+        peers::Msg m{0, 0, 0, {}};
+        if (c.stick) {
+            size_t n = rig.gui.count(MQ_MGUI_USB_FWUPGRADE);
+            ASSERT_TRUE(rig.gui.send(MQ_GUI_USB_FWUPGRADE, 0, 0, fwPath()));
+            ASSERT_TRUE(rig.gui.wait(MQ_MGUI_USB_FWUPGRADE, &m, n + 1, 20s)) << rig.main.output();
+            EXPECT_EQ(Pair(m.p1, m.p2), Pair(1, 0));
+        } else {
+            m = ask(0);
+            EXPECT_EQ(Pair(m.p1, m.p2), Pair(0, 1));
+            // Refused downloads go.
+            EXPECT_TRUE(files(input()).empty());
+        }
+        rig.settle();
+        stopWatching();
+        // The control log's rows are all it may take; a staged copy is megabytes.
+        EXPECT_LE(peak.load(), before + (256u << 10)) << "the staging copied into the partition";
+        EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/.fwstage/ktr01.tar.bz2")));
+        EXPECT_FALSE(tt::fileExists(board.path("/fw/ktr01.tar.bz2")));
+        EXPECT_NE(rig.main.output().find("does not fit the data partition"), std::string::npos);
     }
     EXPECT_TRUE(board.traceTimes("watchdog arm 1", 0).empty());
 }

@@ -105,8 +105,8 @@ TEST(NetInstall, RenameOverTheDownloadsAtEveryStepInstallsNothingUnsigned) {
         unlink(held.c_str());
         ASSERT_TRUE(b.waitEnd()) << b.rig.main.output();
         b.nothingUnsigned(good);
-        // Swapped before its own staging a file is refused; after it, the signed one is installed.
-        EXPECT_EQ(b.rebooted(), k > 2);
+        // Swapped before the files are opened they are refused; after it, the signed ones are installed.
+        EXPECT_EQ(b.rebooted(), k > 1);
     }
 }
 
@@ -137,9 +137,9 @@ TEST(NetInstall, PresenceNotShownWhileInstalling) {
     ASSERT_TRUE(b.rig.io->send(MQ_MEVENT_PRESENCE, 1));
     ASSERT_TRUE(b.rig.gui.waitIf([](const peers::Msg &m) { return m.cmd == MQ_MGUI_DETECT && m.p1 == 1; }));
     // Held at the root partition, after "installation running" (2990 p1 2).
-    std::vector<std::string> want = {"network: stage bundle", "network: stage rootfs", "network: verify",
-                                     "network: bundle to /fw", "network: new root partition"};
-    tt::writeFile(b.board.path("/etc/step-point"), "hold 5\n");
+    std::vector<std::string> want = {"network: open", "network: stage bundle", "network: stage rootfs",
+                                     "network: verify", "network: bundle to /fw", "network: new root partition"};
+    tt::writeFile(b.board.path("/etc/step-point"), "hold 6\n");
     ASSERT_TRUE(b.rig.gui.send(MQ_GUI_NET_FWUPGRADE, 0));
     std::string held = b.board.path("/tmp/step-held");
     ASSERT_TRUE(tt::waitFor([&] { return tt::fileExists(held); }, 20s));

@@ -29,6 +29,15 @@
 // twenty times the cost of the input itself.
 extern "C" int __lsan_is_turned_off() { return 1; }
 
+// Allocation and free stacks two frames deep. The fast unwinder walks on
+// through Qt's and Pistache's frames, built without frame pointers, into
+// whatever the stack last held: nearly every allocation then records a stack
+// never seen before, and the sanitizer's stack store, which keeps them all,
+// grew by kilobytes per input (2 GB in five minutes) while the heap stayed
+// the same. A finding is rerun with ASAN_OPTIONS=malloc_context_size=30 for
+// its whole allocation stack.
+extern "C" const char *__asan_default_options() { return "malloc_context_size=2"; }
+
 // The device-settings route shows the same popup (kind 1, 3 s) for every
 // input: one is shown, the others would each build a dialog that lives for
 // seconds and cost more than the route itself.
@@ -167,5 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     post(route, data + 1, size - 1);
     // Timers and queued work that the answer did not wait for.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    // Outside a running event loop nothing deletes what was handed to
+    // deleteLater (download replies, closed popups): done here, as the
+    // program's own loop would.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
