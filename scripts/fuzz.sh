@@ -23,7 +23,7 @@ if [ "${1:-}" = "--one" ]; then
   if sim/sandbox --net sh -c 'mount -t tmpfs -o size=1g,mode=0755 tmpfs "$1/mnt/data" &&
         mkdir -p "$1/mnt/data/temp" "$1/mnt/data/Images" && shift && exec "$@"' fuzz "$board" \
       env TERM_ROOT="$board" QT_QPA_PLATFORM=offscreen \
-      ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+      ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:intercept_tls_get_addr=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
       "$dir/fuzz/$t" -max_total_time="$secs" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 -close_fd_mask=3 \
       -artifact_prefix="$found/" $dict "$work" $seeds >"$dir/logs/$t.log" 2>&1; then
     echo "fuzz $t: ok ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/logs/$t.log" | grep -o '[0-9]*$' || echo '?') runs)"

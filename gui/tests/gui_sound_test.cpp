@@ -108,12 +108,12 @@ TEST_F(Sound, VolumeIsHeardAtEveryStepAndTakenBackUnlessSaved) {
         {85, "++", "prevButtonTouch", "enviWindow",
          {"C5 02 A3 07 01 55 00 00", "C5 02 A3 07 01 5F 00 00", "C5 02 A3 07 01 64 00 00",
           "C5 02 A3 07 01 55 00 00"}, 100},
-        // Above the range: shown and sent as stored; a step brings it back
-        // within the stepper's range, as the stepper keeps every step there.
+        // Above the range: shown and sent as stored; plus stops at the end,
+        // minus steps down from the stored value.
         {120, "+", "prevButtonTouch", "enviWindow",
          {"C5 02 A3 07 01 78 00 00", "C5 02 A3 07 01 64 00 00", "C5 02 A3 07 01 78 00 00"}, 100},
         {120, "-", "prevButtonTouch", "enviWindow",
-         {"C5 02 A3 07 01 78 00 00", "C5 02 A3 07 01 64 00 00", "C5 02 A3 07 01 78 00 00"}, 100},
+         {"C5 02 A3 07 01 78 00 00", "C5 02 A3 07 01 6E 00 00", "C5 02 A3 07 01 78 00 00"}, 110},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.stored).arg(c.taps).arg(c.leave).toStdString());

@@ -36,7 +36,7 @@ extern "C" int __lsan_is_turned_off() { return 1; }
 // grew by kilobytes per input (2 GB in five minutes) while the heap stayed
 // the same. A finding is rerun with ASAN_OPTIONS=malloc_context_size=30 for
 // its whole allocation stack.
-extern "C" const char *__asan_default_options() { return "malloc_context_size=2"; }
+extern "C" const char *__asan_default_options() { return "malloc_context_size=2:intercept_tls_get_addr=0"; }
 
 // The device-settings route shows the same popup (kind 1, 3 s) for every
 // input: one is shown, the others would each build a dialog that lives for

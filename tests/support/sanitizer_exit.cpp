@@ -22,4 +22,10 @@ struct Install {
 } install;
 
 } // namespace
+
+// The runtime's __tls_get_addr interceptor (GCC up to 13, LLVM up to 16)
+// takes a dynamic TLS block whose start happens to lie 16 bytes into a page
+// for one with an old glibc header and hands the leak checker a bogus range:
+// its tracer faults at exit ("Tracer caught signal 11") in a test that passed.
+extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
