@@ -2,7 +2,11 @@
 // the kit in a typical state, saved as PNG files for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
+#include <map>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +17,7 @@
 
 #include "combobox.h"
 #include "dialogform.h"
+#include "usbuploadfileselecter.h"
 #include "userinfoupload.h"
 #include <QComboBox>
 #include "depth3_button.h"
@@ -75,9 +80,30 @@ TEST_P(GuiGallery, EveryScreenInBothLanguages) {
     for (WindowForm *w : mw->windows())
         titles << w->getTitle();
     ASSERT_FALSE(titles.isEmpty());
+    // Screens a person meets only as another hands them over: shown so.
+    const std::map<QString, std::function<void()>> handedOver = {
+        {"usbUploadFileSelector",
+         [&] {
+             // The USB menu names the import and the stick holds exports.
+             for (const char *d : {"/mnt/usb/KTR01/envi240305_090500", "/mnt/usb/KTR01/envi240412_181000"})
+                 QDir().mkpath(QString::fromStdString(board.path(d)));
+             qobject_cast<UsbUploadFileSelecter *>(mw->getWindow("usbUploadFileSelector"))->setCaller("envi_upload");
+         }},
+        {"recognizeWindow",
+         [&] {
+             // term_main's grant of a face: the user's id and name.
+             QByteArray auth(140, '\0');
+             auth[0] = 1;
+             auth.replace(26, 4, "1001");
+             auth.replace(122, 12, "Hong Gildong");
+             peer.send(gt::frame(3010, 0, 2, auth));
+             ASSERT_TRUE(peer.sync(mw));
+         }},
+    };
     for (int i = GetParam(); i < titles.size(); i += kShards) {
         SCOPED_TRACE(qPrintable(titles[i]));
-        QStringList shots = gt::gallery(mw, titles[i]);
+        auto prepare = handedOver.find(titles[i]);
+        QStringList shots = gt::gallery(mw, titles[i], prepare == handedOver.end() ? nullptr : prepare->second);
         ASSERT_EQ(shots.size(), 2);
         for (const QString &path : shots) {
             QImage image(path);

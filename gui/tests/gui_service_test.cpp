@@ -645,6 +645,7 @@ TEST_F(Service, DestinationReturnsToStandbyWhenIdle) {
 // ---- gallery -------------------------------------------------------------------
 
 TEST_F(Service, Gallery) {
+    noShot();  // its shots are the gallery's own
     menu[152] = 0;
     menu[154] = 1;
     menu.replace(48, 7, "2.10.04");

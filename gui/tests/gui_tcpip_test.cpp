@@ -315,6 +315,7 @@ TEST_F(TcpIp, DdnsUseRowGreysTheRestAndKeepsThePeerChoice) {
 }
 
 TEST_F(TcpIp, Gallery) {
+    noShot();  // its shots are the gallery's own
     ASSERT_NO_FATAL_FAILURE(holdMenu(base));
     QStringList shots = gt::gallery(mw, "tcpIpWindow", nullptr, "tcpIpWindow_settings");
     EXPECT_EQ(shots.size(), 2);

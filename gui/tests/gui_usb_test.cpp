@@ -445,6 +445,7 @@ TEST_F(UsbScreens, AWaitWithoutRepliesEndsInNoResponse) {
 }
 
 TEST_F(UsbScreens, GalleryOfTheUsbMenu) {
+    noShot();  // its shots are the gallery's own
     // Each shot in the state its name says: the rows alone, the wait, the result.
     EXPECT_EQ(gt::gallery(mw, "usbMenuWindow", [&] {
         closePopups();
