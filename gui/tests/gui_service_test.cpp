@@ -293,6 +293,7 @@ TEST_F(Service, ListAsksForPagesAsItIsScrolled) {
 }
 
 TEST_F(Service, ListRowsShowWhatHappened) {
+    noShot();  // its gallery shot the screen, which it leaves in the gallery's English
     QImage photo(40, 52, QImage::Format_RGB32);
     photo.fill(Qt::green);
     QString thumbDir = board.path("/mnt/data/thumb/20240305/09").c_str();
