@@ -175,6 +175,77 @@ TEST_F(GuiGalleryFilled, EveryChoiceOfEveryListFitsItsBox) {
     mw->changeLanguage(0);
 }
 
+// Each kind of fault the gallery's check names, planted once on a screen
+// that is clean without it.
+TEST_F(GuiGalleryFilled, TheCheckNamesEachKindOfPlantedFault) {
+    ASSERT_TRUE(peerUp);
+    WindowForm *screen = mw->getWindow("setupMenuWindow");
+    ASSERT_NE(screen, nullptr);
+    QWidget *bar = screen->findChild<QWidget *>("bar");
+    ASSERT_NE(bar, nullptr);
+    QLabel *title = bar->findChild<QLabel *>("label");
+    if (!title)
+        title = bar->findChild<QLabel *>("title");
+    ASSERT_NE(title, nullptr);
+    const QString english = gt::uiTextFiles().value(1).value("Dialog_ButtonCancel");
+    ASSERT_FALSE(english.isEmpty());
+    struct Plant {
+        const char *kind;
+        std::function<std::function<void()>()> plant;  // plants, returns the undo
+        const char *named;
+    };
+    auto retitle = [&](const QString &text) {
+        return [&, text]() -> std::function<void()> {
+            QString was = title->text();
+            title->setText(text);
+            return [&, was] { title->setText(was); };
+        };
+    };
+    auto popup = [&](const QString &text, bool flush) {
+        return [&, text, flush]() -> std::function<void()> {
+            auto *d = new DialogForm(mw, 0);
+            d->setInfoText(text);
+            if (flush)
+                d->findChild<QWidget *>("infoWidget")->layout()->setContentsMargins(0, 30, 0, 30);
+            d->show();
+            return [d] { delete d; };
+        };
+    };
+    // A line as wide as the popup (a long number does not wrap).
+    const QString longLine = QString("0123456789").repeated(4);
+    std::vector<Plant> plants = {
+        {"a title bar without its text", retitle(""), "a title bar without its text"},
+        {"an open popup without a text", popup("", false), "an open popup without a text"},
+        {"a message on the popup's frame", popup(longLine, true), "touches its popup's frame"},
+        {"a text under another widget",
+         [&]() -> std::function<void()> {
+             auto *cover = new QLabel(bar);
+             cover->setStyleSheet("background : #303030;");
+             cover->setGeometry(QRect(title->mapTo(bar, QPoint(0, 0)), QSize(40, title->height())));
+             cover->show();
+             return [cover] { delete cover; };
+         },
+         "lies under"},
+        {"a text of the other language", retitle(english), "is a text of another language"},
+        {"a designer's placeholder", retitle("TextLabel"), "placeholder \"TextLabel\""},
+        {"an unfilled placeholder", retitle("%1 users"), "placeholder \"%1 users\""},
+    };
+    mw->changeWindow("stayWindow");
+    mw->changeWindow("setupMenuWindow");
+    gt::readyForShot(mw);
+    ASSERT_EQ(gt::screenFaults(mw), QStringList());
+    for (const Plant &p : plants) {
+        SCOPED_TRACE(p.kind);
+        std::function<void()> undo = p.plant();
+        gt::readyForShot(mw);
+        QStringList faults = gt::screenFaults(mw);
+        EXPECT_EQ(faults.filter(p.named).size(), 1) << qPrintable(faults.join("\n"));
+        undo();
+        gt::readyForShot(mw);
+        EXPECT_EQ(gt::screenFaults(mw), QStringList());
+    }
+}
+
 // What a PC's X window shows of a popup (its window is drawn opaque there):
 // the screen under it, dimmed, not a black page.
 TEST_F(GuiGalleryFilled, APopupInAPcWindowShowsTheScreenDimmedUnderIt) {

@@ -848,6 +848,9 @@ inline QStringList screenFaults(MainWindow *mw, QWidget *screen) {
         QList<QWidget *> all = root->findChildren<QWidget *>();
         all.prepend(root);
         QList<QWidget *> drawing;
+        // A popup is a root of its own, though a child of the window.
+        all.erase(std::remove_if(all.begin(), all.end(), [&](QWidget *w) { return w->window() != root->window(); }),
+                  all.end());
         for (QWidget *w : all)
             if (shown(w) && drawsItself(w))
                 drawing << w;
