@@ -32,7 +32,6 @@
 #include "testsupport.h"
 #include "textedit.h"
 #include "togglebutton.h"
-#include "topdepth.h"
 #include "topdepth_2depth.h"
 #include "topdepth_3depth.h"
 #include "touchhexkeyform.h"
@@ -440,7 +439,6 @@ TEST_F(GuiGalleryWidgets, EveryWidgetClass) {
     three->setIcon_2Font(font(24));
     save(three, "TopDepth_3depth");
 
-    save(new TopDepth(host), "TopDepth");
 
     TextEdit *field = new TextEdit(host);
     field->setGeometry(0, 0, 440, 60);

@@ -423,6 +423,7 @@ TEST_F(Service, RegistrationModeSendsItsSevenBytes) {
     // Registration mode off hides its options.
     EXPECT_FALSE(child("setupRegistModeWindow", "Button_RegistAutoID")->isVisible());
     EXPECT_FALSE(child("setupRegistModeWindow", "Button_RegistRetainUserData")->isVisible());
+    shotNow();
 
     menu[164] = 0;
     sendMenu();
@@ -586,6 +587,7 @@ TEST_F(Service, KeyDataShowsFixedTexts) {
     go("info_keyDataWindow");
     EXPECT_EQ(labelText("info_keyDataWindow", "Button_CardKey_value"), script("Info_isExists"));
     EXPECT_EQ(labelText("info_keyDataWindow", "Button_MobileKeySource_value"), "-");
+    shotNow();
     ASSERT_TRUE(back("info_keyDataWindow"));
     EXPECT_EQ(active(), "setupMenuWindow");
 }

@@ -396,14 +396,19 @@ class ScreenTest : public ::testing::Test {
     // The case's last screen, shot and held to the gallery's checks: the
     // screen a person would meet after what the case did.
     void TearDown() override {
-        if (mw && shots_ && shoot_) {
-            readyForShot(mw);
-            QString path = screenshot(mw, QString(shots_) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-            for (const QString &fault : screenFaults(mw))
-                ADD_FAILURE() << qPrintable(path) << ": " << qPrintable(fault);
-        }
+        if (mw && shots_ && shoot_)
+            shotNow();
         delete mw;
         mw = nullptr;
+    }
+    // The case's shot taken now, on the screen its name is about, before the
+    // case leaves it; none at the end then.
+    void shotNow() {
+        shoot_ = false;
+        readyForShot(mw);
+        QString path = screenshot(mw, QString(shots_) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const QString &fault : screenFaults(mw))
+            ADD_FAILURE() << qPrintable(path) << ": " << qPrintable(fault);
     }
     // A case that ends in a state no person meets (a frame no term_main
     // sends, a screen built half-way) leaves no shot.
