@@ -174,6 +174,20 @@ TEST_F(GuiGalleryFilled, EveryChoiceOfEveryListFitsItsBox) {
     mw->changeLanguage(0);
 }
 
+// A screen met again shows its keypad again: its field, hidden with the
+// screen, gives the focus back.
+TEST_F(GuiGalleryFilled, TheKeypadComesBackOnEveryVisit) {
+    ASSERT_TRUE(peerUp);
+    for (int visit = 0; visit < 3; visit++) {
+        SCOPED_TRACE(visit);
+        mw->changeWindow("stayWindow");
+        gt::readyForShot(mw);
+        EXPECT_FALSE(mw->getTouchKey()->isVisible());
+        mw->changeWindow("InputAdminPassword");
+        EXPECT_TRUE(gt::waitUntil([&] { return mw->getTouchKey()->isVisible(); }, 2000));
+    }
+}
+
 // Each kind of fault the gallery's check names, planted once on a screen
 // that is clean without it.
 TEST_F(GuiGalleryFilled, TheCheckNamesEachKindOfPlantedFault) {
