@@ -54,6 +54,7 @@ class GalleryBase {
         // A configured terminal as term_main's first snapshot leaves it.
         uint8_t menu[GuiRec::REC_MENU_SIZE] = {0};
         menu[GuiRec::MENU_CONFIGURED] = 1;
+        menu[110] = 2;  // a face photo mode the face settings offer (their choices start at 2)
         mw->SetGuiMenu(menu);
         mw->changeLanguage(0);
     }
