@@ -28,6 +28,7 @@
 #include "menubuttondepth3.h"
 #include "menubuttondepth3a.h"
 #include "plusminusbutton.h"
+#include "pmapi.h"
 #include "scrollmenuform.h"
 #include "testsupport.h"
 #include "textedit.h"
@@ -285,6 +286,36 @@ TEST_F(GuiGalleryFilled, APopupInAPcWindowShowsTheScreenDimmedUnderIt) {
     EXPECT_GT(row, 80);
     EXPECT_LT(row, 200);
     delete popup;
+}
+
+// The shared popup ("Saved" and its kin) looks as every popup of the kit:
+// the screen shows through around its panel, dimmed, not hidden; on a PC's
+// X window it paints the dimmed screen itself.
+TEST_F(GuiGalleryFilled, TheSharedPopupDimsTheScreenAsEveryPopupDoes) {
+    ASSERT_TRUE(peerUp);
+    mw->changeWindow("ktrMenuWindow");
+    gt::readyForShot(mw);
+    QImage screen = mw->grab().toImage();
+    QPoint title(40, 230);  // a row title's white, above the panel
+    ASSERT_GT(qGray(screen.pixel(title)), 200);
+    DialogForm *shared = mw->getPopupForm();
+    DialogForm *own = new DialogForm(mw, 0);
+    for (DialogForm *popup : {shared, own}) {
+        Pm::setText(popup->infoText, mw->getScript("Dialog_SaveComplate"));
+        popup->show();
+        gt::readyForShot(mw);
+        QImage shot(gt::screenshot(mw, popup == shared ? "popup_shared_over_menu" : "popup_own_over_menu"));
+        int seen = qGray(shot.pixel(title));
+        EXPECT_GT(seen, 80) << (popup == shared ? "shared" : "own");
+        EXPECT_LT(seen, 200) << (popup == shared ? "shared" : "own");
+        // In a PC window the same look, painted from a picture of the screen.
+        popup->coverWith(mw);
+        QImage pc = popup->grab().toImage();
+        EXPECT_GT(qGray(pc.pixel(title)), 80);
+        EXPECT_LT(qGray(pc.pixel(title)), 200);
+        popup->hide();
+    }
+    delete own;
 }
 
 // The upload screen's own messages: each fits its popup.
