@@ -92,13 +92,16 @@ TEST_P(GuiGallery, EveryScreenInBothLanguages) {
          }},
         {"recognizeWindow",
          [&] {
-             // term_main's grant of a face: the user's id and name.
+             // term_main's grant of a face seen on the live view: the
+             // user's id and name.
+             mw->changeWindow("liveWindow");
              QByteArray auth(140, '\0');
              auth[0] = 1;
              auth.replace(26, 4, "1001");
              auth.replace(122, 12, "Hong Gildong");
              peer.send(gt::frame(3010, 0, 2, auth));
              ASSERT_TRUE(peer.sync(mw));
+             ASSERT_EQ(mw->getActivateWindowForm()->getTitle(), "recognizeWindow");
          }},
     };
     for (int i = GetParam(); i < titles.size(); i += kShards) {
