@@ -683,6 +683,7 @@ TEST_F(DayScreens, GreetingFormStaysHidden) {
 
 // Each screen in a typical state, in both languages, for a person to judge.
 TEST_F(DayScreens, GalleryOfTheDayScreens) {
+    noShot();  // its shots are the gallery's own
     QDir().mkpath(QString(GUI_SHOT_DIR) + "/day/en");
     // Each shot held to the gallery's assertions.
     auto shot = [&](const QString &name) {

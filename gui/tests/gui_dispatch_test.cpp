@@ -43,6 +43,10 @@ class GuiDispatch : public gt::ScreenTest {
     GuiDispatch() : ScreenTest("dispatch_") { menuAtStart = false; }
     void SetUp() override {
         ScreenTest::SetUp();
+        // term_main's first snapshot loads a terminal's texts; these cases
+        // send none (or their own), so the texts are loaded as it would.
+        if (mw)
+            mw->changeLanguage(0);
         ASSERT_TRUE(peer.sync(mw));
         peer.clear();
     }
@@ -449,6 +453,8 @@ TEST_F(GuiDispatch, FaceEnrolmentShowsItsProgress) {
     ASSERT_EQ(mw->changeWindow("userEnroll_FaceWindow"), 0);
     QLabel *percent = face->findChild<QLabel *>("percent");
     ASSERT_NE(percent, nullptr);
+    // The person starts the pictures: the progress shows from then on.
+    ASSERT_TRUE(tap(face->findChild<QWidget *>("start_button")));
     auto shown = [&] { return QTextDocumentFragment::fromHtml(percent->text()).toPlainText(); };
     deliver(frame(3001, 0, 2));  // the second of four steps
     EXPECT_EQ(shown(), "40%");

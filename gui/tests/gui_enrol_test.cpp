@@ -723,6 +723,7 @@ TEST_F(EnrolSteps, ReRegistrationSavesAndConfirmsOnlyOnTheAnswer) {
 }
 
 TEST_F(EnrolSteps, Gallery) {
+    noShot();  // its shots are the gallery's own
     // Named apart from the general gallery's shots of the same screens.
     setUser(3, 0, "100001");
     EXPECT_EQ(gt::gallery(mw, "userMenuWindow", nullptr, "enrol_userMenuWindow").size(), 2);
@@ -831,6 +832,7 @@ TEST_F(EnrolSteps, OlderScreensOpenEachOtherAndGo) {
 }
 
 TEST_F(EnrolSteps, OlderScreensStayKoreanAndTheirGallery) {
+    noShot();  // its shots are the gallery's own
     setMenu(155, 1);
     mw->changeLanguage(1);
     QList<QMainWindow *> screens = {new User_Reg(mw), new User_Reg_2(mw), new User_Reg_Card_Err01(mw),
@@ -838,6 +840,10 @@ TEST_F(EnrolSteps, OlderScreensStayKoreanAndTheirGallery) {
     for (QMainWindow *w : screens) {
         w->show();
         gt::pump(150);
+        // The completion's tick as a person sees it: drawn to its end.
+        if (auto *anim = w->findChild<AnimationPlayWidget *>("regOkAnim"))
+            EXPECT_TRUE(gt::waitUntil([&] { return !anim->isPlaying(); }, 5000));
+        gt::readyForShot(w);
         // Named apart from the registered screens' shots.
         gt::screenshot(w, "oldreg_" + w->objectName());
         gt::screenshot(w, "en/oldreg_" + w->objectName());

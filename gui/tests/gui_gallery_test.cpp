@@ -2,7 +2,11 @@
 // the kit in a typical state, saved as PNG files for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
+#include <map>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +17,7 @@
 
 #include "combobox.h"
 #include "dialogform.h"
+#include "usbuploadfileselecter.h"
 #include "userinfoupload.h"
 #include <QComboBox>
 #include "depth3_button.h"
@@ -23,11 +28,11 @@
 #include "menubuttondepth3.h"
 #include "menubuttondepth3a.h"
 #include "plusminusbutton.h"
+#include "pmapi.h"
 #include "scrollmenuform.h"
 #include "testsupport.h"
 #include "textedit.h"
 #include "togglebutton.h"
-#include "topdepth.h"
 #include "topdepth_2depth.h"
 #include "topdepth_3depth.h"
 #include "touchhexkeyform.h"
@@ -50,6 +55,7 @@ class GalleryBase {
         // A configured terminal as term_main's first snapshot leaves it.
         uint8_t menu[GuiRec::REC_MENU_SIZE] = {0};
         menu[GuiRec::MENU_CONFIGURED] = 1;
+        menu[110] = 2;  // a face photo mode the face settings offer (their choices start at 2)
         mw->SetGuiMenu(menu);
         mw->changeLanguage(0);
     }
@@ -75,9 +81,33 @@ TEST_P(GuiGallery, EveryScreenInBothLanguages) {
     for (WindowForm *w : mw->windows())
         titles << w->getTitle();
     ASSERT_FALSE(titles.isEmpty());
+    // Screens a person meets only as another hands them over: shown so.
+    const std::map<QString, std::function<void()>> handedOver = {
+        {"usbUploadFileSelector",
+         [&] {
+             // The USB menu names the import and the stick holds exports.
+             for (const char *d : {"/mnt/usb/KTR01/envi240305_090500", "/mnt/usb/KTR01/envi240412_181000"})
+                 QDir().mkpath(QString::fromStdString(board.path(d)));
+             qobject_cast<UsbUploadFileSelecter *>(mw->getWindow("usbUploadFileSelector"))->setCaller("envi_upload");
+         }},
+        {"recognizeWindow",
+         [&] {
+             // term_main's grant of a face seen on the live view: the
+             // user's id and name.
+             mw->changeWindow("liveWindow");
+             QByteArray auth(140, '\0');
+             auth[0] = 1;
+             auth.replace(26, 4, "1001");
+             auth.replace(122, 12, "Hong Gildong");
+             peer.send(gt::frame(3010, 0, 2, auth));
+             ASSERT_TRUE(peer.sync(mw));
+             ASSERT_EQ(mw->getActivateWindowForm()->getTitle(), "recognizeWindow");
+         }},
+    };
     for (int i = GetParam(); i < titles.size(); i += kShards) {
         SCOPED_TRACE(qPrintable(titles[i]));
-        QStringList shots = gt::gallery(mw, titles[i]);
+        auto prepare = handedOver.find(titles[i]);
+        QStringList shots = gt::gallery(mw, titles[i], prepare == handedOver.end() ? nullptr : prepare->second);
         ASSERT_EQ(shots.size(), 2);
         for (const QString &path : shots) {
             QImage image(path);
@@ -149,6 +179,91 @@ TEST_F(GuiGalleryFilled, EveryChoiceOfEveryListFitsItsBox) {
     mw->changeLanguage(0);
 }
 
+// A screen met again shows its keypad again: its field, hidden with the
+// screen, gives the focus back.
+TEST_F(GuiGalleryFilled, TheKeypadComesBackOnEveryVisit) {
+    ASSERT_TRUE(peerUp);
+    for (int visit = 0; visit < 3; visit++) {
+        SCOPED_TRACE(visit);
+        mw->changeWindow("stayWindow");
+        gt::readyForShot(mw);
+        EXPECT_FALSE(mw->getTouchKey()->isVisible());
+        mw->changeWindow("InputAdminPassword");
+        EXPECT_TRUE(gt::waitUntil([&] { return mw->getTouchKey()->isVisible(); }, 2000));
+    }
+}
+
+// Each kind of fault the gallery's check names, planted once on a screen
+// that is clean without it.
+TEST_F(GuiGalleryFilled, TheCheckNamesEachKindOfPlantedFault) {
+    ASSERT_TRUE(peerUp);
+    WindowForm *screen = mw->getWindow("setupMenuWindow");
+    ASSERT_NE(screen, nullptr);
+    QWidget *bar = screen->findChild<QWidget *>("bar");
+    ASSERT_NE(bar, nullptr);
+    QLabel *title = bar->findChild<QLabel *>("label");
+    if (!title)
+        title = bar->findChild<QLabel *>("title");
+    ASSERT_NE(title, nullptr);
+    const QString english = gt::uiTextFiles().value(1).value("Dialog_ButtonCancel");
+    ASSERT_FALSE(english.isEmpty());
+    struct Plant {
+        const char *kind;
+        std::function<std::function<void()>()> plant;  // plants, returns the undo
+        const char *named;
+    };
+    auto retitle = [&](const QString &text) {
+        return [&, text]() -> std::function<void()> {
+            QString was = title->text();
+            title->setText(text);
+            return [&, was] { title->setText(was); };
+        };
+    };
+    auto popup = [&](const QString &text, bool flush) {
+        return [&, text, flush]() -> std::function<void()> {
+            auto *d = new DialogForm(mw, 0);
+            d->setInfoText(text);
+            if (flush)
+                d->findChild<QWidget *>("infoWidget")->layout()->setContentsMargins(0, 30, 0, 30);
+            d->show();
+            return [d] { delete d; };
+        };
+    };
+    // A line as wide as the popup (a long number does not wrap).
+    const QString longLine = QString("0123456789").repeated(4);
+    std::vector<Plant> plants = {
+        {"a title bar without its text", retitle(""), "a title bar without its text"},
+        {"an open popup without a text", popup("", false), "an open popup without a text"},
+        {"a message on the popup's frame", popup(longLine, true), "touches its popup's frame"},
+        {"a text under another widget",
+         [&]() -> std::function<void()> {
+             auto *cover = new QLabel(bar);
+             cover->setStyleSheet("background : #303030;");
+             cover->setGeometry(QRect(title->mapTo(bar, QPoint(0, 0)), QSize(40, title->height())));
+             cover->show();
+             return [cover] { delete cover; };
+         },
+         "lies under"},
+        {"a text of the other language", retitle(english), "is a text of another language"},
+        {"a designer's placeholder", retitle("TextLabel"), "placeholder \"TextLabel\""},
+        {"an unfilled placeholder", retitle("%1 users"), "placeholder \"%1 users\""},
+    };
+    mw->changeWindow("stayWindow");
+    mw->changeWindow("setupMenuWindow");
+    gt::readyForShot(mw);
+    ASSERT_EQ(gt::screenFaults(mw), QStringList());
+    for (const Plant &p : plants) {
+        SCOPED_TRACE(p.kind);
+        std::function<void()> undo = p.plant();
+        gt::readyForShot(mw);
+        QStringList faults = gt::screenFaults(mw);
+        EXPECT_EQ(faults.filter(p.named).size(), 1) << qPrintable(faults.join("\n"));
+        undo();
+        gt::readyForShot(mw);
+        EXPECT_EQ(gt::screenFaults(mw), QStringList());
+    }
+}
+
 // What a PC's X window shows of a popup (its window is drawn opaque there):
 // the screen under it, dimmed, not a black page.
 TEST_F(GuiGalleryFilled, APopupInAPcWindowShowsTheScreenDimmedUnderIt) {
@@ -174,6 +289,36 @@ TEST_F(GuiGalleryFilled, APopupInAPcWindowShowsTheScreenDimmedUnderIt) {
     EXPECT_GT(row, 80);
     EXPECT_LT(row, 200);
     delete popup;
+}
+
+// The shared popup ("Saved" and its kin) looks as every popup of the kit:
+// the screen shows through around its panel, dimmed, not hidden; on a PC's
+// X window it paints the dimmed screen itself.
+TEST_F(GuiGalleryFilled, TheSharedPopupDimsTheScreenAsEveryPopupDoes) {
+    ASSERT_TRUE(peerUp);
+    mw->changeWindow("ktrMenuWindow");
+    gt::readyForShot(mw);
+    QImage screen = mw->grab().toImage();
+    QPoint title(40, 230);  // a row title's white, above the panel
+    ASSERT_GT(qGray(screen.pixel(title)), 200);
+    DialogForm *shared = mw->getPopupForm();
+    DialogForm *own = new DialogForm(mw, 0);
+    for (DialogForm *popup : {shared, own}) {
+        Pm::setText(popup->infoText, mw->getScript("Dialog_SaveComplate"));
+        popup->show();
+        gt::readyForShot(mw);
+        QImage shot(gt::screenshot(mw, popup == shared ? "popup_shared_over_menu" : "popup_own_over_menu"));
+        int seen = qGray(shot.pixel(title));
+        EXPECT_GT(seen, 80) << (popup == shared ? "shared" : "own");
+        EXPECT_LT(seen, 200) << (popup == shared ? "shared" : "own");
+        // In a PC window the same look, painted from a picture of the screen.
+        popup->coverWith(mw);
+        QImage pc = popup->grab().toImage();
+        EXPECT_GT(qGray(pc.pixel(title)), 80);
+        EXPECT_LT(qGray(pc.pixel(title)), 200);
+        popup->hide();
+    }
+    delete own;
 }
 
 // The upload screen's own messages: each fits its popup.
@@ -343,7 +488,6 @@ TEST_F(GuiGalleryWidgets, EveryWidgetClass) {
     three->setIcon_2Font(font(24));
     save(three, "TopDepth_3depth");
 
-    save(new TopDepth(host), "TopDepth");
 
     TextEdit *field = new TextEdit(host);
     field->setGeometry(0, 0, 440, 60);

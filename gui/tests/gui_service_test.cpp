@@ -293,6 +293,7 @@ TEST_F(Service, ListAsksForPagesAsItIsScrolled) {
 }
 
 TEST_F(Service, ListRowsShowWhatHappened) {
+    noShot();  // its gallery shot the screen, which it leaves in the gallery's English
     QImage photo(40, 52, QImage::Format_RGB32);
     photo.fill(Qt::green);
     QString thumbDir = board.path("/mnt/data/thumb/20240305/09").c_str();
@@ -422,6 +423,7 @@ TEST_F(Service, RegistrationModeSendsItsSevenBytes) {
     // Registration mode off hides its options.
     EXPECT_FALSE(child("setupRegistModeWindow", "Button_RegistAutoID")->isVisible());
     EXPECT_FALSE(child("setupRegistModeWindow", "Button_RegistRetainUserData")->isVisible());
+    shotNow();
 
     menu[164] = 0;
     sendMenu();
@@ -585,6 +587,7 @@ TEST_F(Service, KeyDataShowsFixedTexts) {
     go("info_keyDataWindow");
     EXPECT_EQ(labelText("info_keyDataWindow", "Button_CardKey_value"), script("Info_isExists"));
     EXPECT_EQ(labelText("info_keyDataWindow", "Button_MobileKeySource_value"), "-");
+    shotNow();
     ASSERT_TRUE(back("info_keyDataWindow"));
     EXPECT_EQ(active(), "setupMenuWindow");
 }
@@ -645,6 +648,7 @@ TEST_F(Service, DestinationReturnsToStandbyWhenIdle) {
 // ---- gallery -------------------------------------------------------------------
 
 TEST_F(Service, Gallery) {
+    noShot();  // its shots are the gallery's own
     menu[152] = 0;
     menu[154] = 1;
     menu.replace(48, 7, "2.10.04");

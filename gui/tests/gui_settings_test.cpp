@@ -477,6 +477,7 @@ TEST_F(Settings, RebootDialogOnlyReports) {
 }
 
 TEST_F(Settings, Gallery) {
+    noShot();  // its shots are the gallery's own
     struct Shot {
         const char *title;
         std::function<void()> prepare;

@@ -307,8 +307,6 @@ TEST(GuiBareBoard, MissingPicturesAndTextsAreSurvived) {
     mw.changeWindow("recognizeWindow");
     mw.sendTestPacket(3010, (uint16_t)rec.size(), rec.data());
     EXPECT_EQ(mw.getActivateWindowForm()->getTitle(), "recognizeWindow");
-    gt::pump(100);
-    gt::screenshot(&mw, "bare_board_recognized");
 }
 
 // The platform variables: exactly the eleven on the board; on a host the

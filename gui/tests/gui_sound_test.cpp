@@ -294,6 +294,7 @@ TEST_F(Sound, LeavingAChoiceStopsTheSampleAndDropsTheEdit) {
 }
 
 TEST_F(Sound, Gallery) {
+    noShot();  // its shots are the gallery's own
     struct Shot {
         const char *title;
         std::function<void()> prepare;

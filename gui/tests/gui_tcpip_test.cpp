@@ -315,6 +315,7 @@ TEST_F(TcpIp, DdnsUseRowGreysTheRestAndKeepsThePeerChoice) {
 }
 
 TEST_F(TcpIp, Gallery) {
+    noShot();  // its shots are the gallery's own
     ASSERT_NO_FATAL_FAILURE(holdMenu(base));
     QStringList shots = gt::gallery(mw, "tcpIpWindow", nullptr, "tcpIpWindow_settings");
     EXPECT_EQ(shots.size(), 2);
@@ -328,6 +329,7 @@ TEST_F(TcpIp, Gallery) {
     shots = gt::gallery(mw, "ddnsWindow", nullptr, "ddnsWindow_settings");
     EXPECT_EQ(shots.size(), 2);
     shots = gt::gallery(mw, "ddnsWindow", [&] {
+        closePopups();  // the other language's, still counting its seconds
         child<TextEdit>("port")->setText("70000");
         save();
         popupWith("ListItem_Between1N65535");

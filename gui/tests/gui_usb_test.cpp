@@ -329,13 +329,22 @@ TEST_F(UsbScreens, LogImportAsksFirst) {
     EXPECT_EQ(active(), "usbMenuWindow");
     // Confirmed: the selector for a log import.
     ASSERT_TRUE(tap(child<MenuButtonDepth2>("usbMenuWindow", "Button_ImportLogData")));
-    ask = nullptr;
-    for (DialogForm *d : screen("usbMenuWindow")->findChildren<DialogForm *>("ListItem_RunDeleteOldLogs"))
-        if (d->isVisible())
-            ask = d;
+    auto asked = [&] {
+        DialogForm *shown = nullptr;
+        for (DialogForm *d : screen("usbMenuWindow")->findChildren<DialogForm *>("ListItem_RunDeleteOldLogs"))
+            if (d->isVisible())
+                shown = d;
+        return shown;
+    };
+    ASSERT_NE(asked(), nullptr);
+    // Asked as a person asks it, in the language shown.
+    gt::gallery(mw, "usbMenuWindow", [&] {
+        if (DialogForm *before = asked())
+            before->hide();
+        ASSERT_TRUE(tap(child<MenuButtonDepth2>("usbMenuWindow", "Button_ImportLogData")));
+    }, "usb_menu_question");
+    ask = asked();
     ASSERT_NE(ask, nullptr);
-    gt::gallery(mw, "usbMenuWindow", [&] { ask->show(); }, "usb_menu_question");
-    ask->show();
     ASSERT_TRUE(tap(ask->confirmButton, 700));
     EXPECT_EQ(active(), "usbUploadFileSelector");
     EXPECT_EQ(selector()->getCaller(), "log_upload");
@@ -445,6 +454,7 @@ TEST_F(UsbScreens, AWaitWithoutRepliesEndsInNoResponse) {
 }
 
 TEST_F(UsbScreens, GalleryOfTheUsbMenu) {
+    noShot();  // its shots are the gallery's own
     // Each shot in the state its name says: the rows alone, the wait, the result.
     EXPECT_EQ(gt::gallery(mw, "usbMenuWindow", [&] {
         closePopups();
@@ -474,6 +484,7 @@ TEST_F(UsbScreens, GalleryOfTheUsbMenu) {
 // ---- log export by date ---------------------------------------------------
 
 TEST_F(UsbScreens, LogExportChecksTheDatesBeforeSending) {
+    noShot();  // its gallery shot the screen, which it leaves in the gallery's English
     struct Case {
         const char *start, *end;
         const char *popup;  // null: sent

@@ -31,6 +31,10 @@ class Standby : public gt::ScreenTest {
         usb = dir(MainWindow::UI_USB_IMAGE_PATH);
         target = dir(MainWindow::UI_BACKGROUND_IMAGE_PATH);
         ScreenTest::SetUp();
+        // term_main's first snapshot loads a terminal's texts; these cases
+        // send none, so the texts are loaded as it would.
+        if (mw)
+            mw->changeLanguage(0);
     }
     // An emptied board folder.
     QString dir(const QString &boardDir) {
@@ -236,6 +240,7 @@ TEST_F(Standby, ColourFieldsPaintThemselves) {
 }
 
 TEST_F(Standby, GalleryOfTheImageSelection) {
+    noShot();  // its shots are the gallery's own
     picture(stock + "/x.png", Qt::darkRed);
     picture(usb + "/u.jpg", Qt::darkBlue);
     picture(usb + "/v.png", Qt::darkGreen);

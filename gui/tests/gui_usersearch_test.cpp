@@ -521,6 +521,7 @@ TEST_F(UserScreens, InfoSendScreenOnlyNavigates) {
 // ---- gallery ---------------------------------------------------------------
 
 TEST_F(UserScreens, GalleryOfTheUserScreens) {
+    noShot();  // its shots are the gallery's own
     // Each shot starts without the popups of the one before.
     auto shot = [&](const char *title, std::function<void()> prepare, const char *name = "") {
         auto withoutPopups = [&] {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -31,7 +32,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
@@ -49,6 +55,7 @@
 #include <QVBoxLayout>
 #include <QStackedWidget>
 
+#include "boardpath.h"
 #include "dialogform.h"
 #include "mainwindow.h"
 #include "testsupport.h"
@@ -368,6 +375,18 @@ inline QString screenshot(QWidget *w, const QString &name) {
     return path;
 }
 
+inline QStringList screenFaults(MainWindow *mw, QWidget *screen = nullptr);
+
+// The screen as a person sees it a moment after it came up: the clocks one
+// tick on, posted events and the layouts they post settled (a slow machine may
+// spend a whole pump in one pass of the loop).
+inline void readyForShot(QWidget *mw) {
+    for (TopMenu *bar : mw->findChildren<TopMenu *>())
+        bar->showTime();
+    pump(60);
+    settle();
+}
+
 // A MainWindow on the simulated board, shown, linked to `peer` (listening)
 // and past its hello; null when the link did not come up in time.
 inline MainWindow *startMainWindow(FakeMain &peer) {
@@ -398,12 +417,26 @@ class ScreenTest : public ::testing::Test {
         menu[2] = 2;  // an administrator exists
     }
     void SetUp() override { startScreens(); }
+    // The case's last screen, shot and held to the gallery's checks: the
+    // screen a person would meet after what the case did.
     void TearDown() override {
-        if (mw && shots_)
-            screenshot(mw, QString(shots_) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (mw && shots_ && shoot_)
+            shotNow();
         delete mw;
         mw = nullptr;
     }
+    // The case's shot taken now, on the screen its name is about, before the
+    // case leaves it; none at the end then.
+    void shotNow() {
+        shoot_ = false;
+        readyForShot(mw);
+        QString path = screenshot(mw, QString(shots_) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const QString &fault : screenFaults(mw))
+            ADD_FAILURE() << qPrintable(path) << ": " << qPrintable(fault);
+    }
+    // A case that ends in a state no person meets (a frame no term_main
+    // sends, a screen built half-way) leaves no shot.
+    void noShot() { shoot_ = false; }
     // What SetUp does; a case that sets the environment first calls it itself.
     void startScreens() {
         app();
@@ -601,17 +634,206 @@ class ScreenTest : public ::testing::Test {
 
   private:
     const char *shots_;
+    bool shoot_ = true;
 };
+
+// The UI texts of every language file of the board's index, as plain text:
+// one key -> text table per language, in the index's order.
+inline QVector<QHash<QString, QString>> uiTextFiles() {
+    QVector<QHash<QString, QString>> out;
+    QFile index(boardPath("/ktr1/script_list.json"));
+    if (!index.open(QIODevice::ReadOnly))
+        return out;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(index.readAll()).object().value("list").toArray()) {
+        QFile file(boardPath(entry.toObject().value("path").toString()));
+        QHash<QString, QString> texts;
+        if (file.open(QIODevice::ReadOnly)) {
+            QJsonObject scripts = QJsonDocument::fromJson(file.readAll()).object().value("Scripts").toObject();
+            for (auto it = scripts.begin(); it != scripts.end(); ++it)
+                texts.insert(it.key(), QTextDocumentFragment::fromHtml(it.value().toObject().value("Script").toString())
+                                           .toPlainText()
+                                           .simplified());
+        }
+        out << texts;
+    }
+    return out;
+}
+
+// The texts of the languages other than the one loaded that the loaded one
+// does not also hold: shown, they are a text of the wrong language.
+inline QSet<QString> otherLanguageTexts(MainWindow *mw) {
+    // Worked out once per loaded language (every shot asks).
+    static QHash<QString, QSet<QString>> known;
+    const QString which = boardPath("/ktr1/script_list.json") + "\n" + mw->getScript("Dialog_ButtonConfirm").script +
+                          "\n" + mw->getScript("Dialog_ButtonCancel").script;
+    auto hit = known.find(which);
+    if (hit != known.end())
+        return hit.value();
+    QSet<QString> &other = known[which];
+    QVector<QHash<QString, QString>> files = uiTextFiles();
+    int loaded = -1, best = 0;
+    for (int i = 0; i < files.size(); i++) {
+        int same = 0;
+        for (auto it = files[i].begin(); it != files[i].end(); ++it)
+            if (!it.value().isEmpty() &&
+                QTextDocumentFragment::fromHtml(mw->getScript(it.key()).script).toPlainText().simplified() == it.value())
+                same++;
+        if (same > best) {
+            best = same;
+            loaded = i;
+        }
+    }
+    if (loaded < 0)
+        return other;
+    QSet<QString> own;
+    for (const QString &t : files[loaded])
+        own.insert(t);
+    for (int i = 0; i < files.size(); i++)
+        if (i != loaded)
+            for (const QString &t : files[i])
+                if (!t.isEmpty() && !own.contains(t) && !t.contains(QRegularExpression("%[0-9]")))
+                    other.insert(t);
+    return other;
+}
+
+// Whether b is drawn over a: both in one window, b no ancestor of a, and at
+// the parent they share b's branch is the later child.
+inline bool drawnOver(QWidget *b, QWidget *a) {
+    if (a == b || b->isAncestorOf(a) || a->isAncestorOf(b) || a->window() != b->window())
+        return false;
+    QList<QWidget *> ca, cb;
+    for (QWidget *p = a; p; p = p->parentWidget())
+        ca.prepend(p);
+    for (QWidget *p = b; p; p = p->parentWidget())
+        cb.prepend(p);
+    int i = 0;
+    while (i < ca.size() && i < cb.size() && ca[i] == cb[i])
+        i++;
+    if (i == 0 || i >= ca.size() || i >= cb.size())
+        return false;
+    const QObjectList &kids = ca[i - 1]->children();
+    return kids.indexOf(cb[i]) > kids.indexOf(ca[i]);
+}
+
+// Where a label draws its text (label coordinates): the lines' box, placed
+// in the label's room as the label aligns it; empty without a text.
+inline QRect labelTextBox(QLabel *l) {
+    QTextDocument doc;
+    doc.setDefaultFont(l->font());
+    doc.setDocumentMargin(0);
+    bool rich = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    if (rich)
+        doc.setHtml(l->text());
+    else
+        doc.setPlainText(l->text());
+    if (doc.toPlainText().trimmed().isEmpty())
+        return QRect();
+    QRect room = l->contentsRect();
+    int indent = l->indent() > 0 ? l->indent() : 0;
+    room.adjust(l->margin() + indent, l->margin(), -l->margin(), -l->margin());
+    if (l->wordWrap())
+        doc.setTextWidth(room.width());
+    QSize ink(qMin(room.width(), (int)std::ceil(doc.idealWidth())), qMin(room.height(), (int)std::ceil(doc.size().height())));
+    return QStyle::alignedRect(Qt::LeftToRight, l->alignment(), ink, room);
+}
+
+// What w paints, in its window's coordinates: a label without a ground of
+// its own only its text or picture, any other widget its visible part.
+inline QRect inkOnWindow(QWidget *w) {
+    QRect r = w->visibleRegion().boundingRect();
+    if (auto *l = qobject_cast<QLabel *>(w)) {
+        const bool ground = (l->styleSheet().contains("background") && !l->styleSheet().contains("transparent")) ||
+                            l->autoFillBackground() || l->frameShape() != QFrame::NoFrame;
+        if (!ground) {
+            QPixmap pic = l->pixmap(Qt::ReturnByValue);
+            if (!pic.isNull())
+                r &= l->hasScaledContents() ? l->contentsRect()
+                                            : QStyle::alignedRect(Qt::LeftToRight, l->alignment(), pic.size(), l->contentsRect());
+            else
+                r &= labelTextBox(l);
+        }
+    }
+    return QRect(w->mapTo(w->window(), r.topLeft()), r.size());
+}
+
+// Whether w puts something on the screen of its own (a text, a picture, a
+// background), so that what lies under it is hidden.
+inline bool drawsItself(QWidget *w) {
+    if (auto *l = qobject_cast<QLabel *>(w)) {
+        if (!l->pixmap(Qt::ReturnByValue).isNull() || !QTextDocumentFragment::fromHtml(l->text()).toPlainText().trimmed().isEmpty())
+            return true;
+    }
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w))
+        return true;
+    const QString sheet = w->styleSheet();
+    if (sheet.contains("background") && !sheet.contains("transparent"))
+        return true;
+    return w->autoFillBackground();
+}
+
+// The form defaults of the kit's bars (`TopDepth_3depth`'s "1234" and "123")
+// that a screen replaces before it shows the bar.
+inline bool barDefault(QWidget *w, const QString &t) {
+    QWidget *bar = w->parentWidget();
+    while (bar && !bar->inherits("TopDepth_3depth"))
+        bar = bar->parentWidget();
+    return bar && ((w->objectName() == "label" && t == "1234") ||
+                   ((w->objectName() == "ic0_title" || w->objectName() == "ic1_title") && t == "123"));
+}
+
+// The title of the screen w belongs to (empty for none).
+inline QString screenOf(QWidget *w) {
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (auto *f = qobject_cast<WindowForm *>(p))
+            return f->getTitle();
+    return QString();
+}
+// The factory's screens speak English in every language: their texts are
+// fixed, not UI texts.
+// So do the older registration screens (windows of their own that nothing
+// opens) in Korean.
+inline bool fixedTexts(QWidget *w) {
+    QString s = screenOf(w);
+    if (s.startsWith("f_") || s == "factoryMenuWindow")
+        return true;
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (p->inherits("QMainWindow") && !p->inherits("MainWindow"))
+            return true;
+    return false;
+}
+
+// Whether `over` belongs to a layer laid over the whole screen on purpose
+// (a photo view over a list): a big widget that draws and is none of the
+// text's own parents.
+inline bool inLayer(QWidget *over, QWidget *text) {
+    QWidget *win = text->window();
+    for (QWidget *p = over; p && p != win; p = p->parentWidget())
+        if (!p->isAncestorOf(text) && p->width() >= win->width() * 9 / 10 && p->height() >= win->height() * 7 / 10 &&
+            drawsItself(p))
+            return true;
+    return false;
+}
+// Title bars that carry no title: the colour test's bare technician page,
+// and the user upload screen, which no control opens (its English title is
+// empty).
+inline bool untitled(QWidget *bar) {
+    QString s = screenOf(bar);
+    return s == "colorTestWindow" || s == "userInfo_uploadWindow";
+}
 
 // What a person at the terminal would call unfinished on the screen shown now
 // (the active screen, the shell's bars and keypad, the popups over them): a
 // visible text wider (or, wrapped, taller) than its label, a key name, a
-// designer default or an unfilled "%1" left showing, a text drawn in another
-// family than the language's. One line per fault, naming the widget.
-// `screen` is a window of its own to look at instead of mw.
-inline QStringList screenFaults(MainWindow *mw, QWidget *screen = nullptr) {
+// placeholder (a designer default, a form's default, an unfilled "%1") left
+// showing, a text drawn in another family than the language's, a title bar
+// or an open popup without a text, a popup's text on its frame, a text under
+// another widget, a text of another language where the loaded one has an
+// entry. One line per fault, naming the widget. `screen` is a window of its
+// own to look at instead of mw.
+inline QStringList screenFaults(MainWindow *mw, QWidget *screen) {
     QStringList faults;
     const QString family = mw->getScript("Dialog_ButtonConfirm").fontFamily;
+    const QSet<QString> foreign = otherLanguageTexts(mw);
     QWidget *root0 = screen ? screen : mw;
     QList<QWidget *> roots{root0};
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -630,18 +852,21 @@ inline QStringList screenFaults(MainWindow *mw, QWidget *screen = nullptr) {
         }
         return n;
     };
+    auto shown = [](QWidget *w) { return w->isVisible() && !w->visibleRegion().isEmpty(); };
     static const QRegularExpression unfilled("%[0-9]");
     static const QRegularExpression keyLike("^[A-Za-z0-9]+_[A-Za-z0-9_]+$");
     auto checkText = [&](QWidget *w, const QString &text, const QFont &font) {
         QString t = text.trimmed();
         if (t.isEmpty())
             return false;
-        if (t == "TextLabel" || t == "Text" || t == "PushButton" || t.startsWith("placeholder"))
-            faults << name(w) + ": designer default \"" + t + "\"";
+        if (t == "TextLabel" || t == "Text" || t == "PushButton" || t.startsWith("placeholder") || barDefault(w, t))
+            faults << name(w) + ": placeholder \"" + t + "\" (a designer default)";
         else if (unfilled.match(t).hasMatch())
-            faults << name(w) + ": unfilled \"" + t + "\"";
+            faults << name(w) + ": placeholder \"" + t + "\" (unfilled)";
         else if (keyLike.match(t).hasMatch() && !mw->getScript(t).script.isEmpty())
             faults << name(w) + ": key name \"" + t + "\"";
+        else if (foreign.contains(t.simplified()) && !fixedTexts(w))
+            faults << name(w) + ": \"" + t + "\" is a text of another language";
         QString drawn = QFontInfo(font).family();
         if (drawn != family)
             faults << name(w) + ": drawn in \"" + drawn + "\" (font \"" + font.family() + "\"), not \"" + family +
@@ -651,9 +876,29 @@ inline QStringList screenFaults(MainWindow *mw, QWidget *screen = nullptr) {
     for (QWidget *root : roots) {
         QList<QWidget *> all = root->findChildren<QWidget *>();
         all.prepend(root);
+        QList<QWidget *> drawing;
+        // A popup is a root of its own, though a child of the window.
+        all.erase(std::remove_if(all.begin(), all.end(), [&](QWidget *w) { return w->window() != root->window(); }),
+                  all.end());
+        for (QWidget *w : all)
+            if (shown(w) && drawsItself(w))
+                drawing << w;
         for (QWidget *w : all) {
-            if (!w->isVisible() || w->visibleRegion().isEmpty())
+            if (!shown(w))
                 continue;
+            // A bar's title, a popup's message: a person reads them first.
+            const char *barTitle = w->inherits("TopDepth_2depth")   ? "title"
+                                   : w->inherits("TopDepth_3depth") ? "label"
+                                   : w->inherits("TopMenu")         ? "label"
+                                                                    : nullptr;
+            if (barTitle && !untitled(w)) {
+                QLabel *t = w->findChild<QLabel *>(barTitle);
+                if (!t || !t->isVisible() || QTextDocumentFragment::fromHtml(t->text()).toPlainText().trimmed().isEmpty())
+                    faults << name(w) + ": a title bar without its text";
+            }
+            if (auto *popup = qobject_cast<DialogForm *>(w))
+                if (QTextDocumentFragment::fromHtml(popup->infoText->text()).toPlainText().trimmed().isEmpty())
+                    faults << name(w) + ": an open popup without a text";
             if (QLabel *l = qobject_cast<QLabel *>(w)) {
                 QString text = l->text();
                 bool rich = l->textFormat() == Qt::RichText ||
@@ -685,6 +930,35 @@ inline QStringList screenFaults(MainWindow *mw, QWidget *screen = nullptr) {
                 } else if (wide > room.width() + 1) {
                     faults << name(w) + QString(": \"%1\" is %2 px wide, has %3").arg(doc.toPlainText()).arg(wide).arg(room.width());
                 }
+                QWidget *win = l->window();
+                QRect box = labelTextBox(l) & l->visibleRegion().boundingRect();
+                QRect onWindow(l->mapTo(win, box.topLeft()), box.size());
+                // A popup's message keeps clear of the panel's frame.
+                if (auto *popup = qobject_cast<DialogForm *>(win)) {
+                    QWidget *panel = popup->findChild<QWidget *>("dialogForm");
+                    if (panel && l == popup->infoText && panel->isAncestorOf(l)) {
+                        QRect in(panel->mapFrom(win, onWindow.topLeft()), onWindow.size());
+                        const int clear = 8;
+                        if (in.left() < clear || in.top() < clear || in.right() > panel->width() - 1 - clear ||
+                            in.bottom() > panel->height() - 1 - clear)
+                            faults << name(w) + QString(": \"%1\" touches its popup's frame (%2,%3 %4x%5 in %6x%7)")
+                                                    .arg(doc.toPlainText().simplified())
+                                                    .arg(in.x())
+                                                    .arg(in.y())
+                                                    .arg(in.width())
+                                                    .arg(in.height())
+                                                    .arg(panel->width())
+                                                    .arg(panel->height());
+                    }
+                }
+                // A widget drawn after it over its text hides a part of it.
+                for (QWidget *over : drawing) {
+                    if (over->window() != win || !drawnOver(over, l) || inLayer(over, l))
+                        continue;
+                    QRect hidden = inkOnWindow(over) & onWindow;
+                    if (hidden.width() >= 3 && hidden.height() >= 3)
+                        faults << name(w) + ": \"" + doc.toPlainText().simplified() + "\" lies under " + name(over);
+                }
             } else if (QAbstractButton *b = qobject_cast<QAbstractButton *>(w)) {
                 checkText(w, b->text(), b->font());
             } else if (QComboBox *box = qobject_cast<QComboBox *>(w)) {
@@ -699,6 +973,8 @@ inline QStringList screenFaults(MainWindow *mw, QWidget *screen = nullptr) {
                 if (wide > field.width())
                     faults << name(w) + QString(": \"%1\" is %2 px wide, has %3").arg(box->currentText()).arg(wide).arg(field.width());
             } else if (QLineEdit *e = qobject_cast<QLineEdit *>(w)) {
+                if (e->text().isEmpty())
+                    checkText(w, e->placeholderText(), e->font());
                 if (!checkText(w, e->text(), e->font()))
                     continue;
                 // What the field draws (the dots of a password), inside the
@@ -738,13 +1014,7 @@ inline QStringList gallery(MainWindow *mw, const QString &title, const std::func
             return {};
         if (prepare)
             prepare();
-        // What the clocks show one tick after the switch.
-        for (TopMenu *bar : mw->findChildren<TopMenu *>())
-            bar->showTime();
-        pump(60);
-        // A slow machine may spend the whole pump in one pass of the loop; the
-        // layouts that pass posted (a wrapped label's height) settle before the check.
-        settle();
+        readyForShot(mw);
         paths << screenshot(mw, (language ? "en/" : "") + name);
         for (const QString &fault : screenFaults(mw))
             ADD_FAILURE() << qPrintable(paths.last()) << ": " << qPrintable(fault);

@@ -44,7 +44,8 @@ void Ui_DialogForm::setupUi(QDialog *dialog) {
     verticalLayout_3 = new QVBoxLayout(infoWidget);
     verticalLayout_3->setObjectName("verticalLayout_3");
     verticalLayout_3->setSpacing(0);
-    verticalLayout_3->setContentsMargins(0, 30, 0, 30);
+    // A message wrapped to the full width would run into the rounded frame.
+    verticalLayout_3->setContentsMargins(24, 30, 24, 30);
     infoText = new QLabel(infoWidget);
     infoText->setObjectName("infoText");
     infoText->setMinimumHeight(200);
@@ -181,18 +182,34 @@ void DialogForm::showEvent(QShowEvent *) {
     raise();
 }
 
-void DialogForm::hideEvent(QHideEvent *) { timer->stop(); }
+void DialogForm::hideEvent(QHideEvent *) {
+    timer->stop();
+    cover = QPixmap();
+}
 
 bool DialogForm::opaqueWindows() { return QGuiApplication::platformName() == "xcb"; }
 
+// Every popup dims what it lies over, whether it keeps its background label
+// or not: one look for the kit's popups.
+static const QColor kDim(0, 0, 0, 110);
+
 void DialogForm::coverWith(QWidget *screen) {
-    if (!screen || background->isHidden())
+    if (!screen)
         return;
     QPixmap under = screen->grab(QRect(0, 0, 480, 800));
     QPainter dim(&under);
-    dim.fillRect(under.rect(), QColor(0, 0, 0, 110));
+    dim.fillRect(under.rect(), kDim);
     dim.end();
-    background->setPixmap(under);
+    cover = under;
+    update();
+}
+
+void DialogForm::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (!cover.isNull())
+        p.drawPixmap(0, 0, cover);
+    else
+        p.fillRect(rect(), kDim);
 }
 
 void DialogForm::timeOut() {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,7 +47,8 @@ class DialogForm : public QDialog {
     void checkWindowChange(bool on);
     void setTimer(int seconds);
     // In a PC's X window a translucent window is drawn opaque black: the
-    // popup then lays a dimmed picture of what it covers under itself.
+    // popup then paints a dimmed picture of what it covers under itself
+    // (elsewhere it paints the dimming over what shows through).
     static bool opaqueWindows();
     void coverWith(QWidget *screen);
 
@@ -71,6 +73,7 @@ class DialogForm : public QDialog {
     void setUpForm(QLabel *background, QLabel *info, QWidget *buttons, QHBoxLayout *buttonRow, int autoCloseMs);
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
     int autoCloseMs = 0;
     // On an opaque window system the popup lays a dimmed picture of the screen under itself.
@@ -81,6 +84,7 @@ class DialogForm : public QDialog {
     QLabel *background = nullptr;
     QWidget *buttonWidget = nullptr;
     QTimer *timer = nullptr;
+    QPixmap cover;
     bool closeOnWindowChange = false;
     bool hideOnly = false;
     int closeDelayMs = 350;

@@ -76,6 +76,10 @@ void TextEdit::fitDots() {
 
 void TextEdit::hideEvent(QHideEvent *event) {
     closeKeypad();
+    // Hidden with its screen, the field would keep the window's focus, and
+    // the screen's next show, focusing it again, would open no keypad.
+    if (hasFocus())
+        clearFocus();
     QLineEdit::hideEvent(event);
 }
 

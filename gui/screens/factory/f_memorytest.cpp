@@ -4,7 +4,9 @@
 
 f_memoryTest::f_memoryTest(QWidget *parent, QString title)
     : FactoryFrame(parent, title, "Memory Test", Look{}) {
-    PmFont font{"Noto Sans CJK KR", "100"};
+    // A bare "100" is read as 100 px, which lifts the text above the row's
+    // title; one line of the text's own height is what is meant.
+    PmFont font{"Noto Sans CJK KR", "100%"};
     QString loading = font.getHtml(white("Loading..."));
     emmcLabel = valueLabel(loading);
     sdCardLabel = valueLabel(loading);

@@ -277,6 +277,11 @@ void RecognizeWindow::showPage() {
 void RecognizeWindow::updatePaymentCount() {
     Pm::setText(food_count_field, Shell::get()->getScript("Arg_logListInfoUID"));
     food_count_field->setText(fillArgs(food_count_field->text(), {QString::number(payCount)}));
+    // The entry is a log row's small id text; the count the person chooses
+    // reads as large as the "-" and "+" beside it.
+    QFont big = food_count_field->font();
+    big.setPixelSize(44);
+    food_count_field->setFont(big);
     timerReset(resultSeconds);
 }
 

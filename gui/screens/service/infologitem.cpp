@@ -10,7 +10,9 @@ InfoLogItem::InfoLogItem(QWidget *parent) : QWidget(parent) {
     setFixedSize(480, 117);
     auto *row = new QHBoxLayout(this);
     row->setSpacing(0);
-    row->setContentsMargins(30, 0, 30, 0);
+    // The list's TOP and END buttons lie over the rows from x 376: the
+    // row's texts end left of them.
+    row->setContentsMargins(30, 0, 104, 0);
     date = new QLabel(this);
     date->setObjectName("date");
     date->setMaximumWidth(180);
