@@ -841,8 +841,9 @@ TEST_F(EnrolSteps, OlderScreensStayKoreanAndTheirGallery) {
         w->show();
         gt::pump(150);
         // The completion's tick as a person sees it: drawn to its end.
-        if (auto *anim = w->findChild<AnimationPlayWidget *>("regOkAnim"))
+        if (auto *anim = w->findChild<AnimationPlayWidget *>("regOkAnim")) {
             EXPECT_TRUE(gt::waitUntil([&] { return !anim->isPlaying(); }, 5000));
+        }
         gt::readyForShot(w);
         // Named apart from the registered screens' shots.
         gt::screenshot(w, "oldreg_" + w->objectName());
