@@ -100,10 +100,10 @@ int removeEntry(const char *path, const struct stat *, int flag, struct FTW *ftw
 int removeOwnFiles(const std::string &root, const std::string &rel) {
     std::string dir = root + "/" + rel;
     struct stat st;
-    if (lstat(dir.c_str(), &st) != 0)
-        return 0;
     int failures = 0;
-    if (!S_ISDIR(st.st_mode)) {
+    if (lstat(dir.c_str(), &st) != 0) {
+        // Not there: only empty parents are left to go.
+    } else if (!S_ISDIR(st.st_mode)) {
         if (unlink(dir.c_str()) != 0)
             failures++;
     } else {

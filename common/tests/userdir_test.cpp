@@ -143,6 +143,10 @@ TEST(UserFolder, CreateAndDeleteWithEmptyParents) {
     EXPECT_EQ(user_delUserFiles(nullptr), 0);
     EXPECT_EQ(file_deleteUserFolder(""), 0);
     EXPECT_EQ(user_delUserFiles("999"), 1);  // nothing there: nothing to do
+    // The folder already gone: its empty parent still goes.
+    std::filesystem::create_directories(at("/mnt/data/user/555"));
+    EXPECT_EQ(user_delUserFiles("555444"), 1);
+    EXPECT_FALSE(exists("/mnt/data/user/555"));
 }
 
 // A user's folder also holds the folders of the longer ids that begin with
