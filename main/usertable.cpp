@@ -344,45 +344,8 @@ int addUserDatabase(DbUserRec *rec, int journal) {
 static void sleepMs(int ms) { usleep((useconds_t)ms * 1000); }
 
 int deleteUserOwnFiles(const char *uid) {
-    char folder[USER_FOLDER_MAX + 1];
-    // The validator refuses ids that would leave the user folder.
-    if (!uid || file_getUserFolderFromUid(folder, sizeof folder, uid, USER_ID_MAX) < 0)
-        return -1;
-    std::string root = board_pathS(USER_ROOT), dir = root + "/" + folder;
-    char realRoot[PATH_MAX], realDir[PATH_MAX];
-    if (!realpath(root.c_str(), realRoot) || !realpath(dir.c_str(), realDir))
-        return 0; // nothing there
-    size_t n = strlen(realRoot);
-    if (strncmp(realDir, realRoot, n) != 0 || realDir[n] != '/') {
-        printf("[INFO]\t%4d:MAIN(0):Err- user folder of %s leaves the user root %s\n", __LINE__, uid, __func__);
-        return -1;
-    }
-    // A user's files are plain files; a folder in it is another user's (the
-    // folder of "123456" holds the one of "1234567") and stays.
-    int fd = open(realDir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR *d = fd < 0 ? nullptr : fdopendir(fd);
-    if (!d) {
-        if (fd >= 0)
-            close(fd);
-        return -1;
-    }
-    int failures = 0;
-    while (struct dirent *e = readdir(d)) {
-        struct stat st;
-        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
-            continue;
-        if (unlinkat(fd, e->d_name, 0) != 0)
-            failures++;
-    }
-    closedir(d);
-    // The folder and its parents go once empty.
-    for (std::string rel = folder; !rel.empty();) {
-        if (rmdir((root + "/" + rel).c_str()) != 0)
-            break;
-        size_t slash = rel.find_last_of('/');
-        rel.resize(slash == std::string::npos ? 0 : slash);
-    }
-    return failures ? -1 : 0;
+    // The common removal keeps the folders of users nested in this one.
+    return uid && user_delUserFiles(uid) == 1 ? 0 : -1;
 }
 
 static void deleteUserFiles(const DbUserMin &u) {

@@ -1,10 +1,11 @@
 // User folders, photo names, small file helpers and the former user table.
 //
 // Ids and names that become paths are checked here and folders are removed
-// in code (unlink, rmdir, a tree walk that follows no link), never through a
+// in code (unlink, rmdir, walks that follow no link), never through a
 // shell, so no id can make a command or a path reach outside its root.
 #include "term/userdir.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -91,24 +92,43 @@ int removeEntry(const char *path, const struct stat *, int flag, struct FTW *ftw
     return 0;
 }
 
-int removeAll(const char *path, const struct stat *, int flag, struct FTW *) {
-    if (flag == FTW_DP)
-        rmdir(path);
-    else
-        unlink(path);
-    return 0;
-}
-
-// Removes path and everything below it, following no link. 0, or -1 when
-// it was not there.
-int removeTree(const std::string &path) {
+// Removes the plain files of the user folder root/rel, not the folders in
+// it: those belong to other users (the folder of "123456" holds the one of
+// "1234567"). Then the folder and its parents go, deepest first, while
+// empty. The folder is opened without following a link; a link in its place
+// is removed itself. 0, or -1 when a file could not be removed.
+int removeOwnFiles(const std::string &root, const std::string &rel) {
+    std::string dir = root + "/" + rel;
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return -1;
-    if (!S_ISDIR(st.st_mode))
-        return unlink(path.c_str());
-    nftw(path.c_str(), removeAll, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
-    return 0;
+    int failures = 0;
+    if (lstat(dir.c_str(), &st) != 0) {
+        // Not there: only empty parents are left to go.
+    } else if (!S_ISDIR(st.st_mode)) {
+        if (unlink(dir.c_str()) != 0)
+            failures++;
+    } else {
+        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        DIR *d = fd < 0 ? nullptr : fdopendir(fd);
+        if (!d) {
+            if (fd >= 0)
+                close(fd);
+            return -1;
+        }
+        while (struct dirent *e = readdir(d)) {
+            if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+                continue;
+            if (unlinkat(fd, e->d_name, 0) != 0)
+                failures++;
+        }
+        closedir(d);
+    }
+    for (std::string part = rel; !part.empty();) {
+        if (rmdir((root + "/" + part).c_str()) != 0 && errno != ENOENT)
+            break;
+        size_t slash = part.find_last_of('/');
+        part.resize(slash == std::string::npos ? 0 : slash);
+    }
+    return failures ? -1 : 0;
 }
 
 int emptyFolder(const std::string &path) {
@@ -263,7 +283,6 @@ int user_delUserFiles(const char *uid) {
             printf("[INFO]\t%4d: user folder leaves the user root %s\n", __LINE__, __func__);
             return -1;
         }
-        removeTree(dir);
     }
     printf("$$$$$$$$$$\t  user_delUserFiles() : command = remove %s   $$$$$$$$$$$$$$$$\n",
            dir.c_str());
@@ -284,14 +303,7 @@ int file_deleteUserFolder(const char *folder) {
         return 1;
     if (!staysUnder(root, dir))
         return -1;
-    removeTree(dir);
-    // Parents from the deepest up; one that still holds other users stays.
-    for (size_t slash = rel.find_last_of('/'); slash != std::string::npos && slash > 0;
-         slash = rel.find_last_of('/', slash - 1)) {
-        rel.resize(slash);
-        rmdir((root + "/" + rel).c_str());
-    }
-    return 1;
+    return removeOwnFiles(root, rel) == 0 ? 1 : -1;
 }
 
 int file_deleteUserAll(void) {

@@ -128,7 +128,7 @@ TEST(UserFolder, CreateAndDeleteWithEmptyParents) {
         ASSERT_EQ(file_generateFilePath4User(folder, sizeof folder, uid, 16), 1) << uid;
     EXPECT_STREQ(folder, "735/2");
     makeFile("/mnt/data/user/735/198/2/udi.jpg");
-    makeFile("/mnt/data/user/735/198/2/sub/e1.jpg");
+    makeFile("/mnt/data/user/735/198/2/7351982");
 
     EXPECT_EQ(user_delUserFiles("7351982"), 1);
     EXPECT_FALSE(exists("/mnt/data/user/735/198/2"));
@@ -143,6 +143,56 @@ TEST(UserFolder, CreateAndDeleteWithEmptyParents) {
     EXPECT_EQ(user_delUserFiles(nullptr), 0);
     EXPECT_EQ(file_deleteUserFolder(""), 0);
     EXPECT_EQ(user_delUserFiles("999"), 1);  // nothing there: nothing to do
+    // The folder already gone: its empty parent still goes.
+    std::filesystem::create_directories(at("/mnt/data/user/555"));
+    EXPECT_EQ(user_delUserFiles("555444"), 1);
+    EXPECT_FALSE(exists("/mnt/data/user/555"));
+}
+
+// A user's folder also holds the folders of the longer ids that begin with
+// its id: deleting the user removes its own files only.
+TEST(UserFolder, NestedUsersKeepTheirFiles) {
+    if (!onBoard())
+        return;
+    struct Case { const char *gone; const char *kept; };
+    const Case cases[] = {
+        {"123", "1234"},
+        {"123", "123456"},
+        {"123456", "1234567"},
+        {"123456", "123456789"},
+        {"123456789", "1234567890123"},
+        {"123456789012", "1234567890123456"},
+        {"123", "1234567890123456"},
+    };
+    for (bool byFolder : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.gone) + " over " + c.kept + (byFolder ? " by folder" : ""));
+            ASSERT_EQ(file_deleteUserAll(), 1);
+            char gone[80], kept[80];
+            ASSERT_EQ(file_generateFilePath4User(gone, sizeof gone, c.gone, 16), 1);
+            ASSERT_EQ(file_generateFilePath4User(kept, sizeof kept, c.kept, 16), 1);
+            std::string g = std::string("/mnt/data/user/") + gone, k = std::string("/mnt/data/user/") + kept;
+            makeFile(g + "/udi.jpg");
+            makeFile(g + "/" + c.gone);
+            makeFile(k + "/udi.jpg");
+            makeFile(k + "/" + c.kept);
+            makeFile("/mnt/data/outside.jpg");
+            ASSERT_EQ(symlink(at("/mnt/data/outside.jpg").c_str(), at(g + "/link.jpg").c_str()), 0);
+
+            EXPECT_EQ(byFolder ? file_deleteUserFolder(gone) : user_delUserFiles(c.gone), 1);
+            EXPECT_FALSE(exists(g + "/udi.jpg"));
+            EXPECT_FALSE(exists(g + "/" + c.gone));
+            EXPECT_FALSE(exists(g + "/link.jpg"));
+            EXPECT_TRUE(exists("/mnt/data/outside.jpg"));  // the link went, not its target
+            EXPECT_TRUE(exists(k + "/udi.jpg"));
+            EXPECT_TRUE(exists(k + "/" + c.kept));
+
+            // The nested user's deletion then takes the emptied folders with it.
+            EXPECT_EQ(byFolder ? file_deleteUserFolder(kept) : user_delUserFiles(c.kept), 1);
+            EXPECT_FALSE(exists("/mnt/data/user/123"));
+            EXPECT_TRUE(isDir("/mnt/data/user"));
+        }
+    }
 }
 
 TEST(UserFolder, RefusedIdsDeleteNothing) {

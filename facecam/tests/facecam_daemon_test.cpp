@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,22 @@ TEST_F(FaceCam, RenameMovesTheUserFolder) {
     EXPECT_EQ(tt::readFile(board.path("/mnt/data/user/100/6/udi0.jpg")), "photo");
     EXPECT_TRUE(tt::waitFor([&] { return !tt::fileExists(oldDir); }, 5s));
     EXPECT_TRUE(tt::waitFor([&] { return fCmd() == 0; }, 5s));
+}
+
+TEST_F(FaceCam, RenameKeepsTheUserNestedInTheOldFolder) {
+    // The folder of "1007" holds the one of "10071", who is not renamed.
+    std::string oldDir = board.path("/mnt/data/user/100/7");
+    std::string nested = oldDir + "/1/udi0.jpg";
+    std::filesystem::create_directories(oldDir + "/1");
+    ASSERT_TRUE(tt::writeFile(oldDir + "/udi0.jpg", "photo"));
+    ASSERT_TRUE(tt::writeFile(nested, "other"));
+    send(2412, 0, 0, userRecord("1006", 0x01, 0x16, "1007"));
+    EXPECT_TRUE(tt::waitFor([&] { return !tt::fileExists(oldDir + "/udi0.jpg"); }, 5s))
+        << proc.output();
+    EXPECT_TRUE(tt::waitFor([&] { return fCmd() == 0; }, 5s));
+    EXPECT_EQ(tt::readFile(board.path("/mnt/data/user/100/6/udi0.jpg")), "photo");
+    EXPECT_EQ(tt::readFile(nested), "other");
+    EXPECT_FALSE(tt::fileExists(board.path("/mnt/data/user/100/6/1")));
 }
 
 TEST_F(FaceCam, RenameToItsOwnIdKeepsThePhotos) {

@@ -574,8 +574,11 @@ TEST_F(FaceRoad, CancelDeletesOnlyWhatItsOwnEnrolmentMade) {
         SCOPED_TRACE(c.uid);
         inbox.clear();
         std::string keep = board.path(std::string(c.folder) + "/keep.txt");
-        std::filesystem::create_directories(board.path(c.folder));
+        // The folder of a longer id nested in this one is another user's.
+        std::string nested = board.path(std::string(c.folder) + "/9/udi0.jpg");
+        std::filesystem::create_directories(board.path(std::string(c.folder) + "/9"));
         ASSERT_TRUE(tt::writeFile(keep, "x"));
+        ASSERT_TRUE(tt::writeFile(nested, "other"));
         size_t done = 0;
         for (size_t p = 0; (p = proc.output().find("face_enroll(DONE)", p)) != std::string::npos; p++)
             done++;
@@ -598,6 +601,7 @@ TEST_F(FaceRoad, CancelDeletesOnlyWhatItsOwnEnrolmentMade) {
             return n > done && (fCmd() & FCMD_GROUP_MODE) == 0;
         }, 5s)) << std::hex << fCmd();
         EXPECT_EQ(tt::fileExists(keep), !c.deleted);
+        EXPECT_EQ(tt::readFile(nested), "other");
         send(2404);
         ASSERT_TRUE(tt::waitFor([&] { return fCmd() == 0; }, 5s));
     }

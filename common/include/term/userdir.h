@@ -51,10 +51,12 @@ int file_generateFilename4Temp(char *out, int outSize);
 // characters or more; 0 when it exists; else the result of the last mkdir.
 int mkdirs(const char *path, int mode);
 
-// Deletes the user's folder and then its parents that became empty.
-// 1; 0 for a null id; -1 for a refused id (nothing deleted).
+// Deletes the plain files of the user's folder, not the folders in it (the
+// folder of "123456" holds the one of "1234567"), then the folder and its
+// parents while empty. No link is followed. 1; 0 for a null id; -1 for a
+// refused id (nothing deleted) or a file that could not be removed.
 int user_delUserFiles(const char *uid);
-// The same for a folder text ("735/198/2"). 1; 0 for null or empty; -1 refused.
+// The same for a folder text ("735/198/2"). 1; 0 for null or empty; -1.
 int file_deleteUserFolder(const char *folder);
 // Empties USER_ROOT / THUMB_ROOT (the folders stay). 1.
 int file_deleteUserAll(void);
