@@ -134,3 +134,27 @@ layered(D + "resources/t4_upgrading.png", 480, 800,
          (lambda x, y: 78 ** 2 <= (x * 480 - 240) ** 2 + (y * 800 - 330) ** 2 <= 84 ** 2, BLUE),
          (triangle(240 / 480, 290 / 800, 205 / 480, 340 / 800, 275 / 480, 340 / 800), BLUE),
          (box(224 / 480, 338 / 800, 256 / 480, 376 / 800), BLUE)], sub=2)
+
+
+# The enrolment's completion: a ring growing over five frames on the screen's
+# ground, the last one holding a tick whose two strokes meet whole.
+def px(f, w, h):
+    """A shape given in pixels of a w x h picture."""
+    return lambda x, y: f(x * w, y * h)
+
+
+def px_seg(ax, ay, bx, by, r):
+    def f(x, y):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+        return (x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2 <= r * r
+    return f
+
+
+GROUND, CYAN = (23, 32, 49, 255), (71, 230, 255, 255)
+for n, outer in enumerate((28.5, 52.5, 76.5, 100.5, 124.5), 1):
+    shapes = [(lambda x, y: True, GROUND),
+              (px(lambda X, Y, o=outer: (o - 9) ** 2 <= (X - 240) ** 2 + (Y - 380) ** 2 <= o * o, 480, 700), CYAN)]
+    if n == 5:
+        shapes.append((px(union(px_seg(188, 378, 228, 418, 5.5), px_seg(228, 418, 296, 342, 5.5)), 480, 700), CYAN))
+    layered(D + "enrol/resources/sequence/reg_ok/frame_%02d.png" % n, 480, 700, shapes, sub=2)

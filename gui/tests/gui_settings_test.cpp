@@ -223,6 +223,9 @@ TEST_F(Settings, FactoryResetAsksWaitsAndShowsTheAnswer) {
         peer.send(frame(2957, (uint8_t)c.p1, (uint8_t)c.p2));
         if (c.key) {
             EXPECT_TRUE(popupWith(c.key));
+            // The answer as a person meets it: over the reset screen.
+            if (c.p1 == 0)
+                shotNow();
             EXPECT_TRUE(gt::waitUntil([&] { return !reset->waitPopup(); }, 1000));
         } else {
             gt::pump(300);

@@ -24,6 +24,7 @@ class GuiStatus : public gt::ScreenTest {
     GuiStatus() { menuAtStart = false; }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
+        // English: the shots go to the English folder.
         mw->changeLanguage(1);
         setMenu({{0, 1}});
     }
@@ -129,7 +130,7 @@ TEST_F(GuiStatus, DeletingLogsPopupIsOneAndEndsWhenTermMainIsSilent) {
     EXPECT_EQ(active(), "stayWindow");
     deliver(frame(2905, 36, 1));
     ASSERT_EQ(shown("ListItem_DeletingOldLogs").size(), 1);
-    gt::screenshot(mw, "status_deleting_logs");
+    gt::screenshot(mw, "en/status_deleting_logs");
     deliver(frame(2905, 36, 0));
     EXPECT_TRUE(shown("ListItem_DeletingOldLogs").isEmpty());
 
@@ -141,7 +142,7 @@ TEST_F(GuiStatus, DeletingLogsPopupIsOneAndEndsWhenTermMainIsSilent) {
     wait->start(10);
     ASSERT_TRUE(gt::waitUntil([&] { return !shown("Error_NoResponse").isEmpty(); }, 1000));
     EXPECT_TRUE(shown("ListItem_DeletingOldLogs").isEmpty());
-    gt::screenshot(mw, "status_no_response");
+    gt::screenshot(mw, "en/status_no_response");
 }
 
 TEST_F(GuiStatus, SynchronisingPopupWithoutAutoCloseEndsWhenTermMainIsSilent) {
@@ -168,7 +169,7 @@ TEST_F(GuiStatus, LogFullAsksTheAdministratorElseTellsOnce) {
     deliver(frame(2905, 16, 0, word(1200)));
     QList<DialogForm *> ask = shown("ListItem_LogStorageCanSave");
     ASSERT_EQ(ask.size(), 1);
-    gt::screenshot(mw, "status_log_full_admin");
+    gt::screenshot(mw, "en/status_log_full_admin");
     peer.clear();
     confirm(ask[0]);
     ASSERT_TRUE(gt::waitUntil([&] { return sent(2032); }, 1500));
@@ -221,7 +222,7 @@ TEST_F(GuiStatus, NoticesAndTheirPopups) {
         }
         QList<DialogForm *> p = shown(c.key);
         ASSERT_EQ(p.size(), 1);
-        gt::screenshot(mw, QString("status_notice_%1").arg(QString(c.name).replace(' ', '_')));
+        gt::screenshot(mw, QString("en/status_notice_%1").arg(QString(c.name).replace(' ', '_')));
         if (c.onConfirm) {
             confirm(p[0]);
             ASSERT_TRUE(gt::waitUntil([&] { return sent(c.onConfirm); }, 1500));
@@ -239,7 +240,7 @@ TEST_F(GuiStatus, HardwareErrorsAreListedInOrder) {
     ASSERT_TRUE(p->isVisible());
     EXPECT_EQ(p->infoText->text(),
               text("Popup_ErrCtouch") + "\n" + text("Popup_ErrNetwork") + "\n" + text("Popup_ErrTamper") + "\n");
-    gt::screenshot(mw, "status_hardware_errors");
+    gt::screenshot(mw, "en/status_hardware_errors");
     deliver(frame(6003, 0, 0, word(0)), 300);
     EXPECT_FALSE(p->isVisible());
 }

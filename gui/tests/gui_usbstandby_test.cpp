@@ -189,10 +189,19 @@ TEST_F(Standby, TheCarouselStepsThroughTheAppliedImages) {
     EXPECT_TRUE(p->prevDisabled());
     EXPECT_TRUE(p->nextDisabled());
     tap(p->nextButton);
+    // ... and the frame between the buttons says that nothing is applied, in
+    // either language.
+    EXPECT_EQ(gt::gallery(mw, "enviScreen_StayWindow", [&] {
+                  const QString none = mw->getScript("Info_NoStandbyImage").script;
+                  EXPECT_FALSE(none.isEmpty());
+                  EXPECT_FALSE(p->caption->isVisible());
+                  EXPECT_EQ(QTextDocumentFragment::fromHtml(p->image->text()).toPlainText().simplified(), none);
+              }, "standby_carousel_empty").size(), 2);
     QDir().mkpath(target + "/sub");
     go("stayWindow");
     go("enviScreen_StayWindow");
     EXPECT_EQ(p->currentName(), "sub");
+    EXPECT_TRUE(p->caption->isVisible());
     EXPECT_TRUE(p->image->pixmap(Qt::ReturnByValue).isNull());
 }
 

@@ -404,6 +404,8 @@ inline MainWindow *startMainWindow(FakeMain &peer) {
     return mw;
 }
 
+inline QVector<QHash<QString, QString>> uiTextFiles();
+
 // The screen program on the case's own board, linked to a FakeMain and past
 // its hello, then given the menu snapshot `menu`; and what the screen tests
 // do with it: frames in and out, screens shown and tapped, texts and popups
@@ -430,7 +432,14 @@ class ScreenTest : public ::testing::Test {
     void shotNow() {
         shoot_ = false;
         readyForShot(mw);
-        QString path = screenshot(mw, QString(shots_) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A case run in English files its shot with the English ones.
+        const QVector<QHash<QString, QString>> files = uiTextFiles();
+        const QString ok =
+            QTextDocumentFragment::fromHtml(mw->getScript("Dialog_ButtonConfirm").script).toPlainText().simplified();
+        const bool english = files.size() > 1 && !ok.isEmpty() && ok == files[1].value("Dialog_ButtonConfirm") &&
+                             ok != files[0].value("Dialog_ButtonConfirm");
+        QString path = screenshot(mw, QString(english ? "en/" : "") + shots_ +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         for (const QString &fault : screenFaults(mw))
             ADD_FAILURE() << qPrintable(path) << ": " << qPrintable(fault);
     }

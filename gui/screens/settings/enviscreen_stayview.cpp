@@ -64,6 +64,16 @@ void EnviScreen_StayView::showEvent(QShowEvent *event) {
     preview->nextButton->disableImage = boardPath(buttons + "btn-img-next-d.png");
     Pm::setText(preview->caption, mw->getScript("Info_CurrentlyAppliedScreen"));
     preview->setImagePath(Shell::UI_BACKGROUND_IMAGE_PATH);
+    // With nothing applied the frame between the buttons says so rather than
+    // standing empty; the stock images are only candidates, not applied.
+    // The caption heads the images shown; with none it would contradict the frame.
+    preview->caption->setVisible(preview->imageCount() > 0);
+    if (preview->imageCount() == 0) {
+        preview->image->setWordWrap(true);
+        preview->image->setStyleSheet("color : #b4c3d6;");
+        Pm::setText(preview->image, mw->getScript("Info_NoStandbyImage"));
+        preview->image->setAlignment(Qt::AlignCenter);
+    }
     top->setLeftButtonImage("/ktr1/image/left_arrow.png");
     top->setRightButtonImage("/usr/img/ktr/resources/icons/top_menus/btn-gnb-home@3x.png");
     Pm::setText(topDepth->label, mw->getScript("TopDepthTitle_GeneralImage"));

@@ -25,6 +25,7 @@ class ImagePreview : public QWidget {
     QLabel *caption;
     // The file shown (empty when none) and the buttons' own disabled flags.
     QString currentName() const;
+    int imageCount() const { return files.size(); }
     bool prevDisabled() const { return prevOff; }
     bool nextDisabled() const { return nextOff; }
 
