@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 
@@ -233,10 +234,21 @@ TEST_F(RestLimits, TheManagersConnectionsAreCappedAndTheirBodiesBounded) {
         // Each is looked at before the next comes.
         ASSERT_NO_FATAL_FAILURE(managerServed());
     }
-    for (int fd : fds) {
-        struct pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, 0) > 0 && statusWithin(fd, 100) == 503)
-            refused++;
+    // The rest of a body may still be on its way (a slow board): the answers
+    // are counted once none has come for 2 s.
+    std::vector<bool> answered(fds.size());
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 2000) {
+        for (size_t i = 0; i < fds.size(); i++) {
+            struct pollfd p = {fds[i], POLLIN, 0};
+            if (answered[i] || poll(&p, 1, 0) <= 0)
+                continue;
+            answered[i] = true;
+            refused += statusWithin(fds[i], 100) == 503;
+            quiet.restart();
+        }
+        usleep(20000);
     }
     // No more than the bound of bodies was ever held at once.
     size_t held = crowd - refused;
