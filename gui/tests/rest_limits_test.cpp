@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <fstream>
 
 #include "rest_support.h"
@@ -235,7 +236,9 @@ TEST_F(RestLimits, TheManagersConnectionsAreCappedAndTheirBodiesBounded) {
         ASSERT_NO_FATAL_FAILURE(managerServed());
     }
     // The rest of a body may still be on its way (a slow board): the answers
-    // are counted once none has come for 2 s.
+    // are counted once none has come for 2 s. A connection the server ended
+    // (one given way under the cap) holds nothing; one neither answered nor
+    // ended holds its body.
     std::vector<bool> answered(fds.size());
     QElapsedTimer quiet;
     quiet.start();
@@ -250,9 +253,9 @@ TEST_F(RestLimits, TheManagersConnectionsAreCappedAndTheirBodiesBounded) {
         }
         usleep(20000);
     }
-    // No more than the bound of bodies was ever held at once.
-    size_t held = crowd - refused;
-    EXPECT_LE(held * body, RestServer::kBodiesMax + body) << held << " bodies held";
+    // No more than the bound of bodies is held at once.
+    size_t held = std::count(answered.begin(), answered.end(), false);
+    EXPECT_LE(held * body, RestServer::kBodiesMax + body) << held << " bodies held, " << refused << " refused";
     EXPECT_GE(refused, 1u);
     // Open, all of them: the manager is still served, each time at once.
     for (int i = 0; i < 40; i++) {
