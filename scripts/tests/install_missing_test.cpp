@@ -4,6 +4,9 @@
 // a downgrade, naming it) is tested without root or a package archive.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -65,7 +68,7 @@ protected:
     }
     void TearDown() override {
         if (!dir_.empty())
-            system(("rm -rf '" + dir_ + "'").c_str());
+            std::filesystem::remove_all(dir_);
     }
 
     Outcome run(const std::vector<std::string> &pkgs) {
@@ -106,15 +109,26 @@ protected:
 
 const char *kInstall = "apt-get install -y -qq --no-install-recommends --no-remove";
 
-// Never a general upgrade, a downgrade allowed, or a new architecture.
+// apt-get is asked only to update its lists, simulate and install, never with
+// an --allow- option; dpkg only to compare versions.
 void expectNoWideChange(const Outcome &r) {
-    const char *kCompare = "dpkg --compare-versions ";
-    for (const char *word : {"apt-get upgrade", "dist-upgrade", "full-upgrade", "--allow-downgrades",
-                             "--allow-remove-essential", "add-architecture", "apt-get remove",
-                             "apt-get purge", "autoremove"})
-        EXPECT_EQ(r.calls.find(word), std::string::npos) << word << "\n" << r.calls;
-    for (size_t at = r.calls.find("dpkg "); at != std::string::npos; at = r.calls.find("dpkg ", at + 1))
-        EXPECT_EQ(r.calls.compare(at, strlen(kCompare), kCompare), 0) << r.calls;
+    std::istringstream lines(r.calls);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string tool, word, verb;
+        words >> tool;
+        if (tool == "apt-get") {
+            while (words >> word) {
+                EXPECT_NE(word.rfind("--allow-", 0), 0u) << line;
+                if (verb.empty() && word[0] != '-')
+                    verb = word;
+            }
+            EXPECT_TRUE(verb == "update" || verb == "install") << line;
+        } else if (tool == "dpkg") {
+            words >> word;
+            EXPECT_EQ(word, "--compare-versions") << line;
+        }
+    }
 }
 
 // Recorded plans of `apt-get -s install --no-install-recommends gtest-x ninja-x`.
